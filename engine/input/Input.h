@@ -1,0 +1,74 @@
+#pragma once
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
+
+namespace engine {
+
+/// Input state of one logic frame. Events arrive at any time through the queue
+/// functions and are applied together at the start of the next frame, so every
+/// handler of a frame sees the same state.
+class Input {
+public:
+    /// The key is held this frame.
+    bool getKey(int code) const;
+    /// The key went down this frame.
+    bool getKeyDown(int code) const;
+    /// The key went up this frame.
+    bool getKeyUp(int code) const;
+    /// Any key is held.
+    bool anyKey() const;
+    /// Held keys, ascending code.
+    std::vector<int> heldKeys() const;
+
+    /// Pointer position in interface canvas pixels (1920×1080 reference, y down).
+    Vec2 pointerPosition() const { return pointer_; }
+    /// The primary pointer button is held / went down / went up this frame.
+    bool pointerHeld() const { return pointerHeld_; }
+    bool pointerDown() const { return pointerHeld_ && !pointerHeldBefore_; }
+    bool pointerUp() const { return !pointerHeld_ && pointerHeldBefore_; }
+
+    /// A named on-screen button ("R", "L") is held this frame.
+    bool getButton(const std::string& name) const;
+    /// It went down this frame.
+    bool getButtonDown(const std::string& name) const;
+
+    /// Queues a key going down or up.
+    void queueKey(int code, bool down);
+    /// Queues a key press lasting exactly one frame (down now, up the next frame).
+    void queueKeyTap(int code);
+    /// Queues the pointer's position and button state.
+    void queuePointer(Vec2 position, bool held);
+    /// Queues an on-screen button's held state.
+    void queueButton(const std::string& name, bool held);
+    /// Releases every key and button at the next frame.
+    void queueReleaseAll();
+
+    /// Applies the queued events; called by the frame driver at the start of a frame.
+    void beginFrame();
+
+private:
+    struct Event {
+        enum Kind { Key, Tap, Pointer, Button, ReleaseAll } kind;
+        int code = 0;
+        bool down = false;
+        Vec2 pos{0.0f};
+        std::string name;
+    };
+    std::array<bool, KeyCode::MAX_CODE> held_{};
+    std::array<bool, KeyCode::MAX_CODE> heldBefore_{};
+    std::array<bool, KeyCode::MAX_CODE> pressedThisFrame_{};
+    std::map<std::string, bool> buttons_;
+    std::map<std::string, bool> buttonsBefore_;
+    Vec2 pointer_{0.0f};
+    bool pointerHeld_ = false;
+    bool pointerHeldBefore_ = false;
+    std::vector<Event> queue_;
+    std::vector<int> pendingRelease_;  ///< keys tapped this frame, released at the next
+};
+
+}  // namespace engine

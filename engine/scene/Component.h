@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/scene/CloneMap.h"
+#include "engine/sequence/Sequence.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+struct Collision;
+
+/// Behaviour attached to a scene object. The world calls the handlers in the fixed
+/// order of the frame driver; a component only ever runs on the main thread.
+/// Copying a tree copies each component with its copy constructor (see ComponentOf),
+/// then calls remapReferences so references into the copied tree follow the copy.
+class Component {
+public:
+    Component() = default;
+    /// Copies the values only: the copy belongs to no object until attached.
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    /// The object this component is attached to.
+    GameObject& gameObject() const { return *gameObject_; }
+    /// Its transform.
+    Transform& transform() const;
+    /// The world the object lives in.
+    World& world() const;
+    /// Unique, increasing with creation; orders handlers deterministically.
+    uint64_t id() const { return id_; }
+
+    /// Enabled components get per-frame and per-step handlers while their object is active.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    /// Enabled and the object is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    /// At creation: once, the first time the object is active in the hierarchy.
+    virtual void awake() {}
+    /// Each time the component becomes active and enabled.
+    virtual void onEnable() {}
+    /// Once, before the first per-frame or per-step handler.
+    virtual void start() {}
+    /// Each time the component stops being active and enabled.
+    virtual void onDisable() {}
+    /// Once per logic frame.
+    virtual void update() {}
+    /// Once per physics step (0.01 s of game time), before the simulation.
+    virtual void fixedUpdate() {}
+    /// Once per logic frame, after update and the due sequences.
+    virtual void lateUpdate() {}
+    /// Trigger contacts of this object's colliders (or its body's) with `other`.
+    virtual void onTriggerEnter(Collider& other) { (void)other; }
+    virtual void onTriggerStay(Collider& other) { (void)other; }
+    virtual void onTriggerExit(Collider& other) { (void)other; }
+    /// Solid contacts; `c` names the other collider, its object and its tag.
+    virtual void onCollisionEnter(const Collision& c) { (void)c; }
+    virtual void onCollisionStay(const Collision& c) { (void)c; }
+    virtual void onCollisionExit(const Collision& c) { (void)c; }
+    /// Before the component is freed (only if it was awake).
+    virtual void onDestroy() {}
+
+    /// A value copy of this component, unattached.
+    virtual std::unique_ptr<Component> clone() const = 0;
+    /// Redirects reference fields that point into a copied tree (see CloneMap::remap).
+    virtual void remapReferences(const CloneMap& map) { (void)map; }
+
+    /// Starts a timed sequence owned by this component; it runs at once up to its first wait.
+    void startSequence(Sequence seq);
+    /// The same, under a name that stopSequence finds.
+    void startSequence(const std::string& name, Sequence seq);
+    /// Ends every sequence of this component started under `name`.
+    void stopSequence(const std::string& name);
+    /// Ends every sequence of this component.
+    void stopAllSequences();
+    /// True while a sequence of this component started under `name` runs.
+    bool isSequenceRunning(const std::string& name) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+    uint64_t id_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  ///< onEnable ran and onDisable has not since
+};
+
+/// Gives a component type its value-copying clone(). Use as `class Foo : public ComponentOf<Foo>`.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Which axes a turn or move is measured in.
+enum class Space { Self, World };
+
+/// Position, rotation and scale of a scene object relative to its parent.
+/// World values are derived through the parent chain; setters keep the parent.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    /// The object this transform belongs to.
+    GameObject& gameObject() const { return *owner_; }
+
+    /// World position.
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    /// World rotation.
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    /// World Euler angles in degrees, each in [0, 360).
+    Vec3 eulerAngles() const;
+    void setEulerAngles(const Vec3& e);
+
+    /// Position relative to the parent (scaled parent space).
+    const Vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    /// Rotation relative to the parent.
+    const Quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    /// Local Euler angles in degrees, each in [0, 360).
+    Vec3 localEulerAngles() const;
+    void setLocalEulerAngles(const Vec3& e);
+    /// Scale relative to the parent.
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    /// Product of the scales up the parent chain.
+    Vec3 lossyScale() const;
+
+    /// World axes of this object.
+    Vec3 right() const;
+    Vec3 up() const;
+    Vec3 forward() const;
+
+    /// Turns by Euler angles (degrees, z then x then y) about own axes or world axes.
+    void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    /// Turns by `degrees` about `axis`, given in own or world axes.
+    void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    /// Moves by `delta`, given in own axes or world axes.
+    void translate(const Vec3& delta, Space space = Space::Self);
+    /// Turns so forward points at `target` with up as close to `worldUp` as possible.
+    void lookAt(const Vec3& target, const Vec3& worldUp = VEC_UP);
+
+    /// Local-to-world matrix.
+    Mat4 localToWorld() const;
+    /// A point in this object's space converted to world space, and back.
+    Vec3 transformPoint(const Vec3& p) const;
+    Vec3 inverseTransformPoint(const Vec3& p) const;
+    /// A direction rotated into world space (no scale), and back.
+    Vec3 transformDirection(const Vec3& d) const;
+    Vec3 inverseTransformDirection(const Vec3& d) const;
+
+private:
+    Mat4 localMatrix() const;
+    GameObject* owner_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "game/shell/DateGetter.h"
+
+namespace game {
+
+std::string DateGetter::getDate() { return std::string(); }
+
+}  // namespace game
