@@ -1,0 +1,31 @@
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Mesh::computeNormals() {
+    normals.assign(positions.size(), Vec3(0.0f));
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vec3& a = positions[indices[t]];
+        const Vec3& b = positions[indices[t + 1]];
+        const Vec3& c = positions[indices[t + 2]];
+        Vec3 n = glm::cross(b - a, c - a);
+        for (int k = 0; k < 3; ++k) normals[indices[t + size_t(k)]] += n;
+    }
+    for (Vec3& n : normals) n = vecNormalized(n);
+}
+
+void Mesh::bounds(Vec3& mn, Vec3& mx) const {
+    if (positions.empty()) {
+        mn = mx = Vec3(0.0f);
+        return;
+    }
+    mn = mx = positions[0];
+    for (const Vec3& p : positions) {
+        mn = glm::min(mn, p);
+        mx = glm::max(mx, p);
+    }
+}
+
+}  // namespace engine

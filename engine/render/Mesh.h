@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// Weights of up to four bones on one vertex; the weights sum to 1.
+struct BoneWeight {
+    int index[4] = {0, 0, 0, 0};
+    float weight[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+/// Triangle mesh as plain data: positions in the owner's local space, optional
+/// normals, texture coordinates and bone weights (one entry per vertex each when present).
+struct Mesh {
+    std::string name;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<BoneWeight> boneWeights;
+    std::vector<uint32_t> indices;  ///< three per triangle, each < positions.size()
+
+    /// Number of triangles.
+    size_t triangleCount() const { return indices.size() / 3; }
+    /// Recomputes smooth normals from the triangles.
+    void computeNormals();
+    /// Axis-aligned bounds of the positions (both zero when empty).
+    void bounds(Vec3& min, Vec3& max) const;
+};
+
+}  // namespace engine
