@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/app/FrameDriver.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+
+/// A component with references inside and outside its tree.
+class Linker : public ComponentOf<Linker> {
+public:
+    GameObject* target = nullptr;
+    Linker* peer = nullptr;
+    float value = 0;
+    int awakes = 0;
+    void awake() override { ++awakes; }
+    void remapReferences(const CloneMap& m) override {
+        m.remap(target);
+        m.remap(peer);
+    }
+};
+
+void expectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+}  // namespace
+
+TEST(Scene, FindByNamePathAndTag) {
+    World world;
+    GameObject* screen = world.createObject("Setup Screen");
+    GameObject* button = world.createObject("Start Button", screen);
+    GameObject* text = world.createObject("Text", button);
+    button->setTag("Button");
+    EXPECT_EQ(world.find("Setup Screen/Start Button/Text"), text);
+    EXPECT_EQ(world.find("Start Button"), button);
+    EXPECT_EQ(screen->findChild("Start Button/Text"), text);
+    EXPECT_EQ(screen->findChild("Text"), nullptr) << "findChild looks at direct children only";
+    EXPECT_EQ(screen->findDescendant("Text"), text);
+    EXPECT_EQ(text->path(), "Setup Screen/Start Button/Text");
+    EXPECT_EQ(world.findObjectsWithTag("Button").size(), 1u);
+
+    screen->setActive(false);
+    EXPECT_EQ(world.find("Setup Screen/Start Button"), nullptr) << "find sees active objects only";
+    EXPECT_EQ(world.findIncludingInactive("Setup Screen/Start Button"), button);
+    EXPECT_TRUE(world.findObjectsWithTag("Button").empty());
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_FALSE(button->activeInHierarchy());
+}
+
+TEST(Scene, CopyRemapsReferencesInsideTheTree) {
+    World world;
+    GameObject* outside = world.createObject("Finish Line");
+    GameObject* racer = world.createObject("Racer");
+    GameObject* foot = world.createObject("Foot", racer);
+    foot->transform().setLocalPosition(Vec3(0.2f, -1.0f, 0.0f));
+    auto* body = racer->addComponent<Linker>();
+    auto* footLink = foot->addComponent<Linker>();
+    body->target = foot;
+    body->peer = footLink;
+    body->value = 4.5f;
+    footLink->target = outside;
+    footLink->peer = body;
+    racer->setTag("Player (Back End)");
+    racer->setActive(false);
+
+    GameObject* field = world.createObject("Field");
+    GameObject* copy = world.instantiate(*racer, field);
+    EXPECT_EQ(copy->tag(), "Player (Back End)");
+    EXPECT_FALSE(copy->activeSelf()) << "the copy keeps the original's active flag";
+    auto* cBody = copy->getComponent<Linker>();
+    GameObject* cFoot = copy->findChild("Foot");
+    ASSERT_NE(cFoot, nullptr);
+    auto* cFootLink = cFoot->getComponent<Linker>();
+    EXPECT_NE(cBody, body);
+    EXPECT_EQ(cBody->target, cFoot);
+    EXPECT_EQ(cBody->peer, cFootLink);
+    EXPECT_FLOAT_EQ(cBody->value, 4.5f);
+    EXPECT_EQ(cFootLink->target, outside) << "references outside the tree stay";
+    EXPECT_EQ(cFootLink->peer, cBody);
+    expectNear(cFoot->transform().localPosition(), Vec3(0.2f, -1.0f, 0.0f));
+    // Values are copied (the original woke once when added); the copy wakes on activation only.
+    EXPECT_EQ(cBody->awakes, 1);
+    copy->setActive(true);
+    EXPECT_EQ(cBody->awakes, 2);
+    EXPECT_EQ(cFootLink->awakes, 2);
+    EXPECT_EQ(body->awakes, 1) << "the original stays untouched";
+}
+
+TEST(Scene, TransformConventions) {
+    World world;
+    GameObject* o = world.createObject("O");
+    Transform& t = o->transform();
+    // A turn of +90 degrees about y takes forward (z) to right (x); -90 to the left.
+    t.setEulerAngles(Vec3(0, 90, 0));
+    expectNear(t.forward(), Vec3(1, 0, 0));
+    t.setEulerAngles(Vec3(0, -90, 0));
+    expectNear(t.forward(), Vec3(-1, 0, 0));
+    EXPECT_NEAR(t.eulerAngles().y, 270.0f, 1e-3f) << "angles read back in [0, 360)";
+    // A positive pitch tips forward downwards.
+    t.setEulerAngles(Vec3(30, 0, 0));
+    EXPECT_LT(t.forward().y, 0.0f);
+    EXPECT_NEAR(t.eulerAngles().x, 30.0f, 1e-3f);
+    t.setEulerAngles(Vec3(-10, 0, 0));
+    EXPECT_NEAR(t.eulerAngles().x, 350.0f, 1e-3f);
+
+    // Euler order z, x, y round-trips.
+    const Vec3 samples[] = {{10, 20, 30}, {350, 45, 5}, {80, 200, 300}, {0, 0, 90}};
+    for (const Vec3& e : samples) {
+        t.setEulerAngles(e);
+        Quat back = quatFromEuler(t.eulerAngles());
+        EXPECT_LT(quatAngle(back, t.rotation()), 0.01f);
+    }
+
+    // Turning about the own right axis after a heading turn pitches along the heading.
+    t.setEulerAngles(Vec3(0, 90, 0));
+    t.rotate(Vec3(1, 0, 0), 10.0f, Space::Self);
+    EXPECT_NEAR(t.eulerAngles().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(t.eulerAngles().y, 90.0f, 1e-3f);
+
+    // Look at uses world up.
+    t.setPosition(Vec3(0, 0, 0));
+    t.lookAt(Vec3(0, 0, -5));
+    expectNear(t.forward(), Vec3(0, 0, -1));
+    expectNear(t.up(), Vec3(0, 1, 0));
+
+    // Children follow the parent's pose and scale.
+    GameObject* c = world.createObject("C", o);
+    o->transform().setRotation(quatIdentity());
+    o->transform().setPosition(Vec3(1, 2, 3));
+    o->transform().setLocalScale(Vec3(2, 2, 2));
+    c->transform().setLocalPosition(Vec3(0, 1, 0));
+    expectNear(c->transform().position(), Vec3(1, 4, 3));
+    c->transform().setPosition(Vec3(1, 2, 5));
+    expectNear(c->transform().localPosition(), Vec3(0, 0, 1));
+    c->setParent(nullptr, true);
+    expectNear(c->transform().position(), Vec3(1, 2, 5));
+}
+
+TEST(Scene, DeterministicTraceWhateverTheBatchSize) {
+    // An object steered by scripted input; its trace must not depend on how many
+    // frames the harness runs per call.
+    struct Mover : ComponentOf<Mover> {
+        std::vector<Vec3>* trace = nullptr;
+        void fixedUpdate() override {
+            Vec3 p = transform().position();
+            float dir = world().input().getKey(KeyCode::RIGHT_ARROW) ? 1.0f : -0.5f;
+            p.x += dir * 0.01f + world().random().range(-0.001f, 0.001f);
+            p.z += std::sin(float(world().time().physicsStepCount()) * 0.01f);
+            transform().setPosition(p);
+            trace->push_back(p);
+        }
+    };
+    auto run = [](int framesPerCall) {
+        World world(7);
+        FrameDriver driver(world);
+        std::vector<Vec3> trace;
+        world.createObject("M")->addComponent<Mover>()->trace = &trace;
+        driver.setBeforeFrame([&world](uint64_t f) {
+            if (f % 37 == 0) world.input().queueKey(KeyCode::RIGHT_ARROW, (f / 37) % 2 == 0);
+        });
+        for (int done = 0; done < 1000; done += framesPerCall) driver.runFrames(framesPerCall);
+        return trace;
+    };
+    std::vector<Vec3> one = run(1), many = run(1000), some = run(10);
+    ASSERT_EQ(one.size(), many.size());
+    EXPECT_TRUE(one == many);
+    EXPECT_TRUE(one == some);
+}
