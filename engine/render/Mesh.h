@@ -14,13 +14,17 @@ struct BoneWeight {
 };
 
 /// Triangle mesh as plain data: positions in the owner's local space, optional
-/// normals, texture coordinates and bone weights (one entry per vertex each when present).
+/// normals, texture coordinates and bone weights (one entry per vertex each when present),
+/// and for a skinned mesh one bind pose per bone.
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
     std::vector<BoneWeight> boneWeights;
+    /// Per bone: mesh space to that bone's space at bind time (the inverse of the bone's
+    /// pose relative to the mesh); bone indices in boneWeights are < bindPoses.size().
+    std::vector<Mat4> bindPoses;
     std::vector<uint32_t> indices;  ///< three per triangle, each < positions.size()
 
     /// Number of triangles.

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Draws a mesh deformed by a skeleton: each vertex follows up to four bones by weight.
+/// Bones are scene objects, usually inside the same tree; a copy of the tree drives the
+/// copy's mesh with the copied bones.
+class SkinnedMeshRenderer : public ComponentOf<SkinnedMeshRenderer, Renderer> {
+public:
+    /// Per bone i: mesh space to world space as the bone stands now (the bone's world
+    /// matrix × bind pose i). A missing bone stands at this object's transform; a missing
+    /// bind pose counts as identity. Empty without a mesh.
+    std::vector<Mat4> boneMatrices() const;
+    /// World positions of the mesh's vertices as the bones pose them; without bone weights
+    /// the vertices follow this object's transform.
+    std::vector<Vec3> skinnedPositions() const;
+
+    /// Bones and the root bone follow a copied tree.
+    void remapReferences(const CloneMap& map) override;
+
+    std::shared_ptr<Mesh> sharedMesh;  ///< with bone weights and bind poses; shared by copies
+    std::vector<GameObject*> bones;    ///< index i matches BoneWeight::index and Mesh::bindPoses; entries may be null
+    GameObject* rootBone = nullptr;    ///< the skeleton's root, for bounds; may be null
+};
+
+}  // namespace engine
