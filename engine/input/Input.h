@@ -45,6 +45,9 @@ public:
     void queuePointer(Vec2 position, bool held);
     /// Queues an on-screen button's held state.
     void queueButton(const std::string& name, bool held);
+    /// Sets an on-screen button's state at once, inside a frame: for step-exact
+    /// scripted players only (tools and tests); live input always goes through the queue.
+    void setButtonNow(const std::string& name, bool held) { buttons_[name] = held; }
     /// Releases every key and button at the next frame.
     void queueReleaseAll();
 

@@ -5,6 +5,13 @@
 namespace engine {
 namespace {
 
+// Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "literal" + std::string.
+std::string numbered(const char* prefix, int n) {
+    std::string s(prefix);
+    s += std::to_string(n);
+    return s;
+}
+
 struct KeyTable {
     std::map<int, std::string> names;
     std::map<std::string, int, std::less<>> codes;
@@ -37,7 +44,7 @@ struct KeyTable {
         add(45, "Minus");
         add(46, "Period");
         add(47, "Slash");
-        for (int d = 0; d <= 9; ++d) add(48 + d, "Alpha" + std::to_string(d));
+        for (int d = 0; d <= 9; ++d) add(48 + d, numbered("Alpha", d));
         add(58, "Colon");
         add(59, "Semicolon");
         add(60, "Less");
@@ -57,7 +64,7 @@ struct KeyTable {
         add(125, "RightCurlyBracket");
         add(126, "Tilde");
         add(127, "Delete");
-        for (int d = 0; d <= 9; ++d) add(256 + d, "Keypad" + std::to_string(d));
+        for (int d = 0; d <= 9; ++d) add(256 + d, numbered("Keypad", d));
         add(266, "KeypadPeriod");
         add(267, "KeypadDivide");
         add(268, "KeypadMultiply");
@@ -74,7 +81,7 @@ struct KeyTable {
         add(279, "End");
         add(280, "PageUp");
         add(281, "PageDown");
-        for (int f = 1; f <= 15; ++f) add(281 + f, "F" + std::to_string(f));
+        for (int f = 1; f <= 15; ++f) add(281 + f, numbered("F", f));
         add(300, "Numlock");
         add(301, "CapsLock");
         add(302, "ScrollLock");

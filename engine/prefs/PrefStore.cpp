@@ -1,0 +1,253 @@
+#include "engine/prefs/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Another process holding the file (a second running copy) gets this long to finish.
+constexpr int BUSY_TIMEOUT_MS = 2000;
+// 256 pages of 4 KB: checkpoint once the WAL passes 1 MB...
+constexpr int WAL_AUTOCHECKPOINT_PAGES = 256;
+// ...and cut it back to 1 MB when it restarts, so a burst of large texts does not
+// leave a file of several MB behind.
+constexpr long long JOURNAL_SIZE_LIMIT_BYTES = 1 << 20;
+
+const char* const SELECT_SQL = "SELECT value FROM kv WHERE key = ?1";
+const char* const UPSERT_SQL =
+    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+const char* const DELETE_SQL = "DELETE FROM kv WHERE key = ?1";
+const char* const DELETE_ALL_SQL = "DELETE FROM kv";
+const char* const KEYS_SQL = "SELECT key FROM kv ORDER BY key";
+
+// Returns a statement to its initial state on scope exit, releasing the locks a
+// stepped statement holds and any pointers bound into it.
+struct StatementReset {
+    sqlite3_stmt* stmt;
+    ~StatementReset() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+// A null pointer would bind SQL NULL; an empty view may have one.
+const char* bytesOf(std::string_view s) { return s.data() ? s.data() : ""; }
+
+}  // namespace
+
+std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
+    std::unique_ptr<PrefStore> store(new PrefStore());
+    store->path_ = path;
+    if (!store->init()) return nullptr;
+    return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::openTemporary() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string folder = (base / "sprint-prefs-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        Log::write("PrefStore: cannot create a temporary folder in " + base.string() + ": " +
+                   std::strerror(errno));
+        return nullptr;
+    }
+    std::unique_ptr<PrefStore> store(new PrefStore());
+    store->tempFolder_ = folder;
+    store->path_ = folder + "/prefs.db";
+    if (!store->init()) return nullptr;
+    return store;
+}
+
+PrefStore::~PrefStore() {
+    for (sqlite3_stmt* stmt : {select_, upsert_, delete_, deleteAll_, keys_}) sqlite3_finalize(stmt);
+    // Closing the last connection checkpoints the WAL and removes it.
+    sqlite3_close(db_);
+    if (!tempFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempFolder_, ec);
+    }
+}
+
+bool PrefStore::init() {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        logError("cannot open");
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+
+    // The first statement reads the header, so a file that is no database fails here.
+    std::string mode;
+    auto readMode = [](void* out, int columns, char** values, char**) {
+        if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+        return 0;
+    };
+    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", readMode, &mode, nullptr) != SQLITE_OK) {
+        logError("cannot read the database");
+        return false;
+    }
+    if (mode != "wal") {
+        // Still atomic and durable with a rollback journal and synchronous=FULL; only the
+        // WAL limits below do not apply.
+        Log::write("PrefStore " + path_ + ": WAL mode unavailable, using journal mode " + mode);
+    }
+    const std::string setup = "PRAGMA synchronous=FULL;"
+                              "PRAGMA journal_size_limit=" + std::to_string(JOURNAL_SIZE_LIMIT_BYTES) + ";"
+                              "PRAGMA wal_autocheckpoint=" + std::to_string(WAL_AUTOCHECKPOINT_PAGES) + ";"
+                              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value) WITHOUT ROWID;";
+    if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        logError("cannot set up the database");
+        return false;
+    }
+    const struct {
+        const char* sql;
+        sqlite3_stmt** stmt;
+    } statements[] = {{SELECT_SQL, &select_},
+                      {UPSERT_SQL, &upsert_},
+                      {DELETE_SQL, &delete_},
+                      {DELETE_ALL_SQL, &deleteAll_},
+                      {KEYS_SQL, &keys_}};
+    for (const auto& s : statements) {
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) != SQLITE_OK) {
+            logError("unexpected table layout");
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrefStore::logError(std::string_view what) {
+    std::string line = "PrefStore " + path_ + ": ";
+    line += what;
+    line += ": ";
+    line += db_ ? sqlite3_errmsg(db_) : "out of memory";
+    Log::write(line);
+}
+
+bool PrefStore::bindKey(sqlite3_stmt* stmt, std::string_view key) {
+    if (sqlite3_bind_text64(stmt, 1, bytesOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK)
+        return true;
+    logError("cannot bind key");
+    return false;
+}
+
+bool PrefStore::runWrite(sqlite3_stmt* stmt, std::string_view what) {
+    // Autocommit: the statement is its own transaction, committed (and fsynced) when
+    // step returns.
+    if (sqlite3_step(stmt) == SQLITE_DONE) return true;
+    logError(what);
+    return false;
+}
+
+bool PrefStore::selectValue(std::string_view key) {
+    if (!bindKey(select_, key)) return false;
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) logError("read failed");
+    return false;
+}
+
+template <typename BindValue>
+bool PrefStore::upsert(std::string_view key, BindValue bindValue) {
+    StatementReset reset{upsert_};
+    if (!bindKey(upsert_, key)) return false;
+    if (bindValue(upsert_) != SQLITE_OK) {
+        logError("cannot bind value");
+        return false;
+    }
+    return runWrite(upsert_, "write failed");
+}
+
+int PrefStore::getInt(std::string_view key, int def) {
+    StatementReset reset{select_};
+    if (!selectValue(key) || sqlite3_column_type(select_, 0) != SQLITE_INTEGER) return def;
+    const sqlite3_int64 v = sqlite3_column_int64(select_, 0);
+    // Only setInt writes integers; a wider one came from elsewhere and is not an int.
+    if (v < INT_MIN || v > INT_MAX) return def;
+    return static_cast<int>(v);
+}
+
+float PrefStore::getFloat(std::string_view key, float def) {
+    StatementReset reset{select_};
+    if (!selectValue(key)) return def;
+    switch (sqlite3_column_type(select_, 0)) {
+    case SQLITE_FLOAT:
+        return static_cast<float>(sqlite3_column_double(select_, 0));
+    case SQLITE_BLOB:
+        if (sqlite3_column_bytes(select_, 0) == sizeof(float)) {
+            float v;
+            std::memcpy(&v, sqlite3_column_blob(select_, 0), sizeof v);
+            return v;
+        }
+        return def;
+    default:
+        return def;
+    }
+}
+
+std::string PrefStore::getString(std::string_view key, const std::string& def) {
+    StatementReset reset{select_};
+    if (!selectValue(key) || sqlite3_column_type(select_, 0) != SQLITE_TEXT) return def;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+    const int bytes = sqlite3_column_bytes(select_, 0);
+    return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
+}
+
+bool PrefStore::setInt(std::string_view key, int value) {
+    return upsert(key, [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 2, value); });
+}
+
+bool PrefStore::setFloat(std::string_view key, float value) {
+    return upsert(key, [value](sqlite3_stmt* s) {
+        if (std::isnan(value)) return sqlite3_bind_blob(s, 2, &value, sizeof value, SQLITE_TRANSIENT);
+        return sqlite3_bind_double(s, 2, static_cast<double>(value));
+    });
+}
+
+bool PrefStore::setString(std::string_view key, std::string_view value) {
+    return upsert(key, [value](sqlite3_stmt* s) {
+        return sqlite3_bind_text64(s, 2, bytesOf(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+    });
+}
+
+bool PrefStore::hasKey(std::string_view key) {
+    StatementReset reset{select_};
+    return selectValue(key);
+}
+
+bool PrefStore::deleteKey(std::string_view key) {
+    StatementReset reset{delete_};
+    return bindKey(delete_, key) && runWrite(delete_, "delete failed");
+}
+
+bool PrefStore::deleteAll() {
+    StatementReset reset{deleteAll_};
+    return runWrite(deleteAll_, "delete all failed");
+}
+
+std::vector<std::string> PrefStore::keys() {
+    StatementReset reset{keys_};
+    std::vector<std::string> out;
+    int rc;
+    while ((rc = sqlite3_step(keys_)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(keys_, 0));
+        const int bytes = sqlite3_column_bytes(keys_, 0);
+        out.emplace_back(text ? text : "", static_cast<size_t>(bytes));
+    }
+    if (rc != SQLITE_DONE) logError("listing keys failed");
+    return out;
+}
+
+}  // namespace engine
