@@ -1,0 +1,268 @@
+#include "game/attributes/PlayerAttributes.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/shell/TextReader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace game {
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+template <class T>
+std::shared_ptr<std::vector<T>> zeroed(int length) {
+    return std::make_shared<std::vector<T>>(static_cast<size_t>(length < 0 ? 0 : length), T{});
+}
+
+template <class T>
+std::shared_ptr<T> ownCopy(const std::shared_ptr<T>& p) {
+    return p ? std::make_shared<T>(*p) : std::make_shared<T>();
+}
+
+}  // namespace
+
+PlayerAttributes::PlayerAttributes() : personalBests(std::make_shared<std::array<float, 4>>()) {
+    personalBests->fill(-1.0f);
+    setPaths(0);
+}
+
+void PlayerAttributes::start() {
+    resultTag.clear();
+    std::string c = resultColorForTag(gameObject().tag());
+    if (!c.empty()) resultColor = std::move(c);
+}
+
+std::string PlayerAttributes::resultColorForTag(std::string_view tag) {
+    if (startsWith(tag, "Player")) return "blue";
+    if (startsWith(tag, "Ghost")) return "#5962ff";
+    if (startsWith(tag, "Bot")) return "#666666";
+    return std::string();
+}
+
+void PlayerAttributes::setInfo(int setting, std::string_view displayName) {
+    if (setting == RANDOM) racerName = TextReader::getRandomName();
+    id = generateID(racerName, displayName, world().random());
+}
+
+std::string PlayerAttributes::generateID(std::string_view racerName, std::string_view displayName,
+                                         engine::Random& rng) {
+    std::string out;
+    out.reserve(racerName.size() + displayName.size() + 11);
+    out.append(racerName).append("_").append(displayName).append("_");
+    for (int i = 0; i < 9; ++i) out.push_back(static_cast<char>('0' + rng.range(0, 10)));
+    return out;
+}
+
+void PlayerAttributes::setStats(int setting) {
+    if (setting == DEFAULT) {
+        POWER = 2.8875f;
+        TRANSITION_PIVOT_SPEED = 200.0f;
+        QUICKNESS = KNEE_DOMINANCE = TURNOVER = FITNESS = LAUNCH_POWER = CURVE_POWER = CRUISE = 1.0f;
+    } else if (setting == RANDOM) {
+        // Longer legs trade quickness for power; a higher r trades power for endurance.
+        const float r = world().random().range(0.5f, 1.0f);
+        POWER = std::pow(2.0f - (r + 0.5f), 0.05f) * std::sqrt(legX) * 2.8875f;
+        QUICKNESS = std::pow(2.0f - legX, 0.1f) * 0.95f;
+        KNEE_DOMINANCE = 2.0f - legX;
+        TURNOVER = std::sqrt(2.0f - legX);
+        FITNESS = std::pow(r, 0.35f);
+        LAUNCH_POWER = std::sqrt(2.0f - (r + 0.25f));
+        TRANSITION_PIVOT_SPEED = 200.0f;
+        CURVE_POWER = 1.0f;
+        CRUISE = r;
+    }
+}
+
+void PlayerAttributes::setAnimations(int setting) {
+    if (setting == RANDOM) {
+        engine::Random& rng = world().random();
+        animatorNum = rng.range(0, static_cast<int>(animatorControllers.size()));
+        applyAnimatorSetup();
+        leadLeg = rng.range(0, 2);
+        armSpeedFlexL = rng.range(0.9f, 1.1f);
+        armSpeedExtendL = 2.0f - armSpeedFlexL;
+        if (startsWith(gameObject().tag(), "Bot")) {
+            armSpeedFlexR = armSpeedFlexL;
+            armSpeedExtendR = armSpeedExtendL;
+        } else {
+            armSpeedFlexR = rng.range(0.9f, 1.1f);
+            armSpeedExtendR = 2.0f - armSpeedFlexR;
+        }
+    }
+    applyAnimatorSetup();
+}
+
+void PlayerAttributes::applyAnimatorSetup() {
+    if (!animator || animatorNum < 0 || animatorNum >= static_cast<int>(animatorControllers.size())) return;
+    animator->setupIndex = animatorControllers[static_cast<size_t>(animatorNum)];
+}
+
+void PlayerAttributes::setPaths(int length) {
+    velMagPath = zeroed<float>(length);
+    velPathX = zeroed<float>(length);
+    velPathY = zeroed<float>(length);
+    velPathZ = zeroed<float>(length);
+    posPathX = zeroed<float>(length);
+    posPathY = zeroed<float>(length);
+    posPathZ = zeroed<float>(length);
+    rightInputPath = zeroed<int>(length);
+    leftInputPath = zeroed<int>(length);
+    sphere1Prog = zeroed<float>(length);
+    sphere2Prog = zeroed<float>(length);
+}
+
+void PlayerAttributes::copyAttributesFromOther(const engine::GameObject& other, std::string_view whichAttributes) {
+    if (const PlayerAttributes* o = other.getComponent<PlayerAttributes>()) copyAttributesFromOther(*o, whichAttributes);
+}
+
+void PlayerAttributes::copyAttributesFromOther(const PlayerAttributes& o, std::string_view which) {
+    if (which == "all") {
+        id = o.id;
+        racerName = std::string(DEFAULT_RACER_NAME);
+        personalBests = o.personalBests;
+        totalScore = o.totalScore;
+        resultString = o.resultString;
+        copyStats(o);
+        copyGhostData(o);
+        copyClothing(o);
+        copyBodyProportions(o);
+        copyAnimationProperties(o);
+    } else if (which == "info") {
+        racerName = std::string(DEFAULT_RACER_NAME);
+        personalBests = o.personalBests;
+        totalScore = o.totalScore;
+    } else if (which == "stats") {
+        copyStats(o);
+    } else if (which == "ghost data") {
+        copyGhostData(o);
+    } else if (which == "clothing") {
+        copyClothing(o);
+    } else if (which == "body proportions") {
+        copyBodyProportions(o);
+    } else if (which == "animation properties") {
+        copyAnimationProperties(o);
+    }
+}
+
+void PlayerAttributes::copyStats(const PlayerAttributes& o) {
+    POWER = o.POWER;
+    TRANSITION_PIVOT_SPEED = o.TRANSITION_PIVOT_SPEED;
+    QUICKNESS = o.QUICKNESS;
+    KNEE_DOMINANCE = o.KNEE_DOMINANCE;
+    TURNOVER = o.TURNOVER;
+    FITNESS = o.FITNESS;
+    LAUNCH_POWER = o.LAUNCH_POWER;
+    CURVE_POWER = o.CURVE_POWER;
+    CRUISE = o.CRUISE;
+}
+
+void PlayerAttributes::copyGhostData(const PlayerAttributes& o) {
+    pathLength = o.pathLength;
+    leanLockTick = o.leanLockTick;
+    velMagPath = o.velMagPath;
+    velPathX = o.velPathX;
+    velPathY = o.velPathY;
+    velPathZ = o.velPathZ;
+    posPathX = o.posPathX;
+    posPathY = o.posPathY;
+    posPathZ = o.posPathZ;
+    rightInputPath = o.rightInputPath;
+    leftInputPath = o.leftInputPath;
+    sphere1Prog = o.sphere1Prog;
+    sphere2Prog = o.sphere2Prog;
+}
+
+void PlayerAttributes::copyClothing(const PlayerAttributes& o) {
+    // The body's mesh and material stay: they carry the racer's own skin.
+    topMeshNumber = o.topMeshNumber;
+    bottomsMeshNumber = o.bottomsMeshNumber;
+    shoesMeshNumber = o.shoesMeshNumber;
+    socksMeshNumber = o.socksMeshNumber;
+    headbandMeshNumber = o.headbandMeshNumber;
+    sleeveMeshNumber = o.sleeveMeshNumber;
+    topMaterialNumber = o.topMaterialNumber;
+    bottomsMaterialNumber = o.bottomsMaterialNumber;
+    shoesMaterialNumber = o.shoesMaterialNumber;
+    socksMaterialNumber = o.socksMaterialNumber;
+    headbandMaterialNumber = o.headbandMaterialNumber;
+    sleeveMaterialNumber = o.sleeveMaterialNumber;
+    dummyRGB = o.dummyRGB;
+    topRGB = o.topRGB;
+    bottomsRGB = o.bottomsRGB;
+    shoesRGB = o.shoesRGB;
+    socksRGB = o.socksRGB;
+    headbandRGB = o.headbandRGB;
+    sleeveRGB = o.sleeveRGB;
+}
+
+void PlayerAttributes::copyBodyProportions(const PlayerAttributes& o) {
+    headX = o.headX, headY = o.headY, headZ = o.headZ;
+    neckX = o.neckX, neckY = o.neckY, neckZ = o.neckZ;
+    torsoX = o.torsoX, torsoY = o.torsoY, torsoZ = o.torsoZ;
+    armX = o.armX, armY = o.armY, armZ = o.armZ;
+    legX = o.legX, legY = o.legY, legZ = o.legZ;
+    feetX = o.feetX, feetY = o.feetY, feetZ = o.feetZ;
+    height = o.height;
+    weight = o.weight;
+}
+
+void PlayerAttributes::copyAnimationProperties(const PlayerAttributes& o) {
+    animatorNum = o.animatorNum;
+    leadLeg = o.leadLeg;
+    armSpeedFlexL = o.armSpeedFlexL;
+    armSpeedExtendL = o.armSpeedExtendL;
+    armSpeedFlexR = o.armSpeedFlexR;
+    armSpeedExtendR = o.armSpeedExtendR;
+}
+
+std::unique_ptr<engine::Component> PlayerAttributes::clone() const {
+    auto c = std::make_unique<PlayerAttributes>(*this);
+    c->personalBests = ownCopy(personalBests);
+    c->velMagPath = ownCopy(velMagPath);
+    c->velPathX = ownCopy(velPathX);
+    c->velPathY = ownCopy(velPathY);
+    c->velPathZ = ownCopy(velPathZ);
+    c->posPathX = ownCopy(posPathX);
+    c->posPathY = ownCopy(posPathY);
+    c->posPathZ = ownCopy(posPathZ);
+    c->rightInputPath = ownCopy(rightInputPath);
+    c->leftInputPath = ownCopy(leftInputPath);
+    c->sphere1Prog = ownCopy(sphere1Prog);
+    c->sphere2Prog = ownCopy(sphere2Prog);
+    return c;
+}
+
+void PlayerAttributes::remapReferences(const engine::CloneMap& map) {
+    map.remap(head);
+    map.remap(neck);
+    map.remap(torso);
+    map.remap(thighRight);
+    map.remap(thighLeft);
+    map.remap(shinRight);
+    map.remap(shinLeft);
+    map.remap(upperArmRight);
+    map.remap(upperArmLeft);
+    map.remap(lowerArmRight);
+    map.remap(lowerArmLeft);
+    map.remap(footRight);
+    map.remap(footLeft);
+    map.remap(animator);
+    map.remap(smr_dummy);
+    map.remap(smr_top);
+    map.remap(smr_bottoms);
+    map.remap(smr_shoes);
+    map.remap(smr_socks);
+    map.remap(smr_headband);
+    map.remap(smr_sleeve);
+    // clothingManager is a scene-wide catalogue, never inside a copied racer: it stays as is.
+}
+
+}  // namespace game

@@ -1,0 +1,191 @@
+// The race loop of RaceManager: per-frame clock and keys, per-step racer driving,
+// the start signal, false starts and quitting.
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/input/KeyCode.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/camera/CameraController.h"
+#include "game/menus/AudioController.h"
+#include "game/menus/SettingsManager.h"
+#include "game/race/CountdownController.h"
+#include "game/race/RaceManager.h"
+#include "game/race/TimerController.h"
+#include "game/racer/Bot_AI.h"
+#include "game/racer/PlayerAnimationV2.h"
+#include "game/shell/GlobalController.h"
+#include "game/shell/TaskManager.h"
+
+namespace game {
+
+void RaceManager::update() {
+    if (raceStatus == STATUS_FINISHED || raceStatus == STATUS_INACTIVE) return;
+    if (raceStatus == STATUS_GO) raceTime += world().time().deltaTime();
+    updateSpeedometer();
+
+    const engine::Input& in = world().input();
+    if (gc && gc->allowInput) {
+        if (in.getKeyDown(engine::KeyCode::C) && cameraController) cameraController->cycleCameraMode(viewMode);
+        if (viewMode == VIEW_MODE_REPLAY && !racers_laneOrder.empty()) {
+            int n = int(racers_laneOrder.size());
+            bool moved = false;
+            SettingsManager* sm = gc->settingsManager;
+            int right = sm ? sm->controlsRight : engine::KeyCode::RIGHT_ARROW;
+            int left = sm ? sm->controlsLeft : engine::KeyCode::LEFT_ARROW;
+            if (in.getKeyDown(right)) {
+                focusIndex = focusIndex + 1 >= n ? 0 : focusIndex + 1;
+                moved = true;
+            }
+            if (in.getKeyDown(left)) {
+                focusIndex = focusIndex - 1 < 0 ? n - 1 : focusIndex - 1;
+                moved = true;
+            }
+            if (moved && cameraController) cameraController->referenceObject = racers_laneOrder[size_t(focusIndex)];
+        }
+    }
+
+    if (!longRaceNoticeShown && raceTime >= 90.0f) {
+        longRaceNoticeShown = true;
+        cancelSaveGhost = true;
+        if (gc) gc->startSequence(gc->showNotificationBlip("Your ghost will not be saved (too much data).", 5.0f));
+    }
+}
+
+void RaceManager::updateSpeedometer() {
+    try {
+        // Round to the millisecond, then cut to hundredths.
+        long totalMs = std::lround(double(raceTime) * 1000.0);
+        minutes = int(totalMs / 60000);
+        seconds = int((totalMs / 1000) % 60);
+        milliseconds = int(totalMs % 1000) / 10;
+        char clock[64];
+        if (minutes <= 0)
+            std::snprintf(clock, sizeof clock, "%d.%02d s", seconds, milliseconds);
+        else
+            std::snprintf(clock, sizeof clock, "%d:%d.%02d", minutes, seconds, milliseconds);
+        if (clockText) clockText->setText(clock);
+
+        if (!playerAnim) throw std::runtime_error("the race has no player runner");
+        float s = playerAnim->speedHoriz * 0.5f * 2.236936f;
+        s = float(std::nearbyint(double(s) * 10.0) / 10.0);  // halves to even under the default rounding
+        if (speedText) {
+            char num[32];
+            std::snprintf(num, sizeof num, "%.1f", double(s));
+            std::string t = num;
+            if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
+            speedText->setText(t + " mph");
+            float d = std::clamp(s / 35.0f, 0.0f, 1.0f);
+            speedText->color = engine::Color(1.0f, 1.0f - d, 1.0f - d, 1.0f);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::write(e.what());
+    }
+}
+
+void RaceManager::fixedUpdate() {
+    if (raceStatus == STATUS_INACTIVE) return;
+    setRacerModes(raceStatus);
+    if (raceStatus > STATUS_MARKS) manageRace();
+    if (raceStatus >= STATUS_GO) ++raceTick;
+}
+
+void RaceManager::setRacerModes(int mode) {
+    auto eachAnim = [this](auto&& f) {
+        if (viewMode == VIEW_MODE_LIVE && playerAnim) f(*playerAnim);
+        for (int i = 0; i < ghostCount; ++i) f(*ghostAnims[size_t(i)]);
+        for (int i = 0; i < botCount; ++i) f(*botAnims[size_t(i)]);
+    };
+    switch (mode) {
+        case STATUS_MARKS:
+            eachAnim([](PlayerAnimationV2& a) { a.upInSet = false; });
+            break;
+        case STATUS_SET:
+            if (viewMode == VIEW_MODE_REPLAY) {
+                world().time().setTimeScale(2.0f);
+            } else if (playerAnim && !playerAnim->upInSet && gc && gc->audioController) {
+                gc->audioController->playSound(AudioController::BLOCK_RATTLE, 0.0f);
+                gc->audioController->playSound(AudioController::VOICE_SET, 0.0f);
+            }
+            eachAnim([](PlayerAnimationV2& a) { a.upInSet = true; });
+            break;
+        case STATUS_GO:
+            if (viewMode == VIEW_MODE_REPLAY) world().time().setTimeScale(1.0f);
+            if (viewMode == VIEW_MODE_LIVE && playerAtt) playerAtt->isRacing = true;
+            for (int i = 0; i < ghostCount; ++i) ghostAtts[size_t(i)]->isRacing = true;
+            for (int i = 0; i < botCount; ++i) botAtts[size_t(i)]->isRacing = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void RaceManager::manageRace() {
+    int t = raceTick;
+    bool finishedNow = racersFinished >= racerCount;
+    if (playerFinished) {
+        playerFinished = false;
+        if (gc) gc->showResultsScreen();
+    }
+    if (finishedNow) raceStatus = STATUS_FINISHED;
+    if (viewMode == VIEW_MODE_LIVE && playerAnim) {
+        playerAnim->readInput(t);
+        playerAnim->applyInput(t);
+        playerTc->recordInput(t);
+    }
+    for (int i = 0; i < botCount; ++i) {
+        botAIs[size_t(i)]->runAI(t);
+        botAnims[size_t(i)]->readInput(t);
+        botAnims[size_t(i)]->applyInput(t);
+        botTcs[size_t(i)]->recordInput(t);
+    }
+    for (int i = 0; i < ghostCount; ++i) {
+        ghostAnims[size_t(i)]->readInput(t);
+        ghostAnims[size_t(i)]->applyInput(t);
+        if (t > 0) ghostAnims[size_t(i)]->setPositionAndVelocity(t);
+    }
+}
+
+void RaceManager::setOffRacers() {
+    if (fStart) return;
+    if (viewMode == VIEW_MODE_LIVE && gc && gc->audioController) {
+        gc->audioController->playSound(AudioController::GUNSHOT, 0.0f);
+        gc->audioController->playSound(AudioController::CHEERING, 0.0f);
+    }
+}
+
+engine::Sequence RaceManager::falseStart() {
+    fStart = true;
+    if (gc) {
+        gc->goRaceScreen();
+        if (gc->countdownController) gc->countdownController->showFalseStartText();
+    }
+    co_await engine::waitSeconds(0.2);
+    world().time().setTimeScale(0.15f);
+    co_await engine::waitSeconds(2.0 * 0.15);
+    world().time().setTimeScale(1.0f);
+    if (gc) gc->restartRace();
+}
+
+void RaceManager::quitRace() {
+    if (gc && gc->taskManager) gc->taskManager->addTask(TaskManager::SAVE_DEFAULT_CAMERA_MODES);
+    if (gc) gc->clearListAndObjects(gc->racers);
+    if (cameraController) cameraController->setCameraFocusOnStart();
+    if (gc) gc->goSetupScreen();
+}
+
+void RaceManager::falseStartBotsReaction() {
+    for (int i = 0; i < botCount; ++i) {
+        botAtts[size_t(i)]->isRacing = true;
+        botAIs[size_t(i)]->runAI(raceTick + 1);
+    }
+    ++raceTick;
+}
+
+engine::Sequence RaceManager::wait(float t) { co_await engine::waitSeconds(t); }
+
+}  // namespace game

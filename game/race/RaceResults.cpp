@@ -1,0 +1,133 @@
+// Finishers and the result sheet of RaceManager.
+#include <cmath>
+#include <cstdio>
+
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/camera/CameraController.h"
+#include "game/leaderboard/PlayFabManager.h"
+#include "game/menus/UnlockManager.h"
+#include "game/race/FinishLineController.h"
+#include "game/race/RaceManager.h"
+#include "game/racer/PlayerAnimationV2.h"
+#include "game/shell/GlobalController.h"
+
+namespace game {
+
+namespace {
+
+std::string fixed(float v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
+    return buf;
+}
+
+/// Counts code points, as the sheet pads by characters, not bytes.
+int charCount(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+void RaceManager::addFinisher(engine::GameObject* r) {
+    ++racersFinished;
+    int place = racersFinished;
+    auto* att = r->getComponent<PlayerAttributes>();
+    auto* anim = r->getComponent<PlayerAnimationV2>();
+    float t;
+    if (r == player && viewMode == VIEW_MODE_LIVE) {
+        t = float(std::round(double(raceTime) * 1000.0) / 1000.0);
+        playerFinished = true;
+    } else if (r == player) {
+        t = (*att->personalBests)[size_t(raceEvent)];
+        playerFinished = true;
+    } else if (r->tag() == "Ghost") {
+        t = (*att->personalBests)[size_t(raceEvent)];
+    } else {
+        t = float(raceTick) / 100.0f;
+    }
+
+    if (r == player && viewMode == VIEW_MODE_LIVE) {
+        if (finishPlaceHolder) {
+            finishPlaceHolder->transform().setPosition(r->transform().position());
+            if (cameraController) cameraController->setCameraFocus(finishPlaceHolder, cameraController->mode);
+        }
+        float& best = (*att->personalBests)[size_t(raceEvent)];
+        if (t < best || best == -1.0f) {
+            best = t;
+            racerPB = true;
+            racerPB_time = t;
+            att->resultTag = "";
+            if (t < userPB_time) {
+                userPB = true;
+                userPB_time = t;
+                att->resultTag = t <= wr_time ? "<color=magenta>世界纪录</color>" : "<color=blue>个人最好</color>";
+                if (gc && gc->unlockManager) gc->unlockManager->updateUnlocks(raceEvent, t);
+                if (finishLineController && finishLineController->yayParticles)
+                    finishLineController->yayParticles->play();
+            }
+        } else {
+            att->resultTag = "";
+        }
+    }
+
+    if (r == player) {
+        anim->finished = true;
+        if (anim->marker) anim->marker->setActive(false);
+    }
+
+    if (viewMode == VIEW_MODE_LIVE) {
+        att->finishTime = t;
+        att->pathLength = raceTick;
+        std::string time = fixed(t, 2);
+        int width = 24 - charCount(att->racerName);
+        if (width > int(time.size())) time = std::string(size_t(width) - time.size(), ' ') + time;
+        att->resultString = "<color=" + att->resultColor + ">" + att->racerName + "</color>" + time + "  " +
+                            att->resultTag;
+        std::string line = r == player ? "\n <b><color=blue>" + std::to_string(place) + "</color>  " +
+                                             att->resultString + "</b>"
+                                       : "\n " + std::to_string(place) + "  " + att->resultString;
+        if (resultsText) resultsText->setText(resultsText->text() + line);
+    }
+    anim->startSequence("pop", anim->pop(0.5f));
+}
+
+engine::Sequence RaceManager::setResultSheetHeader() {
+    userRecord_time = gc ? gc->getUserRecordTime(raceEvent) : GlobalController::NO_TIME;
+    userRecord_name = gc ? gc->getUserRecordName(raceEvent) : "None";
+    PlayFabManager* link = gc ? gc->playFabManager : nullptr;
+    if (link && !link->loggedIn) {
+        link->loginError = false;
+        gc->startSequence(gc->handleLogin(true, false));
+        co_await engine::waitUntil([link] { return link->loggedIn || link->loginError; });
+    }
+    bool online = link && link->loggedIn;
+    if (online) {
+        gc->getWorldRecordInfo(raceEvent);
+        co_await engine::waitUntil(
+            [link] { return link->userLeaderboardInfoRetrieved || link->leaderboardGetError; });
+    }
+    std::string header;
+    if (!online || link->leaderboardGetError) {
+        wr_time = -1.0f;
+        wr_name = "NA";
+        header = raceEvent_string +
+                 " 短跑决赛\n==========================\n<color=magenta>世界纪录:</color> <No connection!>";
+    } else {
+        wr_time = float(link->userScore) / -10000.0f;
+        wr_name = link->userRacerName + " (" + link->userDisplayName + ")";
+        header = raceEvent_string + " 短跑决赛\n==========================\n<color=magenta>世界纪录: " +
+                 fixed(wr_time, 3) + "</color> " + wr_name;
+    }
+    if (userRecord_name != "None")
+        header += "\n<color=blue>个人最好: " + fixed(userRecord_time, 3) + "</color> " + userRecord_name;
+    header += "\n\n==========================\n\n最终";
+    if (resultsText) resultsText->setText(header);
+}
+
+}  // namespace game

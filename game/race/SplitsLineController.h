@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace game {
+
+class SplitsController;
+
+/// A split line trigger: hands every chest that crosses it to the split box.
+class SplitsLineController : public engine::ComponentOf<SplitsLineController> {
+public:
+    SplitsController* sc = nullptr;  ///< scene
+
+    void onTriggerEnter(engine::Collider& other) override;
+    void remapReferences(const engine::CloneMap& map) override { map.remap(sc); }
+};
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Text;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class GlobalController;
+
+/// The first-time tips window; while it is open the countdown holds before "set".
+class TipsManager : public engine::ComponentOf<TipsManager> {
+public:
+    GlobalController* gc = nullptr;              ///< scene
+    engine::GameObject* TipsWindow = nullptr;    ///< scene
+    engine::Text* headerText = nullptr;          ///< scene
+    engine::Text* bodyText0 = nullptr;           ///< scene
+    engine::Text* bodyText1 = nullptr;           ///< scene
+    engine::GameObject* controlsButtonL = nullptr;  ///< scene
+    engine::GameObject* controlsButtonR = nullptr;  ///< scene
+    bool isShowing = false;
+
+    void show();
+    void hide();
+    /// The window's scene content; marks the first race as seen.
+    void showTips_firstRace();
+    /// The energy tip; marks the 400m as seen.
+    void showTips_400m();
+    /// The ghost-download tip; marks the leaderboard as seen.
+    void showTips_leaderboard();
+
+    void remapReferences(const engine::CloneMap& map) override;
+};
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class PrefStore;
+}
+
+namespace game {
+
+/// What one headless race is asked to be.
+struct RaceOptions {
+    int event = 1;             ///< race event, 0 60m … 3 400m
+    int bots = 7;              ///< 0 to 7 (fewer when a player runs: at most 8 racers)
+    float difficulty = -1.0f;  ///< bot difficulty; negative: what the race computes from the user's best
+    uint64_t seed = 1;
+    bool player = false;       ///< a scripted player runs
+    int hold = 10, gap = 10;   ///< the player's rhythm in ticks
+    int reactionTicks = 10;    ///< ticks after the start signal before the first press
+    bool holdBoth = false;     ///< the player holds both buttons all race
+    bool together = false;     ///< the player presses both buttons together
+    bool falseStart = false;   ///< the player presses during "set"
+    bool telemetry = false;    ///< collect per-tick rows
+    float maxRaceSeconds = 150.0f;  ///< give up after this much race time
+    int framesPerCall = 1;     ///< frames the harness runs per call (must not change any result)
+};
+
+/// One racer's line of the outcome.
+struct RacerResult {
+    std::string name;
+    std::string kind;  ///< "player", "bot" or "ghost"
+    int lane = 0;
+    float difficulty = 0.0f;
+    float finishTime = -1.0f;  ///< seconds; -1 when it did not finish
+    int finishTick = -1;
+};
+
+/// One racer on one tick.
+struct TelemetryRow {
+    int tick = 0;
+    int racer = 0;  ///< index into RaceOutcome::racers
+    float speed = 0.0f;       ///< horizontal, m/s
+    float torsoAngle = 0.0f;  ///< degrees
+    float lean = 0.0f;        ///< the runner's tilt, degrees
+    float energy = 0.0f;
+    bool right = false, left = false;
+    bool rightStrike = false, leftStrike = false;
+    int segment = 4;
+    float x = 0.0f, z = 0.0f;  ///< world units
+    float curveDistance = -1.0f;  ///< horizontal distance to the current curve centre; -1 on straights
+    float laneDistance = 0.0f;    ///< the racer's lane radius (world units)
+    bool topEnd = false, maintenance = false;  ///< bot phases
+};
+
+/// What a headless race produced.
+struct RaceOutcome {
+    bool falseStart = false;
+    std::vector<RacerResult> racers;
+    std::string resultSheet;
+    std::vector<TelemetryRow> telemetry;
+    uint64_t pathsHash = 0;  ///< FNV-1a over every racer's recorded paths up to its finish
+    int ticks = 0;           ///< race ticks run
+};
+
+/// Runs one live race of the real Track scene without a window: start-up, the
+/// countdown, the start signal, the race loop and the finish line, with an
+/// optional scripted player on the on-screen run buttons.
+class RaceHarness {
+public:
+    /// Runs the race on a temporary store; the result depends only on the options.
+    static RaceOutcome run(const RaceOptions& options);
+    /// The outcome as one JSON object.
+    static std::string toJson(const RaceOptions& options, const RaceOutcome& outcome);
+    /// The telemetry as CSV with a header line.
+    static std::string telemetryCsv(const RaceOutcome& outcome);
+    /// The result sheet without rich-text tags.
+    static std::string plainSheet(const std::string& sheet);
+};
+
+}  // namespace game

@@ -1,0 +1,126 @@
+#include "game/scene/TrackScene.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/camera/CameraController.h"
+#include "game/leaderboard/PlayFabManager.h"
+#include "game/menus/AudioController.h"
+#include "game/race/CountdownController.h"
+#include "game/race/RaceManager.h"
+#include "game/race/SplitsController.h"
+#include "game/race/TipsManager.h"
+#include "game/scene/RacerTemplate.h"
+#include "game/scene/ScreensBuilder.h"
+#include "game/scene/TrackBuilder.h"
+#include "game/shell/GlobalController.h"
+#include "game/shell/NotificationBlipController.h"
+#include "game/shell/TaskManager.h"
+
+namespace game {
+
+using engine::GameObject;
+
+namespace {
+
+/// World gravity in units/s²: true gravity at half a metre per unit is 19.62; the
+/// racer's own GravityModifier adds the rest, so other bodies fall at 9.81 × 2 too.
+constexpr float WORLD_GRAVITY = 9.81f;
+
+engine::AudioSource* effect(engine::World& w, GameObject* parent, const char* name, float seconds) {
+    GameObject* o = w.createObject(name, parent);
+    auto* s = o->addComponent<engine::AudioSource>();
+    s->setClip(std::make_shared<engine::AudioClip>(name, seconds, 22050));
+    return s;
+}
+
+}  // namespace
+
+TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* prefs) {
+    Handles h;
+    engine::PhysicsWorld::of(world).setGravity(engine::Vec3(0.0f, -WORLD_GRAVITY, 0.0f));
+
+    GameObject* managers = world.createObject("Managers");
+    GameObject* gcObj = world.createObject("Global Controller", managers);
+    // The shell starts up in its first frame, once every reference below is wired.
+    h.gc = gcObj->addComponent<GlobalController>();
+    h.gc->prefs = prefs;
+    h.tasks = world.createObject("Task Manager", managers)->addComponent<TaskManager>();
+    h.tasks->gc = h.gc;
+    h.rm = world.createObject("Race Manager", managers)->addComponent<RaceManager>();
+    h.rm->gc = h.gc;
+    h.countdown = world.createObject("Countdown Controller", managers)->addComponent<CountdownController>();
+    h.countdown->raceManager = h.rm;
+    h.link = world.createObject("PlayFab Manager", managers)->addComponent<PlayFabManager>();
+    h.tips = world.createObject("Tips Manager", managers)->addComponent<TipsManager>();
+    h.tips->gc = h.gc;
+    h.countdown->tipsManager = h.tips;
+
+    GameObject* audioObj = world.createObject("Audio Controller", managers);
+    h.audio = audioObj->addComponent<AudioController>();
+    h.audio->prefs = prefs;
+    const char* names[AudioController::SOUND_COUNT] = {"Gunshot", "Block Rattle", "Block Exit",
+                                                        "Cheering", "Voice Ready", "Voice Set"};
+    const float lengths[AudioController::SOUND_COUNT] = {1.2f, 0.6f, 0.5f, 6.0f, 1.4f, 0.8f};
+    for (int i = 0; i < AudioController::SOUND_COUNT; ++i)
+        h.audio->audioSources[size_t(i)] = effect(world, audioObj, names[i], lengths[i]);
+
+    // The race camera.
+    GameObject* cameraObj = world.createObject("Main Camera");
+    cameraObj->setTag("MainCamera");
+    auto* camera = cameraObj->addComponent<engine::Camera>();
+    h.camera = cameraObj->addComponent<CameraController>();
+    h.camera->camera = camera;
+    h.camera->t = &cameraObj->transform();
+    h.camera->prefs = prefs;
+    h.camera->selectedEventSource = [gc = h.gc] { return gc->selectedRaceEvent; };
+
+    // Track furniture.
+    SplitsController* splits = world.createObject("Splits Controller", managers)->addComponent<SplitsController>();
+    h.rm->splitsController = splits;
+    TrackBuilder::Track track = TrackBuilder::build(world, *h.rm, *splits);
+    h.camera->trackReferenceObject_start_60m = track.startMarkers[0];
+    h.camera->trackReferenceObject_start_100m = track.startMarkers[1];
+    h.camera->trackReferenceObject_start_200m = track.startMarkers[2];
+    h.camera->trackReferenceObject_start_400m = track.startMarkers[3];
+    h.rm->cameraController = h.camera;
+
+    // Racers: the template (inactive, never raced itself) and the two roster parents.
+    GameObject* racers = world.createObject("Racers");
+    h.rm->RacersBackEndParent = world.createObject("Back End", racers);
+    h.rm->RacersFieldParent = world.createObject("Field", racers);
+    // Templates live under an inactive parent, so they never wake or join the physics.
+    GameObject* templates = world.createObject("Templates");
+    templates->setActive(false);
+    h.racerTemplate = RacerTemplate::build(world, templates, false);
+    GameObject* botTemplate = RacerTemplate::build(world, templates, true);
+    botTemplate->setName("Bot Template");
+    h.gc->racerTemplate = h.racerTemplate;
+    h.gc->botTemplate = botTemplate;
+
+    auto playerMat = std::make_shared<engine::Material>("HUD Indicator Player");
+    playerMat->color = engine::Color(0.18f, 0.42f, 1.0f, 1.0f);
+    auto otherMat = std::make_shared<engine::Material>("HUD Indicator Other");
+    otherMat->color = engine::Color(1.0f, 1.0f, 1.0f, 0.6f);
+    h.gc->hudIndicatorMat_player = playerMat;
+    h.gc->hudIndicatorMat_nonPlayer = otherMat;
+
+    // Wiring of the shell.
+    h.gc->raceManager = h.rm;
+    h.gc->taskManager = h.tasks;
+    h.gc->countdownController = h.countdown;
+    h.gc->cameraController = h.camera;
+    h.gc->audioController = h.audio;
+    h.gc->playFabManager = h.link;
+    h.gc->tipsManager = h.tips;
+    h.gc->overheadCamera = cameraObj;
+
+    ScreensBuilder::build(world, h);
+    return h;
+}
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+
+namespace engine {
+class World;
+class GameObject;
+class PrefStore;
+}  // namespace engine
+
+namespace game {
+
+class GlobalController;
+class RaceManager;
+class TaskManager;
+class CountdownController;
+class CameraController;
+class PlayFabManager;
+class AudioController;
+class TipsManager;
+
+/// The "Track" scene: the track and stadium, the managers and their wiring, the
+/// racer template and the screens. Everything the game runs in one world.
+class TrackScene {
+public:
+    /// The scene's main components, for tools and tests.
+    struct Handles {
+        GlobalController* gc = nullptr;
+        RaceManager* rm = nullptr;
+        TaskManager* tasks = nullptr;
+        CountdownController* countdown = nullptr;
+        CameraController* camera = nullptr;
+        PlayFabManager* link = nullptr;
+        AudioController* audio = nullptr;
+        TipsManager* tips = nullptr;
+        engine::GameObject* racerTemplate = nullptr;
+    };
+
+    /// Builds the whole scene in `world`, keeping settings in `prefs` (which must
+    /// outlive the world). Start-up runs at the first frame.
+    static Handles build(engine::World& world, engine::PrefStore* prefs);
+};
+
+}  // namespace game

@@ -1,0 +1,295 @@
+#include "game/shell/GlobalController.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/input/KeyCode.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/camera/CameraController.h"
+#include "game/leaderboard/PlayFabManager.h"
+#include "game/menus/AudioController.h"
+#include "game/race/CountdownController.h"
+#include "game/race/RaceManager.h"
+#include "game/racer/PlayerAnimationV2.h"
+#include "game/shell/NotificationBlipController.h"
+#include "game/shell/RecordsBook.h"
+#include "game/shell/TaskManager.h"
+
+namespace game {
+
+using engine::GameObject;
+
+std::string GlobalController::eventName(int raceEvent) { return RecordsBook::eventSuffix(raceEvent); }
+
+void GlobalController::update() {
+    if (CountdownScreenActive && countdownController) {
+        if (countdownController->state == CountdownController::SET && raceManager)
+            raceManager->raceStatus = RaceManager::STATUS_SET;
+        if (countdownController->finished) goRaceScreen();
+    }
+    const engine::Input& in = world().input();
+    if (RaceUIActive && allowInput && keyPressAgo >= cooldown_keyPress) {
+        if (in.getKeyDown(engine::KeyCode::R)) {
+            restartRace();
+            keyPressAgo = 0.0f;
+        }
+        if (in.getKeyDown(engine::KeyCode::ESCAPE) && raceManager) {
+            raceManager->quitRace();
+            keyPressAgo = 0.0f;
+        }
+    }
+    keyPressAgo += world().time().deltaTime();
+}
+
+// --- Screens -----------------------------------------------------------------------
+
+void GlobalController::goEmptyScreen() {
+    startSequence(screenTransition("Empty Screen", false));
+    if (raceManager) raceManager->raceStatus = RaceManager::STATUS_INACTIVE;
+}
+
+void GlobalController::goSetupScreen() {
+    startSequence(screenTransition("Setup Screen", false));
+    if (raceManager) raceManager->raceStatus = RaceManager::STATUS_INACTIVE;
+}
+
+void GlobalController::goCountDownScreen() {
+    startSequence(screenTransition("Countdown Screen", false));
+    if (countdownController) {
+        if (countdownController->isRunning) countdownController->cancelCountdown();
+        countdownController->startCountdown();
+    }
+}
+
+void GlobalController::goRaceScreen() {
+    startSequence(screenTransition("Race Screen", true));
+    startSequence("flash", flash());
+    if (raceManager) {
+        raceManager->raceStatus = RaceManager::STATUS_GO;
+        raceManager->setOffRacers();
+    }
+}
+
+void GlobalController::goFinishScreen() {
+    startSequence(screenTransition("Finish Screen", true));
+    if (raceManager) raceManager->raceStatus = RaceManager::STATUS_FINISHED;
+}
+
+static std::vector<GameObject*> lockButtons(engine::World& w) {
+    std::vector<GameObject*> locked = w.findObjectsWithTag("Button");
+    for (GameObject* o : locked)
+        if (auto* b = o->getComponent<engine::Button>()) b->interactable = false;
+    return locked;
+}
+
+static void unlockButtons(engine::World& w, const std::vector<uint64_t>& ids) {
+    for (uint64_t id : ids)
+        if (GameObject* o = w.objectById(id))
+            if (auto* b = o->getComponent<engine::Button>()) b->interactable = true;
+}
+
+static std::vector<uint64_t> idsOf(const std::vector<GameObject*>& objects) {
+    std::vector<uint64_t> ids;
+    for (GameObject* o : objects) ids.push_back(o->id());
+    return ids;
+}
+
+void GlobalController::hideAllScreens() {
+    auto hide = [](GameObject* screen, bool& flag) {
+        if (screen) screen->setActive(false);
+        flag = false;
+    };
+    if (canvas_camera) canvas_camera->setActive(false);
+    hide(RaceUI, RaceUIActive);
+    hide(CountdownScreen, CountdownScreenActive);
+    if (countdownController) countdownController->hideFalseStartText();
+    hide(RaceScreen, RaceScreenActive);
+    hide(FinishScreen, FinishScreenActive);
+    if (overheadCamera) overheadCamera->setActive(false);
+    hide(StartScreen, StartScreenActive);
+    hide(SetupScreen, SetupScreenActive);
+    hide(LeaderboardScreen, LeaderboardScreenActive);
+    hide(CharacterCreatorScreen, CharacterCreatorScreenActive);
+    if (previewCamera_setup) previewCamera_setup->setActive(false);
+    if (previewCamera_creation) previewCamera_creation->setActive(false);
+}
+
+void GlobalController::showScreen(const std::string& name) {
+    if (name == "Countdown Screen") {
+        if (CountdownScreen) CountdownScreen->setActive(true);
+        CountdownScreenActive = true;
+        if (RaceUI) RaceUI->setActive(true);
+        RaceUIActive = true;
+        if (overheadCamera) overheadCamera->setActive(true);
+    } else if (name == "Race Screen") {
+        if (RaceScreen) RaceScreen->setActive(true);
+        RaceScreenActive = true;
+        if (RaceUI) RaceUI->setActive(true);
+        RaceUIActive = true;
+        if (overheadCamera) overheadCamera->setActive(true);
+    } else if (name == "Finish Screen") {
+        if (FinishScreen) FinishScreen->setActive(true);
+        FinishScreenActive = true;
+    } else if (name == "Empty Screen") {
+        if (EmptyScreen) EmptyScreen->setActive(true);
+        EmptyScreenActive = true;
+    } else if (name == "Start Screen") {
+        if (StartScreen) StartScreen->setActive(true);
+        StartScreenActive = true;
+    } else if (name == "Setup Screen") {
+        if (SetupScreen) SetupScreen->setActive(true);
+        SetupScreenActive = true;
+        if (previewCamera_setup) previewCamera_setup->setActive(true);
+    } else if (name == "Leaderboard Screen") {
+        if (LeaderboardScreen) LeaderboardScreen->setActive(true);
+        LeaderboardScreenActive = true;
+    } else if (name == "Character Creator Screen") {
+        if (CharacterCreatorScreen) CharacterCreatorScreen->setActive(true);
+        CharacterCreatorScreenActive = true;
+        if (canvas_camera) canvas_camera->setActive(true);
+        if (previewCamera_creation) previewCamera_creation->setActive(true);
+    }
+    currentScreen = name;
+}
+
+engine::Sequence GlobalController::screenTransition(std::string nextScreen, bool immediate) {
+    engine::World& w = world();
+    allowInput = false;
+    if (TransitionScreen) TransitionScreen->setActive(true);
+    std::vector<uint64_t> firstLocked = idsOf(lockButtons(w));
+    auto opacity = [this]() -> float { return transitionGroup ? transitionGroup->alpha : 1.0f; };
+    auto setOpacity = [this](float a) {
+        if (transitionGroup) transitionGroup->alpha = a;
+    };
+    if (!immediate) {
+        while (opacity() < 1.0f) {
+            setOpacity(std::min(1.0f, opacity() + 0.1f));
+            co_await engine::nextFrame();
+        }
+        doTasks();
+    }
+    hideAllScreens();
+    showScreen(nextScreen);
+    std::vector<uint64_t> secondLocked = idsOf(lockButtons(w));
+    if (immediate) {
+        allowInput = true;
+        unlockButtons(w, firstLocked);
+        unlockButtons(w, secondLocked);
+        co_return;
+    }
+    while (opacity() > 0.0f) {
+        setOpacity(std::max(0.0f, opacity() - 0.1f));
+        co_await engine::nextFrame();
+    }
+    if (TransitionScreen) TransitionScreen->setActive(false);
+    allowInput = true;
+    unlockButtons(w, firstLocked);
+    unlockButtons(w, secondLocked);
+}
+
+engine::Sequence GlobalController::flash() {
+    if (!screenFlash) co_return;
+    float a = 0.0f;
+    auto apply = [this, &a] { screenFlash->color = engine::Color(1.0f, 0.8509804f, 0.0f, a); };
+    apply();
+    while (a < 0.2f) {
+        a += world().time().deltaTime() * 3.0f / world().time().timeScale();
+        apply();
+        co_await engine::nextFrame();
+    }
+    while (a > 0.0f) {
+        a += world().time().deltaTime() * -0.35f / world().time().timeScale();
+        apply();
+        co_await engine::nextFrame();
+    }
+    a = 0.0f;
+    apply();
+}
+
+engine::Sequence GlobalController::showNotificationBlip(std::string message, float time) {
+    if (notificationBlipController) {
+        notificationBlipController->setText(message);
+        notificationBlipController->show();
+    }
+    co_await engine::waitSeconds(time);
+    if (notificationBlipController) notificationBlipController->hide();
+}
+
+// --- Bests and records ------------------------------------------------------------
+
+float GlobalController::getUserPB(int raceEvent) const {
+    return prefs ? RecordsBook::getUserPB(*prefs, raceEvent) : NO_TIME;
+}
+
+void GlobalController::saveUserPB(int raceEvent, float time) {
+    if (prefs) RecordsBook::saveUserPB(*prefs, raceEvent, time);
+}
+
+float GlobalController::getUserRecordTime(int raceEvent) const {
+    return prefs ? RecordsBook::getUserRecordTime(*prefs, raceEvent) : NO_TIME;
+}
+
+std::string GlobalController::getUserRecordName(int raceEvent) const {
+    return prefs ? RecordsBook::getUserRecordName(*prefs, raceEvent) : "None";
+}
+
+void GlobalController::setUserRecord(int raceEvent, float time, const std::string& racerName) {
+    if (prefs) RecordsBook::setUserRecord(*prefs, raceEvent, time, racerName);
+}
+
+engine::Sequence GlobalController::handleLogin(bool successMsg, bool failMsg) {
+    PlayFabManager* link = playFabManager;
+    if (!link) co_return;
+    link->loggedIn = false;
+    link->login();
+    co_await engine::waitUntil([link] { return link->loggedIn || link->loginError; });
+    if (!link->loginError) {
+        if (successMsg) startSequence(showNotificationBlip("Logged in to Steam!", 4.0f));
+        sendUnsentScores();
+    } else if (failMsg) {
+        startSequence(showNotificationBlip("Could not log in with Steam. Scores will be saved locally.", 4.0f));
+    }
+}
+
+void GlobalController::getWorldRecordInfo(int raceEvent) {
+    if (!playFabManager) return;
+    playFabManager->userLeaderboardInfoRetrieved = false;
+    playFabManager->getWorldRecordInfo(raceEvent);
+}
+
+void GlobalController::remapReferences(const engine::CloneMap& map) {
+    map.remap(raceManager);
+    map.remap(taskManager);
+    map.remap(countdownController);
+    map.remap(cameraController);
+    map.remap(audioController);
+    map.remap(playFabManager);
+    map.remap(tipsManager);
+    map.remap(unlockManager);
+    map.remap(notificationBlipController);
+    map.remap(RaceUI);
+    map.remap(CountdownScreen);
+    map.remap(RaceScreen);
+    map.remap(screenFlash);
+    map.remap(FinishScreen);
+    map.remap(EmptyScreen);
+    map.remap(TransitionScreen);
+    map.remap(transitionGroup);
+    map.remap(overheadCamera);
+    map.remap(racerTemplate);
+    map.remap(botTemplate);
+    map.remap(canvas_camera);
+    map.remap(StartScreen);
+    map.remap(SetupScreen);
+    map.remap(LeaderboardScreen);
+    map.remap(CharacterCreatorScreen);
+    map.remap(previewCamera_setup);
+    map.remap(previewCamera_creation);
+}
+
+}  // namespace game

@@ -1,0 +1,175 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sequence/Sequence.h"
+#include "game/shell/RacerRecord.h"
+#include "game/shell/RecordsBook.h"
+
+namespace engine {
+class PrefStore;
+class Material;
+class CanvasGroup;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class RaceManager;
+class TaskManager;
+class CountdownController;
+class CameraController;
+class AudioController;
+class PlayFabManager;
+class TipsManager;
+class UnlockManager;
+class NotificationBlipController;
+
+/// The game shell: start-up and stored settings, the screens and their fades, the
+/// deferred-task list, the racer roster and race launch, personal bests and records.
+/// Values the original design keeps in statics are instance fields here, so several
+/// worlds (tests) never share them.
+class GlobalController : public engine::ComponentOf<GlobalController> {
+public:
+    /// Keys of the two stored identifier lists.
+    static constexpr const char* PLAYABLE_RACER_MEMORY = RacerRecord::PLAYABLE_RACER_IDS;
+    static constexpr const char* SAVED_RACER_MEMORY = RacerRecord::SAVED_RACER_IDS;
+    /// The largest finite float: "no time" in user bests and local records.
+    static constexpr float NO_TIME = RecordsBook::NO_TIME;
+
+    // Flags read at start-up.
+    bool hasInitialSetup = false;
+    bool hasFirstRace = false;
+    bool hasFirstRace_400m = false;
+    bool hasFirstLeaderboard = false;
+    float keyPressAgo = 0.0f;  ///< seconds since the last keyboard shortcut
+    bool allowInput = false;   ///< false while a screen transition runs
+    float cooldown_keyPress = 0.2f;  ///< least time between two shortcuts: long enough to stop a double fire
+
+    /// The preference store (scene wiring; must be set before the object wakes).
+    engine::PrefStore* prefs = nullptr;
+
+    // Managers (scene).
+    RaceManager* raceManager = nullptr;
+    TaskManager* taskManager = nullptr;
+    CountdownController* countdownController = nullptr;
+    CameraController* cameraController = nullptr;
+    AudioController* audioController = nullptr;
+    PlayFabManager* playFabManager = nullptr;
+    TipsManager* tipsManager = nullptr;
+    UnlockManager* unlockManager = nullptr;
+    NotificationBlipController* notificationBlipController = nullptr;
+
+    // Screens (scene) and their shown flags.
+    engine::GameObject* canvas_camera = nullptr;  ///< the interface camera, shown with the character creator
+    engine::GameObject* StartScreen = nullptr;
+    bool StartScreenActive = false;
+    engine::GameObject* SetupScreen = nullptr;
+    bool SetupScreenActive = false;
+    engine::GameObject* LeaderboardScreen = nullptr;
+    bool LeaderboardScreenActive = false;
+    engine::GameObject* CharacterCreatorScreen = nullptr;
+    bool CharacterCreatorScreenActive = false;
+    engine::GameObject* RaceUI = nullptr;
+    bool RaceUIActive = false;
+    engine::GameObject* CountdownScreen = nullptr;
+    bool CountdownScreenActive = false;
+    engine::GameObject* RaceScreen = nullptr;
+    engine::Image* screenFlash = nullptr;
+    bool RaceScreenActive = false;
+    engine::GameObject* FinishScreen = nullptr;
+    bool FinishScreenActive = false;
+    engine::GameObject* EmptyScreen = nullptr;
+    bool EmptyScreenActive = false;
+    engine::GameObject* TransitionScreen = nullptr;  ///< the fade panel
+    engine::CanvasGroup* transitionGroup = nullptr;  ///< its opacity group
+    engine::GameObject* overheadCamera = nullptr;    ///< the race camera
+    engine::GameObject* previewCamera_setup = nullptr;
+    engine::GameObject* previewCamera_creation = nullptr;
+    /// Name of the screen the last transition showed.
+    std::string currentScreen;
+    /// Replaces the bot difficulty the race computes (tools and tuning); negative: none.
+    float botDifficultyOverride = -1.0f;
+
+    /// The object every racer is copied from (scene).
+    engine::GameObject* racerTemplate = nullptr;
+    /// The same racer with its bot controller, copied for every bot (scene).
+    engine::GameObject* botTemplate = nullptr;
+    int playerIndex = 0;
+    std::vector<engine::GameObject*> racers_backEnd;
+    std::vector<engine::GameObject*> racers_backEnd_replay;
+    std::vector<engine::GameObject*> racers;
+    int selectedRaceEvent = 1;
+    std::shared_ptr<engine::Material> hudIndicatorMat_player;
+    std::shared_ptr<engine::Material> hudIndicatorMat_nonPlayer;
+    bool lbUpdate = false;
+    int downloadedGhosts = 0;
+
+    /// Start-up: defaults or stored settings, managers in order, the first screen.
+    void start() override;
+    /// Writes the first-run defaults.
+    void runFirstTimeOperations();
+    /// Per frame: countdown watch and keyboard shortcuts.
+    void update() override;
+
+    // Screens.
+    void goEmptyScreen();
+    void goSetupScreen();
+    void goCountDownScreen();
+    void goRaceScreen();
+    void goFinishScreen();
+    /// Fades (or switches at once) to `nextScreen`, running the deferred tasks while covered.
+    engine::Sequence screenTransition(std::string nextScreen, bool immediate);
+    /// The start flash on the race screen.
+    engine::Sequence flash();
+    /// Shows a message strip for `time` seconds of game time.
+    engine::Sequence showNotificationBlip(std::string message, float time);
+
+    // Roster and race launch.
+    /// Runs and empties the deferred tasks.
+    void doTasks();
+    /// A fresh random bot under the back-end parent, inactive.
+    engine::GameObject* getRandomBot();
+    /// Appends `count` random bots to racers_backEnd.
+    void loadBots(int count = 3);
+    /// Empties a roster list, destroying its objects for the back-end and field lists.
+    void clearListAndObjects(std::vector<engine::GameObject*>& list);
+    void clearRacersFromScene();
+    void startNewRace();
+    void startRaceAsLive(bool newLanes);
+    void startRace(int raceEvent, int viewMode, bool newLanes);
+    engine::Sequence setupRaceWhenReady(int raceEvent, int viewMode, bool newLanes);
+    void restartRace();
+    void startRaceAsReplay();
+    void setupReplay();
+    void showResultsScreen();
+    engine::Sequence endRace();
+
+    // Bests and records.
+    float getUserPB(int raceEvent) const;
+    void saveUserPB(int raceEvent, float time);
+    float getUserRecordTime(int raceEvent) const;
+    std::string getUserRecordName(int raceEvent) const;
+    void setUserRecord(int raceEvent, float time, const std::string& racerName);
+    /// Logs in to the leaderboard link in the background, with optional blips.
+    engine::Sequence handleLogin(bool successMsg, bool failMsg);
+    /// Sends a package, keeping it as "UnsentScore <event>" until the link confirms it.
+    engine::Sequence handleLeaderboardSend(std::string package, int raceEvent);
+    /// Starts a send for every stored unsent package.
+    void sendUnsentScores();
+    /// Asks the link for the world record of an event.
+    void getWorldRecordInfo(int raceEvent);
+    /// "60m", "100m", "200m", "400m"; empty for any other value.
+    static std::string eventName(int raceEvent);
+
+    void remapReferences(const engine::CloneMap& map) override;
+
+private:
+    void hideAllScreens();
+    void showScreen(const std::string& name);
+};
+
+}  // namespace game

@@ -1,0 +1,176 @@
+// The racer roster and race launch of GlobalController.
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/World.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/camera/CameraController.h"
+#include "game/leaderboard/PlayFabManager.h"
+#include "game/menus/AudioController.h"
+#include "game/race/CountdownController.h"
+#include "game/race/RaceManager.h"
+#include "game/racer/PlayerAnimationV2.h"
+#include "game/shell/GlobalController.h"
+#include "game/shell/RecordsBook.h"
+#include "game/shell/TaskManager.h"
+
+namespace game {
+
+using engine::GameObject;
+
+void GlobalController::doTasks() {
+    if (!taskManager) return;
+    std::vector<int>& tasks = taskManager->tasks;
+    // The count is re-read each step: a task may queue another.
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        switch (tasks[i]) {
+            case TaskManager::CLEAR_RACERS_FROM_SCENE:
+                clearRacersFromScene();
+                break;
+            case TaskManager::SAVE_USER_PB:
+                if (raceManager) saveUserPB(raceManager->raceEvent, raceManager->userPB_time);
+                break;
+            case TaskManager::SET_USER_RECORD:
+                if (raceManager && raceManager->playerAtt)
+                    setUserRecord(raceManager->raceEvent, raceManager->userPB_time,
+                                  raceManager->playerAtt->racerName);
+                break;
+            case TaskManager::SAVE_DEFAULT_CAMERA_MODES:
+                if (cameraController && prefs) {
+                    prefs->setInt("Camera Gameplay Mode", cameraController->cameraGameplayMode);
+                    prefs->setInt("Camera Replay Mode", cameraController->cameraReplayMode);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    tasks.clear();
+}
+
+GameObject* GlobalController::getRandomBot() {
+    GameObject* source = botTemplate ? botTemplate : racerTemplate;
+    if (!source || !raceManager) return nullptr;
+    GameObject* bot = world().instantiate(*source, raceManager->RacersBackEndParent);
+    bot->setTag("Bot (Back End)");
+    bot->setActive(false);
+    auto* att = bot->getComponent<PlayerAttributes>();
+    att->setInfo(PlayerAttributes::RANDOM, playFabManager ? playFabManager->thisUserDisplayName : "");
+    att->finishTime = -1.0f;
+    att->personalBests->fill(-1.0f);
+    att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
+    att->pathLength = PlayerAttributes::DEFAULT_PATH_LENGTH;
+    att->setStats(PlayerAttributes::RANDOM);
+    att->setAnimations(PlayerAttributes::RANDOM);
+    return bot;
+}
+
+void GlobalController::loadBots(int count) {
+    for (int i = 0; i < count; ++i)
+        if (GameObject* b = getRandomBot()) racers_backEnd.push_back(b);
+}
+
+void GlobalController::clearListAndObjects(std::vector<GameObject*>& list) {
+    list.clear();
+    if (!raceManager) return;
+    GameObject* parent = nullptr;
+    if (&list == &racers_backEnd) parent = raceManager->RacersBackEndParent;
+    if (&list == &racers) parent = raceManager->RacersFieldParent;
+    if (!parent) return;
+    for (GameObject* child : parent->children()) world().destroy(child);
+}
+
+void GlobalController::clearRacersFromScene() {
+    clearListAndObjects(racers);
+    clearListAndObjects(racers_backEnd);
+    clearListAndObjects(racers_backEnd_replay);
+}
+
+void GlobalController::startNewRace() { startRaceAsLive(true); }
+
+void GlobalController::startRaceAsLive(bool newLanes) {
+    world().time().setTimeScale(1.0f);
+    startRace(selectedRaceEvent, RaceManager::VIEW_MODE_LIVE, newLanes);
+}
+
+void GlobalController::startRace(int raceEvent, int viewMode, bool newLanes) {
+    if (viewMode == RaceManager::VIEW_MODE_LIVE) {
+        // A false start waiting to restart is overtaken by this start.
+        if (raceManager && raceManager->playerAnim) raceManager->playerAnim->stopSequence("falseStart");
+        if (countdownController) countdownController->showCountdownText();
+        if (audioController) audioController->playSound(AudioController::VOICE_READY, 0.0f);
+    } else if (countdownController) {
+        countdownController->hideCountdownText();
+    }
+    goCountDownScreen();
+    startSequence(setupRaceWhenReady(raceEvent, viewMode, newLanes));
+}
+
+engine::Sequence GlobalController::setupRaceWhenReady(int raceEvent, int viewMode, bool newLanes) {
+    co_await engine::waitUntil([this] { return !taskManager || taskManager->tasks.empty(); });
+    clearListAndObjects(racers);
+    bool live = viewMode == RaceManager::VIEW_MODE_LIVE;
+    int cameraMode = cameraController ? (live ? cameraController->cameraGameplayMode : cameraController->cameraReplayMode)
+                                      : 0;
+    if (!raceManager) co_return;
+    raceManager->difficultyOverride = botDifficultyOverride;
+    racers = raceManager->setupRace(live ? racers_backEnd : racers_backEnd_replay, raceEvent, viewMode, newLanes);
+    if (cameraController && raceManager->player) cameraController->setCameraFocus(raceManager->player, cameraMode);
+}
+
+void GlobalController::restartRace() {
+    if (cameraController && prefs) prefs->setInt("Camera Gameplay Mode", cameraController->cameraGameplayMode);
+    startRaceAsLive(false);
+}
+
+void GlobalController::startRaceAsReplay() {
+    if (raceManager && raceManager->viewMode != RaceManager::VIEW_MODE_REPLAY && taskManager)
+        taskManager->addTask(TaskManager::SETUP_REPLAY);
+    startRace(selectedRaceEvent, RaceManager::VIEW_MODE_REPLAY, false);
+}
+
+void GlobalController::showResultsScreen() {
+    startSequence(endRace());
+    goFinishScreen();
+}
+
+engine::Sequence GlobalController::endRace() {
+    lbUpdate = false;
+    if (raceManager && taskManager && raceManager->racerPB && !raceManager->cancelSaveGhost) {
+        if (raceManager->userPB) {
+            lbUpdate = true;
+            taskManager->addTask(TaskManager::SAVE_USER_PB);
+            taskManager->addTask(TaskManager::SET_USER_RECORD);
+        }
+        taskManager->addTask(TaskManager::SAVE_PLAYER);
+    }
+    if (taskManager) taskManager->addTask(TaskManager::SAVE_DEFAULT_CAMERA_MODES);
+    co_await engine::nextFrame();
+}
+
+engine::Sequence GlobalController::handleLeaderboardSend(std::string package, int raceEvent) {
+    // The package waits in the store until the link confirms it.
+    if (prefs) RecordsBook::keepUnsent(*prefs, raceEvent, package);
+    PlayFabManager* link = playFabManager;
+    if (!link) co_return;
+    if (!link->loggedIn) {
+        link->loginError = false;
+        startSequence(handleLogin(true, false));
+        co_await engine::waitUntil([link] { return link->loggedIn || link->loginError; });
+        if (!link->loggedIn) co_return;
+    }
+    link->leaderboardSent = false;
+    link->leaderboardSendFailure = false;
+    link->sendLeaderboard(package);
+    co_await engine::waitUntil([link] { return link->leaderboardSent || link->leaderboardSendFailure; });
+    if (link->leaderboardSent && prefs) RecordsBook::confirmSent(*prefs, raceEvent);
+}
+
+void GlobalController::sendUnsentScores() {
+    if (!prefs) return;
+    for (int e = 0; e < 4; ++e) {
+        std::string p = prefs->getString(RecordsBook::unsentKey(e), RecordsBook::NO_PACKAGE);
+        if (p != RecordsBook::NO_PACKAGE) startSequence(handleLeaderboardSend(p, e));
+    }
+}
+
+}  // namespace game

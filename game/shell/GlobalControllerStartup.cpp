@@ -1,0 +1,66 @@
+// Start-up and first-run defaults of GlobalController.
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/World.h"
+#include "game/camera/CameraController.h"
+#include "game/menus/AudioController.h"
+#include "game/race/RaceManager.h"
+#include "game/shell/GlobalController.h"
+
+namespace game {
+
+void GlobalController::runFirstTimeOperations() {
+    const int events[] = {RaceManager::RACE_EVENT_100M, RaceManager::RACE_EVENT_200M, RaceManager::RACE_EVENT_400M,
+                          RaceManager::RACE_EVENT_60M};
+    for (int e : events) saveUserPB(e, NO_TIME);
+    for (int e : events) setUserRecord(e, NO_TIME, "None");
+    if (!prefs) return;
+    prefs->setInt("Total Score1", 0);
+    prefs->setInt("Total Score (Best Racer)1", 0);
+    prefs->setFloat("Audio Volume", 0.04f);
+    prefs->setInt("Camera Gameplay Mode", CameraController::SIDE_RIGHT);
+    prefs->setInt("Camera Replay Mode", CameraController::TV);
+    prefs->setFloat("Camera Distance", 0.5f);
+    prefs->setInt("Controls Left", 276);
+    prefs->setInt("Controls Right", 275);
+    prefs->setString("Display Mode", "Full screen");
+    prefs->setInt("Character Slots", 1);
+    prefs->setInt("Downloaded Ghosts", 0);
+    prefs->setInt("Theme", 0);
+}
+
+void GlobalController::start() {
+    if (!prefs) {
+        engine::Log::write("GlobalController has no preference store; nothing is kept");
+    }
+    if (transitionGroup) transitionGroup->alpha = 1.0f;
+    if (TransitionScreen) TransitionScreen->setActive(true);
+    if (cameraController) cameraController->setCameraFocus(std::string("100m Start"), CameraController::STATIONARY_SLOW);
+
+    if (prefs && prefs->getInt("hasInitialSetup") == 1) {
+        hasInitialSetup = true;
+        hasFirstRace = prefs->getInt("hasFirstRace") == 1;
+        hasFirstRace_400m = prefs->getInt("hasFirstRace_400m") == 1;
+        hasFirstLeaderboard = prefs->getInt("hasFirstLeaderboard") == 1;
+    } else {
+        hasInitialSetup = false;
+        runFirstTimeOperations();
+    }
+    startSequence("login", handleLogin(false, true));
+
+    float volume = prefs ? prefs->getFloat("Audio Volume") : 0.04f;
+    downloadedGhosts = prefs ? prefs->getInt("Downloaded Ghosts") : 0;
+    float cameraDistance = prefs ? prefs->getFloat("Camera Distance") : 0.5f;
+    int gameplayMode = prefs ? prefs->getInt("Camera Gameplay Mode") : CameraController::SIDE_RIGHT;
+    int replayMode = prefs ? prefs->getInt("Camera Replay Mode") : CameraController::TV;
+    if (cameraController) cameraController->init(cameraDistance, gameplayMode, replayMode);
+    if (raceManager) raceManager->init();
+    if (audioController) audioController->setVolume(volume);
+
+    racers_backEnd.clear();
+    racers_backEnd_replay.clear();
+    racers.clear();
+    goEmptyScreen();
+}
+
+}  // namespace game
