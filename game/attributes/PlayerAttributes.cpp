@@ -4,10 +4,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/shell/TextReader.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "game/race/RaceManager.h"
 #include "game/race/TipsManager.h"
 
 namespace game {

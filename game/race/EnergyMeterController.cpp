@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/ParticleEffect.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "engine/render/ParticleEffect.h"
-#if __has_include("engine/ui/Image.h")
 #include "engine/ui/Image.h"
-#define SPRINT_HAS_UI_IMAGE 1
-#endif
 
 namespace game {
 
@@ -67,20 +64,13 @@ void EnergyMeterController::setSweatRunning(bool running) {
 
 void EnergyMeterController::showBar(float fill, const engine::Color& color) {
     if (!UIImage) return;
-#ifdef SPRINT_HAS_UI_IMAGE
     UIImage->transform().setLocalScale(engine::Vec3(fill, 1.0f, 1.0f));
     UIImage->color = color;
-#else
-    (void)fill;
-    (void)color;
-#endif
 }
 
 void EnergyMeterController::remapReferences(const engine::CloneMap& map) {
     map.remap(sweatParticles);
-#ifdef SPRINT_HAS_UI_IMAGE
     map.remap(UIImage);
-#endif
 }
 
 }  // namespace game

@@ -12,7 +12,6 @@
 #include "game/attributes/PlayerAttributes.h"
 #include "game/camera/CameraController.h"
 #include "game/menus/AudioController.h"
-#include "game/menus/SettingsManager.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
 #include "game/race/TimerController.h"
@@ -34,9 +33,8 @@ void RaceManager::update() {
         if (viewMode == VIEW_MODE_REPLAY && !racers_laneOrder.empty()) {
             int n = int(racers_laneOrder.size());
             bool moved = false;
-            SettingsManager* sm = gc->settingsManager;
-            int right = sm ? sm->controlsRight : engine::KeyCode::RIGHT_ARROW;
-            int left = sm ? sm->controlsLeft : engine::KeyCode::LEFT_ARROW;
+            int right = gc->controlsRight;
+            int left = gc->controlsLeft;
             if (in.getKeyDown(right)) {
                 focusIndex = focusIndex + 1 >= n ? 0 : focusIndex + 1;
                 moved = true;

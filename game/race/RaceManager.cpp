@@ -124,7 +124,7 @@ std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& 
 
         auto* att = copy->getComponent<PlayerAttributes>();
         att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
-        att->copyAttributesFromOther(backEnd, "all");
+        att->copyAttributesFromOther(*backEnd, "all");
         att->isRacing = false;
 
         auto* anim = copy->getComponent<PlayerAnimationV2>();

@@ -7,6 +7,8 @@
 
 namespace game {
 
+void SplitsLineController::remapReferences(const engine::CloneMap& map) { map.remap(sc); }
+
 void SplitsLineController::onTriggerEnter(engine::Collider& other) {
     if (!sc || other.gameObject().tag() != "Chest") return;
     if (engine::GameObject* r = racerOfChest(other)) sc->registerRacer(r);

@@ -11,7 +11,7 @@ public:
     SplitsController* sc = nullptr;  ///< scene
 
     void onTriggerEnter(engine::Collider& other) override;
-    void remapReferences(const engine::CloneMap& map) override { map.remap(sc); }
+    void remapReferences(const engine::CloneMap& map) override;
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@ public:
     /// Adds the force for this step (continuous, acts during the coming simulation step).
     void fixedUpdate() override;
 
+    /// The body follows a copied racer.
     void remapReferences(const engine::CloneMap& map) override;
 };
 

@@ -70,6 +70,7 @@ public:
     /// True once initRotations has measured the lane radius of this racer.
     bool distanceMeasured() const { return measured_.value; }
 
+    /// The runner and body follow a copy; the shared curve centres stay.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

@@ -194,6 +194,7 @@ public:
     /// The backwards, acceleration and upward limits on the body's velocity.
     void applySpeedModifiers();
 
+    /// References inside the copied racer follow the copy; collaborators outside stay.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

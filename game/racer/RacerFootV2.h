@@ -90,6 +90,7 @@ public:
     /// Five continuous pushes of forward × forcePatch × `force`, one every D_TIME seconds.
     engine::Sequence push(float force);
 
+    /// References inside the copied racer follow the copy.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

@@ -39,15 +39,23 @@ public:
     static constexpr const char* UPPER_ARM_RIGHT = "upperArmRight";
     static constexpr const char* UPPER_ARM_LEFT = "upperArmLeft";
 
-    /// Pose pitches of root (degrees in [0, 360); larger is further forward).
+    /// Pose pitches of root (degrees in [0, 360); larger is further forward). Set pose and
+    /// fully forward drive (RUN + LEAN + 0.8 × DRIVE = 343) lean far forward; as the drive
+    /// weight falls with speed a bot's pose sinks below its upright threshold (313.5) and
+    /// settles near 311 (cruise included), a little under upright (320), which costs it about
+    /// 6% of its power. A runner who keeps its lean gains little from it (LEAN is small), so
+    /// that posture alone cannot put a player far ahead of a bot.
     static constexpr float SET_PITCH = 350.0f;    ///< crouched in the blocks
     static constexpr float RUN_PITCH = 312.0f;    ///< upright running without lean or drive
-    static constexpr float LEAN_PITCH = 4.0f;    ///< added at full lean weight
+    static constexpr float LEAN_PITCH = 4.0f;     ///< added at full lean weight
     static constexpr float DRIVE_PITCH = 34.0f;   ///< added at full drive weight
     static constexpr float CRUISE_PITCH = -2.0f;  ///< added at full cruise weight
 
     /// Leg timing in limb seconds, and the foot's lift in world units above stance height.
-    static constexpr float MIN_SWING = 0.15f;  ///< least time from lift-off until the foot may fall
+    /// At the top limb speed (1.35) a swing lasts at least 12 steps and a fall 6, so one foot
+    /// strikes at best every 36 steps: the best rhythm is a little quicker than a
+    /// difficulty-1 bot's 37 and its 100 m about 4% faster.
+    static constexpr float MIN_SWING = 0.15f;   ///< least time from lift-off until the foot may fall
     static constexpr float LIFT_TIME = 0.10f;   ///< time to reach full lift
     static constexpr float FALL_TIME = 0.074f;  ///< time to fall from full lift to the ground
     static constexpr float LIFT_HEIGHT = 0.6f;

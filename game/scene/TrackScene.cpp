@@ -103,9 +103,9 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     h.gc->botTemplate = botTemplate;
 
     auto playerMat = std::make_shared<engine::Material>("HUD Indicator Player");
-    playerMat->color = engine::Color(0.18f, 0.42f, 1.0f, 1.0f);
+    playerMat->setColor(engine::Color(0.18f, 0.42f, 1.0f, 1.0f));
     auto otherMat = std::make_shared<engine::Material>("HUD Indicator Other");
-    otherMat->color = engine::Color(1.0f, 1.0f, 1.0f, 0.6f);
+    otherMat->setColor(engine::Color(1.0f, 1.0f, 1.0f, 0.6f));
     h.gc->hudIndicatorMat_player = playerMat;
     h.gc->hudIndicatorMat_nonPlayer = otherMat;
 

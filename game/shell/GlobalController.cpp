@@ -16,6 +16,7 @@
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
+#include "game/race/TipsManager.h"
 #include "game/shell/NotificationBlipController.h"
 #include "game/shell/RecordsBook.h"
 #include "game/shell/TaskManager.h"
@@ -270,7 +271,6 @@ void GlobalController::remapReferences(const engine::CloneMap& map) {
     map.remap(audioController);
     map.remap(playFabManager);
     map.remap(tipsManager);
-    map.remap(unlockManager);
     map.remap(notificationBlipController);
     map.remap(RaceUI);
     map.remap(CountdownScreen);

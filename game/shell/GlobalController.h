@@ -25,7 +25,6 @@ class CameraController;
 class AudioController;
 class PlayFabManager;
 class TipsManager;
-class UnlockManager;
 class NotificationBlipController;
 
 /// The game shell: start-up and stored settings, the screens and their fades, the
@@ -60,7 +59,6 @@ public:
     AudioController* audioController = nullptr;
     PlayFabManager* playFabManager = nullptr;
     TipsManager* tipsManager = nullptr;
-    UnlockManager* unlockManager = nullptr;
     NotificationBlipController* notificationBlipController = nullptr;
 
     // Screens (scene) and their shown flags.
@@ -106,6 +104,9 @@ public:
     std::shared_ptr<engine::Material> hudIndicatorMat_player;
     std::shared_ptr<engine::Material> hudIndicatorMat_nonPlayer;
     bool lbUpdate = false;
+    /// Key codes of the left-leg and right-leg control keys (stored "Controls Left/Right").
+    int controlsLeft = 276;
+    int controlsRight = 275;
     int downloadedGhosts = 0;
 
     /// Start-up: defaults or stored settings, managers in order, the first screen.

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/camera/CameraController.h"
 #include "game/menus/AudioController.h"
 #include "game/race/RaceManager.h"
@@ -53,6 +54,10 @@ void GlobalController::start() {
     float cameraDistance = prefs ? prefs->getFloat("Camera Distance") : 0.5f;
     int gameplayMode = prefs ? prefs->getInt("Camera Gameplay Mode") : CameraController::SIDE_RIGHT;
     int replayMode = prefs ? prefs->getInt("Camera Replay Mode") : CameraController::TV;
+    if (prefs) {
+        controlsLeft = prefs->getInt("Controls Left", controlsLeft);
+        controlsRight = prefs->getInt("Controls Right", controlsRight);
+    }
     if (cameraController) cameraController->init(cameraDistance, gameplayMode, replayMode);
     if (raceManager) raceManager->init();
     if (audioController) audioController->setVolume(volume);

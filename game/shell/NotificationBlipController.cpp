@@ -13,6 +13,11 @@ void NotificationBlipController::show() {
     if (blip) blip->setActive(true);
 }
 
+void NotificationBlipController::remapReferences(const engine::CloneMap& map) {
+    map.remap(blip);
+    map.remap(text);
+}
+
 void NotificationBlipController::hide() {
     if (blip) blip->setActive(false);
 }

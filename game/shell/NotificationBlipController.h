@@ -19,10 +19,7 @@ public:
     void show();
     void hide();
 
-    void remapReferences(const engine::CloneMap& map) override {
-        map.remap(blip);
-        map.remap(text);
-    }
+    void remapReferences(const engine::CloneMap& map) override;
 };
 
 }  // namespace game

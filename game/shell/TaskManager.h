@@ -28,7 +28,7 @@ public:
     /// Appends a task.
     void addTask(int taskID) { tasks.push_back(taskID); }
 
-    void remapReferences(const engine::CloneMap& map) override { map.remap(gc); }
+    void remapReferences(const engine::CloneMap& map) override;
 };
 
 }  // namespace game

@@ -1,0 +1,156 @@
+#include "game/scene/ScreensBuilder.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VirtualButton.h"
+#include "game/race/CountdownController.h"
+#include "game/race/RaceManager.h"
+#include "game/race/TipsManager.h"
+#include "game/scene/UiFactory.h"
+#include "game/shell/GlobalController.h"
+#include "game/shell/NotificationBlipController.h"
+
+namespace game {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+const Vec2 CENTER(0.5f, 0.5f), TOP(0.5f, 1.0f), BOTTOM(0.5f, 0.0f), TOP_RIGHT(1.0f, 1.0f), BOTTOM_LEFT(0.0f, 0.0f),
+    BOTTOM_RIGHT(1.0f, 0.0f), RIGHT(1.0f, 0.5f);
+const Color CARD(1.0f, 1.0f, 1.0f, 0.92f);
+const Color INK(0.1f, 0.1f, 0.12f, 1.0f);
+const Color WHITE(1.0f, 1.0f, 1.0f, 1.0f);
+const Color CLEAR(0.0f, 0.0f, 0.0f, 0.0f);
+}  // namespace
+
+void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {
+    UiFactory ui(world);
+    GlobalController& gc = *h.gc;
+    RaceManager& rm = *h.rm;
+
+    GameObject* raceUI = ui.fill("Race UI", canvas);
+    rm.clockText = ui.label("Clock", raceUI, TOP, Vec2(0, -90), Vec2(520, 120), "0.00 s", 96.0f, WHITE);
+    rm.speedText = ui.label("Speed", raceUI, TOP, Vec2(0, -175), Vec2(400, 60), "0 mph", 36.0f, WHITE);
+    GameObject* barBack = ui.panel("Energy", raceUI, BOTTOM, Vec2(0, 90), Vec2(760, 36), Color(0, 0, 0, 0.35f));
+    rm.energyUIImage = ui.image("Energy Bar", barBack, CENTER, Vec2(0, 0), Vec2(748, 26), Color(0, 1, 0, 1));
+    // The bar shrinks from its left end.
+    rm.energyUIImage->gameObject().getComponent<engine::RectLayout>()->pivot = Vec2(0.0f, 0.5f);
+    rm.energyUIImage->gameObject().getComponent<engine::RectLayout>()->anchoredPosition = Vec2(-374, 0);
+
+    // The two run buttons in the lower corners, under the thumbs.
+    for (const char* name : {"L", "R"}) {
+        bool left = name[0] == 'L';
+        engine::Button* b = ui.button(name, raceUI, left ? BOTTOM_LEFT : BOTTOM_RIGHT,
+                                      Vec2(left ? 230.0f : -230.0f, 230.0f), Vec2(300, 300), name, nullptr);
+        b->gameObject().setTag("Untagged");  // never locked by transitions: the legs must always answer
+        b->gameObject().addComponent<engine::VirtualButton>()->buttonName = name;
+    }
+
+    GameObject* split = ui.panel("Split", raceUI, TOP_RIGHT, Vec2(-260, -110), Vec2(420, 90), CARD);
+    h.rm->splitsController->splitUI = split;
+    h.rm->splitsController->splitText =
+        ui.label("Text", split, CENTER, Vec2(0, 0), Vec2(400, 80), "", 32.0f, INK);
+    split->setActive(false);
+
+    GameObject* countdown = ui.fill("Countdown Screen", canvas);
+    GameObject* calls = ui.rect("Countdown Text", countdown, CENTER, Vec2(0, 0), Vec2(1200, 200));
+    h.countdown->countdownTransform = calls;
+    h.countdown->countdownText0 = ui.label("Shadow", calls, CENTER, Vec2(4, -4), Vec2(1200, 200), "", 42.0f,
+                                           Color(0, 0, 0, 1));
+    h.countdown->countdownText1 = ui.label("Call", calls, CENTER, Vec2(0, 0), Vec2(1200, 200), "", 42.0f, WHITE);
+    h.countdown->falseStartText0 = ui.label("False Start Shadow", countdown, CENTER, Vec2(6, -6), Vec2(1400, 220),
+                                            "<b>抢跑!</b>", 140.0f, Color(0, 0, 0, 0));
+    h.countdown->falseStartText1 = ui.label("False Start", countdown, CENTER, Vec2(0, 0), Vec2(1400, 220),
+                                            "<b>抢跑!</b>", 140.0f, Color(1.0f, 0.25490198f, 0.0f, 0.0f));
+    h.countdown->falseStartText0->gameObject().setActive(false);
+    h.countdown->falseStartText1->gameObject().setActive(false);
+
+    GameObject* raceScreen = ui.fill("Race Screen", canvas);
+    gc.screenFlash = ui.image("Flash", raceScreen, CENTER, Vec2(0, 0), Vec2(1920, 1080), Color(1, 0.8509804f, 0, 0));
+    gc.screenFlash->raycastTarget = false;
+
+    gc.RaceUI = raceUI;
+    gc.CountdownScreen = countdown;
+    gc.RaceScreen = raceScreen;
+    raceUI->setActive(false);
+    countdown->setActive(false);
+    raceScreen->setActive(false);
+}
+
+void ScreensBuilder::buildFinishScreen(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {
+    UiFactory ui(world);
+    GlobalController* gc = h.gc;
+    GameObject* finish = ui.fill("Finish Screen", canvas);
+    GameObject* card = ui.panel("Card", finish, RIGHT, Vec2(-620, 40), Vec2(1100, 860), CARD);
+    engine::Text* results = ui.label("Results", finish, RIGHT, Vec2(-620, 80), Vec2(1040, 760), "", 30.0f, INK);
+    results->alignment = engine::Text::Alignment::UpperLeft;
+    (void)card;
+    h.rm->resultsText = results;
+    ui.button("Restart Button", finish, BOTTOM_RIGHT, Vec2(-960, 110), Vec2(300, 110), "重新开始",
+              [gc] { gc->restartRace(); });
+    ui.button("Replay Button", finish, BOTTOM_RIGHT, Vec2(-620, 110), Vec2(300, 110), "回放",
+              [gc] { gc->startRaceAsReplay(); }, false);
+    ui.button("Setup Button", finish, BOTTOM_RIGHT, Vec2(-280, 110), Vec2(300, 110), "返回",
+              [gc] { gc->goSetupScreen(); }, false);
+    gc->FinishScreen = finish;
+    finish->setActive(false);
+}
+
+void ScreensBuilder::buildWindows(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {
+    UiFactory ui(world);
+    GlobalController* gc = h.gc;
+
+    GameObject* tips = ui.panel("Tips Window", canvas, CENTER, Vec2(0, 60), Vec2(1100, 560), CARD);
+    h.tips->TipsWindow = tips;
+    h.tips->headerText = ui.label("Header", tips, TOP, Vec2(0, -70), Vec2(1000, 90), "提示:", 64.0f, INK);
+    h.tips->bodyText0 = ui.label("Body 0", tips, CENTER, Vec2(0, 50), Vec2(1000, 120),
+                                 "交替按下左右两个按钮来跑步。", 32.0f, INK);
+    h.tips->bodyText1 = ui.label("Body 1", tips, CENTER, Vec2(0, -40), Vec2(1000, 90),
+                                 "节奏越稳定, 跑得越快!", 32.0f, INK);
+    h.tips->controlsButtonL = ui.panel("Key L", tips, CENTER, Vec2(-140, -140), Vec2(120, 120),
+                                       Color(0.18f, 0.42f, 1, 1));
+    ui.label("Text", h.tips->controlsButtonL, CENTER, Vec2(0, 0), Vec2(120, 120), "L", 56.0f, WHITE);
+    h.tips->controlsButtonR = ui.panel("Key R", tips, CENTER, Vec2(140, -140), Vec2(120, 120),
+                                       Color(0.18f, 0.42f, 1, 1));
+    ui.label("Text", h.tips->controlsButtonR, CENTER, Vec2(0, 0), Vec2(120, 120), "R", 56.0f, WHITE);
+    TipsManager* tm = h.tips;
+    ui.button("Close Button", tips, BOTTOM, Vec2(0, 70), Vec2(280, 100), "知道了", [tm] { tm->hide(); });
+    tips->setActive(false);
+
+    GameObject* blip = ui.panel("Notification Blip", canvas, TOP, Vec2(0, -70), Vec2(1300, 80),
+                                Color(0.1f, 0.1f, 0.12f, 0.85f));
+    auto* nbc = world.createObject("Notification Blip Controller", canvas)->addComponent<NotificationBlipController>();
+    nbc->blip = blip;
+    nbc->text = ui.label("Text", blip, CENTER, Vec2(0, 0), Vec2(1260, 70), "", 30.0f, WHITE);
+    blip->setActive(false);
+    gc->notificationBlipController = nbc;
+
+    GameObject* empty = ui.fill("Empty Screen", canvas);
+    gc->EmptyScreen = empty;
+    empty->setActive(false);
+
+    // The fade panel covers everything and starts opaque.
+    GameObject* transition = ui.fill("Transition Screen", canvas);
+    auto* img = transition->addComponent<engine::Image>();
+    img->color = Color(0.02f, 0.02f, 0.05f, 1.0f);
+    gc->TransitionScreen = transition;
+    gc->transitionGroup = transition->addComponent<engine::CanvasGroup>();
+}
+
+void ScreensBuilder::build(engine::World& world, TrackScene::Handles& h) {
+    GameObject* canvas = world.createObject("Canvas");
+    canvas->addComponent<engine::Canvas>();
+    buildRaceOverlay(world, h, canvas);
+    buildFinishScreen(world, h, canvas);
+    buildWindows(world, h, canvas);
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+#include "game/scene/TrackScene.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+/// Builds the interface of the Track scene: the canvas, every screen, window and
+/// overlay with its named controls, and binds the controls to the shell.
+class ScreensBuilder {
+public:
+    /// Builds the screens and wires them into the handles' managers.
+    static void build(engine::World& world, TrackScene::Handles& h);
+
+private:
+    static void buildRaceOverlay(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
+    static void buildFinishScreen(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
+    static void buildWindows(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
+};
+
+}  // namespace game

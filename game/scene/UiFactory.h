@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/Color.h"
+
+namespace engine {
+class World;
+class GameObject;
+class Text;
+class Image;
+class Button;
+}  // namespace engine
+
+namespace game {
+
+/// Small helpers that make named interface objects with their layout, so the
+/// screens read as a list of controls. Positions are in the 1920×1080 reference
+/// canvas, y up, measured from the parent's anchor point.
+class UiFactory {
+public:
+    explicit UiFactory(engine::World& world) : world_(&world) {}
+
+    /// An empty rect object filling its parent.
+    engine::GameObject* fill(const std::string& name, engine::GameObject* parent);
+    /// A rect object of `size` whose centre sits `position` from the parent's point `anchor`.
+    engine::GameObject* rect(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
+                             engine::Vec2 position, engine::Vec2 size);
+    /// A panel: a rect with a coloured image behind its children.
+    engine::GameObject* panel(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
+                              engine::Vec2 position, engine::Vec2 size, engine::Color color);
+    /// A text label.
+    engine::Text* label(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
+                        engine::Vec2 position, engine::Vec2 size, const std::string& text, float fontSize,
+                        engine::Color color = engine::Color(0.1f, 0.1f, 0.12f, 1.0f));
+    /// An image.
+    engine::Image* image(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
+                         engine::Vec2 position, engine::Vec2 size, engine::Color color);
+    /// A button tagged "Button" with a background image and a child "Text" label; `onClick` may be empty.
+    engine::Button* button(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
+                           engine::Vec2 position, engine::Vec2 size, const std::string& text,
+                           std::function<void()> onClick, bool primary = true);
+
+private:
+    engine::World* world_;
+};
+
+}  // namespace game
