@@ -27,6 +27,7 @@ void FrameDriver::runFrame() {
     while (t.accumulator_ + STEP_SLACK >= STEP_SECONDS) {
         t.accumulator_ -= STEP_SECONDS;
         if (t.accumulator_ < 0.0) t.accumulator_ = 0.0;
+        if (beforeStep_) beforeStep_(t.physicsSteps_);
         t.inFixedStep_ = true;
         w.runFixedUpdate();
         w.runPhysicsSystems();

@@ -25,6 +25,8 @@ public:
 
     /// Called at the start of every frame before input is applied (scripted input sources).
     void setBeforeFrame(std::function<void(uint64_t frame)> f) { beforeFrame_ = std::move(f); }
+    /// Called before each physics step's handlers (step-exact scripted input).
+    void setBeforeStep(std::function<void(uint64_t step)> f) { beforeStep_ = std::move(f); }
     /// Called after each physics step (tracing, telemetry).
     void setAfterStep(std::function<void(uint64_t step)> f) { afterStep_ = std::move(f); }
 
@@ -33,6 +35,7 @@ public:
 private:
     World* world_;
     std::function<void(uint64_t)> beforeFrame_;
+    std::function<void(uint64_t)> beforeStep_;
     std::function<void(uint64_t)> afterStep_;
 };
 

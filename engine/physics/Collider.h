@@ -11,8 +11,11 @@ class PhysicsWorld;
 
 /// Base of every collider. A collider on an object with a RigidBody, or on a
 /// descendant of one (nearest body up the parent chain), is part of that body's
-/// compound shape; a collider without a body is static. Triggers report overlaps
-/// instead of pushing.
+/// compound shape and follows its transform relative to the body every step; a
+/// collider without a body is static (moving it from code moves it). Mesh and plane
+/// colliders are always static. Triggers report overlaps instead of pushing. Fields
+/// and scale are read each physics step, so values set after adding take effect then.
+/// A collider whose nearest body is disabled is out of the simulation until it is enabled.
 class Collider : public Component {
 public:
     /// Overlaps are reported as trigger contacts and nothing is pushed.
@@ -24,19 +27,25 @@ public:
     /// Bounciness in [0, 1].
     float restitution = 0.0f;
 
-    /// The body this collider belongs to, or nullptr for a static collider.
+    /// The body this collider belongs to (nearest RigidBody up the parent chain),
+    /// or nullptr for a static collider.
     RigidBody* attachedRigidBody() const;
 
+    /// Joins the world's PhysicsWorld (created on first use).
     void onEnable() override;
+    /// Leaves the simulation at once; its contacts end without exit events.
     void onDisable() override;
 
-    /// Engine-internal: the physics world's data for this collider.
+    /// Engine-internal: the physics world's data; non-null exactly while registered.
     struct Native;
     Native* native() const { return native_.get(); }
+    /// Engine-internal: set by the PhysicsWorld when the collider joins or leaves.
     void setNative(std::unique_ptr<Native> n);
     Collider() = default;
+    /// Copies the values only, never the simulation data.
     Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center), friction(o.friction),
                                   restitution(o.restitution) {}
+    /// Leaves the simulation if still in it.
     ~Collider() override;
 
 private:
@@ -63,10 +72,11 @@ public:
     int direction = 1;
 };
 
-/// Static triangle mesh; ray casts on it report texture coordinates.
+/// Static triangle mesh; ray casts on it report the triangle and texture coordinates.
+/// The triangles are copied when the collider is built: assign a new mesh to rebuild.
 class MeshCollider : public ComponentOf<MeshCollider, Collider> {
 public:
-    std::shared_ptr<const Mesh> mesh;  ///< shared with the renderer; must outlive nothing else
+    std::shared_ptr<const Mesh> mesh;  ///< shared with the renderer; null or empty: not simulated
 };
 
 /// Infinite static plane through the object's position, normal along its up axis.

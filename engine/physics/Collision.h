@@ -22,11 +22,11 @@ struct Collision {
 
 /// A ray-cast result.
 struct RaycastHit {
-    Collider* collider = nullptr;
-    GameObject* gameObject = nullptr;
-    Vec3 point{0.0f};
-    Vec3 normal{0.0f};
-    float distance = 0.0f;
+    Collider* collider = nullptr;      ///< the collider hit (a body's child collider itself)
+    GameObject* gameObject = nullptr;  ///< that collider's object
+    Vec3 point{0.0f};                  ///< world hit point
+    Vec3 normal{0.0f};                 ///< unit world surface normal at the hit
+    float distance = 0.0f;             ///< from the ray's origin, world units
     Vec2 textureCoord{0.0f};  ///< interpolated texture coordinates (mesh colliders with uvs only)
     int triangleIndex = -1;   ///< mesh colliders only
 };

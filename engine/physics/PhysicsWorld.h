@@ -14,31 +14,43 @@ class RigidBody;
 /// fixedUpdate) it syncs moved transforms and collider poses into the simulation,
 /// advances 0.01 s, writes poses back, and delivers trigger and collision contacts
 /// (enter/stay/exit) to the components of both objects, in a fixed order.
-/// Triggers report one step after the crossing.
+/// Contacts: a collider pair touches when a contact point is within 0.005 units;
+/// a pair apart for one step stays silent, apart for two it exits. Events go out
+/// sorted by collider id pair, each to every enabled component of the collider's
+/// object and then of its body's object (if different). Triggers report one step
+/// after the crossing. A collider that is disabled or destroyed (its object or an
+/// ancestor) gets no further events, and its pairs end without exit events.
 class PhysicsWorld : public WorldSystem {
 public:
     /// Creates the simulation for `world`; register it with world.addSystem.
     explicit PhysicsWorld(World& world);
+    /// Removes every remaining Bullet object before the Bullet world goes.
     ~PhysicsWorld() override;
 
-    /// Gravity in world units per second squared.
+    /// Gravity in world units per second squared; (0, -9.81, 0) until changed.
     void setGravity(const Vec3& g);
+    /// The current gravity.
     Vec3 gravity() const;
 
-    /// Turns collisions between two colliders off (or on again); symmetric.
+    /// Turns collisions between two colliders off (or on again); symmetric, by
+    /// collider, so one child of a body can pass through what its siblings still hit.
+    /// Kept while either is inactive; forgotten when either is destroyed.
     void ignoreCollision(Collider* a, Collider* b, bool ignore = true);
     /// True when the pair's collisions are turned off.
     bool isIgnored(const Collider* a, const Collider* b) const;
 
-    /// Closest hit of the ray from `origin` along `direction` within `maxDistance`;
-    /// triggers are skipped unless asked for. Returns false when nothing is hit.
+    /// Closest hit of the ray from `origin` along `direction` (any length) within
+    /// `maxDistance` (capped at 10000 units); triggers are skipped unless asked for.
+    /// Sees transforms as they are now. Returns false when nothing is hit.
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false) const;
 
+    /// One 0.01 s step: sync, forces, simulate, write back, contacts.
     void physicsStep() override;
+    /// Drops the object's colliders and body from the simulation and forgets their ignored pairs.
     void objectDestroyed(GameObject& o) override;
 
-    /// Engine-internal: a collider or body became active or inactive.
+    /// Engine-internal: a collider or body became active (joins) or inactive (leaves at once).
     void addCollider(Collider& c);
     void removeCollider(Collider& c);
     void addBody(RigidBody& b);

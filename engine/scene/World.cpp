@@ -168,6 +168,11 @@ std::vector<GameObject*> World::findObjectsWithTag(std::string_view tag) const {
     return out;
 }
 
+GameObject* World::objectById(uint64_t id) const {
+    auto it = objects_.find(id);
+    return it == objects_.end() ? nullptr : it->second.get();
+}
+
 std::vector<GameObject*> World::roots() const {
     std::vector<GameObject*> out;
     for (auto& [id, o] : objects_) {

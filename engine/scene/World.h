@@ -66,6 +66,8 @@ public:
                     if (includeInactive || t->isActiveAndEnabled()) return t;
         return nullptr;
     }
+    /// The live object with this id (ids are never reused), or nullptr once it is freed.
+    GameObject* objectById(uint64_t id) const;
     /// Root objects in creation order.
     std::vector<GameObject*> roots() const;
     /// Number of live objects (pending destruction included).

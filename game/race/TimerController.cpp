@@ -6,7 +6,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/racer/OrientationController.h"
-#include "game/racer/OrientationController.h"
 #include "game/racer/PlayerAnimationV2.h"
 
 namespace game {

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/race/RaceManager.h"
+#include "game/race/TipsManager.h"
 #include "game/racer/Bot_AI.h"
 #include "game/racer/OrientationController.h"
 #include "game/racer/PlayerAnimationV2.h"
@@ -150,6 +151,8 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
     int frames = 0;
     int step = std::max(1, o.framesPerCall);
     while (frames < maxFrames) {
+        // A player closes a first-time tip at once.
+        if (h.tips->isShowing) h.tips->hide();
         driver.runFrames(step);
         frames += step;
         bool running = rm.raceStatus != RaceManager::STATUS_INACTIVE && !rm.racers.empty();

@@ -11,6 +11,7 @@
 #include "engine/ui/VirtualButton.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
+#include "game/race/SplitsController.h"
 #include "game/race/TipsManager.h"
 #include "game/scene/UiFactory.h"
 #include "game/shell/GlobalController.h"

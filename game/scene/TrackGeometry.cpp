@@ -86,10 +86,13 @@ LanePoint TrackGeometry::beforeFinish(int lane, float metres) {
 
 LanePoint TrackGeometry::eventStart(int raceEvent, int lane) {
     float d = eventMetres(raceEvent);
-    if (raceEvent == 3) {
-        // One full lap: the lane's lap length minus 400 m is the stagger past the finish.
-        return beforeFinish(lane, d);
+    if (raceEvent == 0 || raceEvent == 1) {
+        // The sprints run straight: the finishing straight extended south beyond curve 2.
+        LanePoint p;
+        p.position = Vec3(curve1Centre().x + laneRadius(lane), 0.0f, finishZ() - d * U);
+        return p;
     }
+    // The 200 m is staggered back round curve 2, the 400 m a lap round from the finish.
     return beforeFinish(lane, d);
 }
 

@@ -39,7 +39,8 @@ public:
     static float lapLengthM(int lane);
     /// The point `metres` before the finish line along lane L (negative: past the finish).
     static LanePoint beforeFinish(int lane, float metres);
-    /// Start of an event (0 60m, 1 100m, 2 200m, 3 400m) in lane L.
+    /// Start of an event (0 60m, 1 100m, 2 200m, 3 400m) in lane L; the 60 m and 100 m
+    /// start on the finishing straight's line, extended beyond curve 2 for the 100 m.
     static LanePoint eventStart(int raceEvent, int lane);
     /// Event distance in metres.
     static float eventMetres(int raceEvent);

@@ -3,6 +3,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "game/race/EnergyMeterController.h"
 
 using game::EnergyMeterController;
@@ -86,4 +87,32 @@ TEST_F(SweatFixture, InitStopsTheSweatAndRefillsTheMeter) {
     EXPECT_EQ(emc->UIAlpha, 1.0f);
     emc->adjustForEnergyLevel(50.0f);
     EXPECT_TRUE(sweat->isPlaying()) << "a new race sweats again";
+}
+
+TEST_F(SweatFixture, BarFillsAndColoursEveryFrameBelowFull) {
+    engine::Image* bar = world.createObject("Energy Bar")->addComponent<engine::Image>();
+    bar->color = engine::Color(0.2f, 0.2f, 0.2f, 1.0f);
+    emc->setUIImage(bar);
+    EXPECT_TRUE(emc->hasUIImage);
+    emc->init();
+    EXPECT_EQ(bar->color, engine::Color(0.0f, 1.0f, 0.0f, 1.0f)) << "full green at creation";
+    EXPECT_EQ(bar->transform().localScale(), engine::Vec3(1.0f));
+
+    world.runUpdate();
+    EXPECT_EQ(bar->color, engine::Color(0.0f, 1.0f, 0.0f, 1.0f)) << "at exactly 100 the creation look stays";
+
+    emc->adjustForEnergyLevel(40.0f);
+    world.runUpdate();
+    EXPECT_NEAR(bar->transform().localScale().x, 0.4f, 1e-6f);
+    EXPECT_EQ(bar->transform().localScale().y, 1.0f);
+    EXPECT_NEAR(bar->color.r, 1.0f - 40.0f / 120.0f, 1e-6f);
+    EXPECT_NEAR(bar->color.g, 40.0f / 120.0f, 1e-6f);
+    EXPECT_EQ(bar->color.a, 1.0f);
+    EXPECT_EQ(emc->UIAlpha, 1.0f);
+
+    emc->adjustForEnergyLevel(30.0f);
+    world.runUpdate();  // game time 0: the blink is at its transparent end
+    EXPECT_NEAR(bar->transform().localScale().x, 0.3f, 1e-6f);
+    EXPECT_EQ(bar->color.a, 0.0f);
+    EXPECT_EQ(emc->UIAlpha, 0.0f);
 }

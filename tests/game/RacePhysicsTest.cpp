@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "SoloRace.h"
 #include "game/racer/GravityModifier.h"
+#include "game/racer/OrientationController.h"
 #include "game/racer/RunnerRig.h"
 
 using engine::Vec3;
@@ -70,19 +72,31 @@ TEST(RacePhysics, AStandingRacerHasBothFeetOnTheGroundAndAStepStrikesOnce) {
 }
 
 TEST(RacePhysics, TheLaunchWithTheWrongLegIsOneFifth) {
-    float speed[2] = {};
-    for (int lead = 0; lead < 2; ++lead) {
+    // 0: lead leg first; 1: the other leg first; 2: both at once for a left-leading racer.
+    float speed[3] = {};
+    for (int variant = 0; variant < 3; ++variant) {
         SoloRace race(RaceManager::RACE_EVENT_100M, [](int, bool&, bool&) {});
         race.driver.runFrames(60);
-        race.anim->mode = 0;  // no legs: only the launch's pushes move the racer
         race.anim->frictionMagnitude = 0.0f;
-        race.anim->startSequence("launch", race.anim->launch(lead == 1));
+        if (variant < 2) {
+            race.anim->mode = 0;  // no legs: only the launch's pushes move the racer
+            race.anim->startSequence("launch", race.anim->launch(variant == 0));
+        } else {
+            race.anim->leadLeg = 0;
+            race.anim->mode = PlayerAnimationV2::Run;
+            race.anim->rightInput = race.anim->leftInput = true;
+            race.anim->applyInput(5);
+            race.anim->mode = 0;
+            race.anim->animator->setBool("right", false);
+            race.anim->animator->setBool("left", false);
+        }
         race.driver.runFrames(40);
-        speed[lead] = race.anim->rb->velocity().z;
+        speed[variant] = race.anim->rb->velocity().z;
         EXPECT_LE(race.racer->transform().position().y, 0.05f) << "the launch does not throw the racer up";
     }
-    ASSERT_GT(speed[0], 0.0f);
-    EXPECT_NEAR(speed[1] / speed[0], 5.0f, 0.05f);
+    ASSERT_GT(speed[1], 0.0f);
+    EXPECT_NEAR(speed[0] / speed[1], 5.0f, 0.05f);
+    EXPECT_NEAR(speed[2], speed[1], 1e-3f) << "both at once: the right leg decides";
 }
 
 TEST(RacePhysics, GravityModifierAddsItsPull) {
@@ -134,4 +148,54 @@ TEST(RacePhysics, TheBestHumanRhythmIsOnlyALittleFasterThanTheBot) {
 
     const float glide = hundred([](int t, bool& r, bool& l) { r = l = t >= 10; });
     EXPECT_TRUE(glide < 0.0f || glide > 1.5f * bot) << "holding both does not run";
+}
+
+TEST(RacePhysics, TwoHundredRacersHoldTheirLanesAndAllLanesAreEqual) {
+    const float z1 = 100.0f, z2 = z1 - 168.78f;  // curve centres; straights of 84.39 m
+    float times[2] = {};
+    int i = 0;
+    for (int lane : {1, 8}) {
+        SoloRace race(RaceManager::RACE_EVENT_200M, nullptr, 1.0f);
+        engine::GameObject* c1 = race.world.createObject("curve1_sphere");
+        c1->transform().setPosition(Vec3(0.0f, 0.0f, z1));
+        engine::GameObject* c2 = race.world.createObject("curve2_sphere");
+        c2->transform().setPosition(Vec3(0.0f, 0.0f, z2));
+        // The lane's start on curve 2, so that its centre line to the finish is 400 units.
+        const float r = (36.5f + (float(lane) - 0.5f) * 1.22f) * 2.0f;
+        const float a = (engine::PI * r + 168.78f - 400.0f) / r;
+        race.racer->transform().setPosition(Vec3(-r * std::cos(a), 1.0f, z2 - r * std::sin(a)));
+        auto* oc = race.racer->getComponent<game::OrientationController>();
+        oc->sphere1 = c1;
+        oc->sphere2 = c2;
+        oc->sphere = c1;
+        oc->updateOrientation(false);
+        oc->initRotations();
+        ASSERT_EQ(oc->trackSegment, 3);
+        ASSERT_NEAR(oc->distance, r, 0.05f);
+
+        float dmin = 1e9f, dmax = 0.0f, exitX = 0.0f;
+        int finish = -1;
+        race.driver.setAfterStep([&](uint64_t) {
+            if (!race.go) return;
+            const Vec3 p = race.racer->transform().position();
+            if (oc->trackSegment == 3 && race.tick > 50) {
+                const float d = std::hypot(p.x, p.z - z2);
+                dmin = std::min(dmin, d);
+                dmax = std::max(dmax, d);
+            }
+            if (oc->trackSegment == 4 && exitX == 0.0f) exitX = p.x;
+            if (finish < 0 && oc->trackSegment == 4 && race.chest->transform().position().z >= z1) finish = race.tick;
+        });
+        race.driver.runFrames(60);
+        race.anim->upInSet = true;
+        race.driver.runFrames(60);
+        race.go = true;
+        while (finish < 0 && race.tick < 4000) race.driver.runFrame();
+        ASSERT_GT(finish, 0) << "lane " << lane;
+        EXPECT_GT(dmin, oc->distance - 0.5f) << "lane " << lane;
+        EXPECT_LT(dmax, oc->distance + 0.5f) << "lane " << lane;
+        EXPECT_NEAR(exitX, oc->distance, 1e-3f) << "off the curve on the lane line";
+        times[i++] = float(finish) / 100.0f;
+    }
+    EXPECT_NEAR(times[0], times[1], 0.05f) << "the stagger makes every lane the same race";
 }

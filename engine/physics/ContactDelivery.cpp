@@ -1,0 +1,57 @@
+#include "engine/physics/ContactDelivery.h"
+
+#include "engine/physics/PhysicsNative.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+void call(Component& comp, const ContactEvent& e, Collider& other, const Collision& c) {
+    if (e.trigger) {
+        if (e.phase == ContactPhase::Enter) comp.onTriggerEnter(other);
+        else if (e.phase == ContactPhase::Stay) comp.onTriggerStay(other);
+        else comp.onTriggerExit(other);
+    } else {
+        if (e.phase == ContactPhase::Enter) comp.onCollisionEnter(c);
+        else if (e.phase == ContactPhase::Stay) comp.onCollisionStay(c);
+        else comp.onCollisionExit(c);
+    }
+}
+
+void deliverSide(const ContactEvent& e, uint64_t selfId, uint64_t otherId, const Vec3& normal,
+                 const ContactDelivery::Lookup& live) {
+    Collider* me = live(selfId);
+    Collider* other = live(otherId);
+    if (!me || !other) return;
+    GameObject* targets[2] = {&me->gameObject(), nullptr};
+    if (RigidBody* h = me->native()->host; h && &h->gameObject() != targets[0]) targets[1] = &h->gameObject();
+    Collision c;
+    c.collider = other;
+    c.gameObject = &other->gameObject();
+    c.rigidBody = other->native()->host;
+    c.tag = other->gameObject().tag();
+    c.thisCollider = me;
+    c.point = e.point;
+    c.normal = normal;
+    for (GameObject* o : targets) {
+        if (!o) continue;
+        // Index loop: a handler may add components.
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            if (!live(selfId) || !live(otherId)) return;
+            Component* comp = o->components()[i].get();
+            if (comp->isActiveAndEnabled()) call(*comp, e, *other, c);
+        }
+    }
+}
+
+}  // namespace
+
+void ContactDelivery::deliver(const std::vector<ContactEvent>& events, const Lookup& live) {
+    for (const ContactEvent& e : events) {
+        deliverSide(e, e.a, e.b, e.normal, live);
+        deliverSide(e, e.b, e.a, -e.normal, live);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/physics/ContactTracker.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::vector<ContactEvent> ContactTracker::update(std::vector<ContactSample> samples) {
+    // Deepest sample first within each pair; stable so ties keep the manifold order.
+    std::stable_sort(samples.begin(), samples.end(), [](const ContactSample& l, const ContactSample& r) {
+        if (l.a != r.a) return l.a < r.a;
+        if (l.b != r.b) return l.b < r.b;
+        return l.distance < r.distance;
+    });
+    samples.erase(std::unique(samples.begin(), samples.end(),
+                              [](const ContactSample& l, const ContactSample& r) { return l.a == r.a && l.b == r.b; }),
+                  samples.end());
+
+    std::vector<ContactEvent> events;
+    events.reserve(samples.size() + pairs_.size());
+    auto emit = [&events](ContactPhase ph, const std::pair<uint64_t, uint64_t>& key, const Pair& p) {
+        events.push_back(ContactEvent{ph, key.first, key.second, p.trigger, p.point, p.normal});
+    };
+
+    // Both sequences are sorted by key: merge them.
+    auto it = pairs_.begin();
+    size_t i = 0;
+    while (it != pairs_.end() || i < samples.size()) {
+        bool takeSample = it == pairs_.end() ||
+                          (i < samples.size() && std::make_pair(samples[i].a, samples[i].b) <= it->first);
+        if (takeSample) {
+            const ContactSample& s = samples[i++];
+            auto key = std::make_pair(s.a, s.b);
+            bool known = it != pairs_.end() && it->first == key;
+            Pair& p = known ? it->second : pairs_[key];
+            p.trigger = s.trigger;
+            p.missedLastStep = false;
+            p.point = s.point;
+            p.normal = s.normal;
+            emit(known ? ContactPhase::Stay : ContactPhase::Enter, key, p);
+            if (known) ++it;
+        } else if (!it->second.missedLastStep) {
+            it->second.missedLastStep = true;
+            ++it;
+        } else {
+            emit(ContactPhase::Exit, it->first, it->second);
+            it = pairs_.erase(it);
+        }
+    }
+    return events;
+}
+
+void ContactTracker::forget(uint64_t id) {
+    for (auto it = pairs_.begin(); it != pairs_.end();)
+        it = (it->first.first == id || it->first.second == id) ? pairs_.erase(it) : std::next(it);
+}
+
+}  // namespace engine

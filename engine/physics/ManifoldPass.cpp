@@ -1,0 +1,58 @@
+#include "engine/physics/ManifoldPass.h"
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsNative.h"
+
+namespace engine {
+
+namespace {
+bool hasBody(const Collider::Native& n) { return n.host != nullptr; }
+bool hasDynamicBody(const Collider::Native& n) { return n.host && !n.host->native()->isKinematic; }
+}  // namespace
+
+void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, float touchDistance,
+                          std::vector<ContactSample>& out) {
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        // Backwards: removing a point moves the last one into its place.
+        for (int j = m->getNumContacts() - 1; j >= 0; --j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            Collider::Native* c0 = colliderAt(m->getBody0(), p.m_index0);
+            Collider::Native* c1 = colliderAt(m->getBody1(), p.m_index1);
+            bool swap = c0 && c1 && c1->id < c0->id;
+            if (!c0 || !c1 || c0 == c1 ||
+                (!ignored.empty() && ignored.count(swap ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id)))) {
+                m->removeContactPoint(j);
+                continue;
+            }
+            bool trigger = c0->owner->isTrigger || c1->owner->isTrigger;
+            bool counts = trigger ? hasBody(*c0) || hasBody(*c1) : hasDynamicBody(*c0) || hasDynamicBody(*c1);
+            if (counts && p.getDistance() <= touchDistance) {
+                Vec3 onB = fromBt(p.m_normalWorldOnB);  // points from body 1 towards body 0
+                out.push_back(ContactSample{swap ? c1->id : c0->id, swap ? c0->id : c1->id, trigger, p.getDistance(),
+                                            0.5f * (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())),
+                                            swap ? -onB : onB});
+            }
+            if (trigger) m->removeContactPoint(j);
+        }
+    }
+}
+
+void ManifoldPass::carry(btCollisionDispatcher& d, const btCollisionObject& body, const std::vector<ChildMove>& moves) {
+    for (int i = 0; i < d.getNumManifolds(); ++i) {
+        btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        bool first = m->getBody0() == &body;
+        if (!first && m->getBody1() != &body) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            btManifoldPoint& p = m->getContactPoint(j);
+            int index = first ? p.m_index0 : p.m_index1;
+            for (const auto& [child, move] : moves)
+                if (child == index) {
+                    btVector3& local = first ? p.m_localPointA : p.m_localPointB;
+                    local = move * local;
+                }
+        }
+    }
+}
+
+}  // namespace engine

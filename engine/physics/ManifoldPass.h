@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <LinearMath/btTransform.h>
+
+#include "engine/physics/ContactTracker.h"
+
+class btCollisionDispatcher;
+class btCollisionObject;
+
+namespace engine {
+
+/// Work on Bullet's contact manifolds that Bullet does not do for us: per-collider
+/// pair filtering and contact reading, and carrying contacts along with compound
+/// children that moved inside their body.
+class ManifoldPass {
+public:
+    /// Collider id pairs (smaller first) that must not touch.
+    using PairSet = std::set<std::pair<uint64_t, uint64_t>>;
+    /// A moved compound child: its index and its move in the body's frame (new * old⁻¹).
+    using ChildMove = std::pair<int, btTransform>;
+
+    /// Between the narrow phase and the solver: removes the points of ignored pairs
+    /// and of triggers (so neither pushes) and appends one sample per touching point
+    /// (separation <= `touchDistance`) that involves a body (a dynamic one for solid pairs).
+    static void sample(btCollisionDispatcher& d, const PairSet& ignored, float touchDistance,
+                       std::vector<ContactSample>& out);
+    /// Bullet keeps contact points in the body's frame, so a child moved within its
+    /// body would keep touching where it was (a lifted foot would never leave the
+    /// ground). Moves the points of each moved child with it; Bullet's refresh in the
+    /// next narrow phase then drops those that no longer touch.
+    static void carry(btCollisionDispatcher& d, const btCollisionObject& body, const std::vector<ChildMove>& moves);
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+// The physics world's per-component data. Engine-internal: only engine/physics
+// includes this. A component has a Native exactly while it is registered with a
+// PhysicsWorld (between its onEnable and its onDisable or destruction).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeBuilder.h"
+
+namespace engine {
+
+/// btCollisionObject::getUserIndex values telling what the object's user pointer is.
+inline constexpr int NATIVE_STATIC_COLLIDER = 1;  ///< user pointer: Collider::Native
+inline constexpr int NATIVE_BODY = 2;             ///< user pointer: RigidBody::Native
+
+/// A registered collider. Its shape is either a child of its host body's compound
+/// or the shape of its own static collision object, never both.
+struct Collider::Native {
+    PhysicsWorld* world = nullptr;
+    Collider* owner = nullptr;
+    uint64_t id = 0;  ///< owner's component id; stable for the collider's life
+    ShapeKind kind = ShapeKind::None;  ///< from the owner's type, which never changes
+    /// Body whose compound holds `shape`; nullptr while static or waiting.
+    RigidBody* host = nullptr;
+    /// Nearest RigidBody up the parent chain as last resolved (host once it is registered).
+    RigidBody* wantedHost = nullptr;
+    /// The ancestors (parent first) when wantedHost was resolved; a change means re-resolve.
+    std::vector<const GameObject*> ancestors;
+    ShapeKey key;                             ///< what `shape` was built from
+    std::unique_ptr<MeshShapeData> meshData;  ///< declared before shape: the shape refers to it
+    std::unique_ptr<btCollisionShape> shape;  ///< user pointer: this Native
+    /// Static colliders only: the collision object in the world.
+    std::unique_ptr<btCollisionObject> object;
+    /// Members of a body: pose of the shape in the body's frame, as last computed.
+    btTransform childTransform = btTransform::getIdentity();
+    bool triggerApplied = false;  ///< isTrigger as last applied to `object`'s flags
+};
+
+/// A registered body: one Bullet rigid body with a compound of its colliders.
+struct RigidBody::Native {
+    PhysicsWorld* world = nullptr;
+    RigidBody* owner = nullptr;
+    uint64_t id = 0;
+    std::unique_ptr<btCompoundShape> compound;  ///< children are `members`' shapes in member order
+    std::unique_ptr<btRigidBody> body;          ///< user pointer: this Native; in the world while registered
+    /// Colliders in the compound, sorted by id; child i of the compound is members[i]'s shape.
+    std::vector<Collider*> members;
+    bool membersChanged = false;  ///< the compound must be rebuilt from members before the next step
+    // Values last applied to `body`; compared each step so fields set from code take effect.
+    float mass = 0.0f;
+    bool useGravity = true;
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    bool inWorld = false;
+    /// Pose last written to or read from the transform; a difference means code moved it.
+    Vec3 lastPosition{0.0f};
+    Quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Continuous inputs for the next step (world axes).
+    Vec3 force{0.0f};
+    Vec3 torque{0.0f};
+    Vec3 angularAcceleration{0.0f};
+    Vec3 torqueImpulse{0.0f};  ///< applied at the start of the next step, when the inertia is current
+};
+
+/// The collider behind child `index` of collision object `o` (the index is ignored
+/// for static objects); nullptr when it is not ours or the index is stale.
+inline Collider::Native* colliderAt(const btCollisionObject* o, int index) {
+    if (o->getUserIndex() == NATIVE_STATIC_COLLIDER) return static_cast<Collider::Native*>(o->getUserPointer());
+    if (o->getUserIndex() != NATIVE_BODY) return nullptr;
+    const auto* b = static_cast<const RigidBody::Native*>(o->getUserPointer());
+    if (!b->compound || index < 0 || index >= b->compound->getNumChildShapes()) return nullptr;
+    return static_cast<Collider::Native*>(b->compound->getChildShape(index)->getUserPointer());
+}
+
+}  // namespace engine

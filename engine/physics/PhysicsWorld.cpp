@@ -1,0 +1,470 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/ContactDelivery.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/ManifoldPass.h"
+#include "engine/physics/PhysicsNative.h"
+#include "engine/physics/RayQuery.h"
+#include "engine/physics/SimulationWorld.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+constexpr btScalar STEP_SECONDS = 0.01f;       // one physics step of game time
+constexpr float CONTACT_DISTANCE = 0.005f;     // a manifold point counts as touching at this separation or less
+constexpr float MAX_RAY_DISTANCE = 10000.0f;   // longer rays lose precision in single-precision Bullet
+constexpr float MIN_MASS = 1.0e-4f;            // a dynamic body needs a positive mass
+const Vec3 DEFAULT_GRAVITY{0.0f, -9.81f, 0.0f};
+
+// Velocity kept after one step of damping `perSecond`: 1 - perSecond * dt, at least 0.
+float keptAfterDamping(float perSecond) { return std::max(0.0f, 1.0f - perSecond * STEP_SECONDS); }
+
+Mat4 localMatrix(const Transform& t) {
+    Mat4 m = glm::translate(Mat4(1.0f), t.localPosition());
+    m = m * glm::mat4_cast(t.localRotation());
+    return glm::scale(m, t.localScale());
+}
+
+// Pose of a member's shape in its host body's frame, and the scale there. Built
+// from local transforms only, so it is bit-identical while the rig below the body
+// does not move, whatever the body does.
+void poseInHost(const Collider& c, const GameObject& hostObject, btTransform& pose, Vec3& scale) {
+    Mat4 m(1.0f);
+    for (const GameObject* o = &c.gameObject(); o && o != &hostObject; o = o->parent())
+        m = localMatrix(o->transform()) * m;
+    m = glm::scale(Mat4(1.0f), hostObject.transform().lossyScale()) * m;
+    glm::mat3 basis(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        Vec3 col(m[i]);
+        scale[i] = glm::length(col);
+        if (scale[i] > 1.0e-12f) basis[i] = col / scale[i];
+    }
+    Quat q = glm::normalize(glm::quat_cast(basis));
+    pose = toBt(Vec3(m * Vec4(c.center, 1.0f)), q);
+}
+
+void worldPose(Collider& c, btTransform& pose, Vec3& scale) {
+    Transform& t = c.transform();
+    scale = t.lossyScale();
+    Quat q = t.rotation();
+    pose = toBt(t.position() + rotate(q, c.center * scale), q);
+}
+
+bool sameAncestors(const GameObject& o, const std::vector<const GameObject*>& list) {
+    size_t i = 0;
+    for (const GameObject* p = o.parent(); p; p = p->parent(), ++i)
+        if (i >= list.size() || list[i] != p) return false;
+    return i == list.size();
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& s) : self(s) {
+        sim.world().setGravity(toBt(DEFAULT_GRAVITY));
+        sim.setBeforeSolve(
+            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, ignored, CONTACT_DISTANCE, samples); });
+    }
+
+    PhysicsWorld& self;
+    SimulationWorld sim;
+    std::map<uint64_t, Collider*> colliders;  ///< registered, by id
+    std::map<uint64_t, RigidBody*> bodies;    ///< registered, by id
+    ManifoldPass::PairSet ignored;             ///< collider id pairs, smaller id first
+    ContactTracker tracker;
+    std::vector<ContactSample> samples;  ///< filled during the step, before the solver
+    bool hostsChanged = true;            ///< a body joined or left: every collider re-resolves its host
+    std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of one body
+
+    btDiscreteDynamicsWorld& dyn() { return sim.world(); }
+
+    static std::pair<uint64_t, uint64_t> pairKey(uint64_t a, uint64_t b) {
+        return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    }
+
+    bool isIgnored(uint64_t a, uint64_t b) const { return !ignored.empty() && ignored.count(pairKey(a, b)) > 0; }
+
+    // A registered collider whose object is not on its way out (destroying an
+    // object marks only that object, so look up the chain).
+    Collider* live(uint64_t id) const {
+        auto it = colliders.find(id);
+        if (it == colliders.end()) return nullptr;
+        for (const GameObject* o = &it->second->gameObject(); o; o = o->parent())
+            if (o->destroyPending()) return nullptr;
+        return it->second;
+    }
+
+    // ---- structure -------------------------------------------------------
+
+    RigidBody* resolveHost(Collider& c, Collider::Native& n) {
+        if (ShapeBuilder::isStaticOnly(n.kind)) return nullptr;
+        if (hostsChanged || !sameAncestors(c.gameObject(), n.ancestors)) {
+            n.wantedHost = c.gameObject().getComponentInParent<RigidBody>();
+            n.ancestors.clear();
+            for (const GameObject* p = c.gameObject().parent(); p; p = p->parent()) n.ancestors.push_back(p);
+        }
+        return n.wantedHost;
+    }
+
+    void rebuildCompound(RigidBody& rb) {
+        RigidBody::Native& b = *rb.native();
+        btCompoundShape& cs = *b.compound;
+        while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
+        for (Collider* m : b.members) cs.addChildShape(m->native()->childTransform, m->native()->shape.get());
+        cs.recalculateLocalAabb();
+        b.membersChanged = false;
+        updateMass(rb);
+    }
+
+    // Takes the collider's shape out of the simulation (compound or world) at once.
+    void detach(Collider::Native& n) {
+        if (n.host) {
+            RigidBody& host = *n.host;
+            auto& members = host.native()->members;
+            members.erase(std::remove(members.begin(), members.end(), n.owner), members.end());
+            n.host = nullptr;
+            rebuildCompound(host);
+        }
+        if (n.object) {
+            dyn().removeCollisionObject(n.object.get());
+            n.object.reset();
+        }
+    }
+
+    void attach(Collider::Native& n, RigidBody& host) {
+        auto& members = host.native()->members;
+        auto at = std::lower_bound(members.begin(), members.end(), n.id,
+                                   [](const Collider* m, uint64_t id) { return m->id() < id; });
+        members.insert(at, n.owner);
+        host.native()->membersChanged = true;
+        n.host = &host;
+    }
+
+    void placeStatic(Collider& c, Collider::Native& n, const btTransform& pose) {
+        if (!n.object) {
+            n.object = std::make_unique<btCollisionObject>();
+            n.object->setCollisionShape(n.shape.get());
+            n.object->setUserIndex(NATIVE_STATIC_COLLIDER);
+            n.object->setUserPointer(&n);
+            n.object->setWorldTransform(pose);
+            n.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                        btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+            n.triggerApplied = false;
+            dyn().addCollisionObject(n.object.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        } else if (!(n.object->getWorldTransform() == pose)) {
+            n.object->setWorldTransform(pose);
+        }
+        if (c.isTrigger != n.triggerApplied) {
+            int flags = n.object->getCollisionFlags();
+            flags = c.isTrigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            n.object->setCollisionFlags(flags);
+            n.triggerApplied = c.isTrigger;
+        }
+        n.object->setFriction(c.friction);
+        n.object->setRestitution(c.restitution);
+    }
+
+    void syncCollider(Collider& c) {
+        Collider::Native& n = *c.native();
+        RigidBody* host = resolveHost(c, n);
+        if (host && (!host->native() || host->native()->world != &self)) {
+            detach(n);  // its body is not simulated: wait for it
+            return;
+        }
+        btTransform pose;
+        Vec3 scale;
+        if (host)
+            poseInHost(c, host->gameObject(), pose, scale);
+        else
+            worldPose(c, pose, scale);
+        ShapeKey key = ShapeBuilder::keyOf(c, n.kind, scale);
+        if (key.kind == ShapeKind::None) {
+            detach(n);
+            n.shape.reset();
+            n.meshData.reset();
+            n.key = ShapeKey{};
+            return;
+        }
+        bool rebuild = !n.shape || !(key == n.key);
+        if (rebuild || n.host != host) detach(n);
+        if (rebuild) {
+            n.shape = ShapeBuilder::build(key, c, n.meshData);
+            n.shape->setUserPointer(&n);
+            n.key = key;
+        }
+        if (host) {
+            n.childTransform = pose;
+            if (n.host != host) attach(n, *host);
+        } else {
+            placeStatic(c, n, pose);
+        }
+    }
+
+    void updateMass(RigidBody& rb) {
+        RigidBody::Native& b = *rb.native();
+        btScalar mass = rb.isKinematic ? 0.0f : std::max(rb.mass, MIN_MASS);
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        if (mass > 0.0f && b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+        b.body->setMassProps(mass, inertia);
+        b.body->updateInertiaTensor();
+        b.mass = rb.mass;
+    }
+
+    void applyBodyValues(RigidBody& rb, bool created) {
+        RigidBody::Native& b = *rb.native();
+        btRigidBody& body = *b.body;
+        if (created || rb.isKinematic != b.isKinematic) {
+            if (b.inWorld) dyn().removeRigidBody(&body);
+            b.inWorld = false;
+            int flags = body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+            flags = rb.isKinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT
+                                   : flags & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+            body.setCollisionFlags(flags);
+            b.isKinematic = rb.isKinematic;
+            updateMass(rb);
+            if (rb.isKinematic) {
+                body.setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
+                body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            }
+        } else if (rb.mass != b.mass) {
+            updateMass(rb);
+        }
+        if (created || rb.useGravity != b.useGravity) {
+            int f = body.getFlags();
+            body.setFlags(rb.useGravity ? f & ~BT_DISABLE_WORLD_GRAVITY : f | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(rb.useGravity ? dyn().getGravity() : btVector3(0.0f, 0.0f, 0.0f));
+            b.useGravity = rb.useGravity;
+        }
+        if (created || rb.freezeRotation != b.freezeRotation) {
+            body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+            if (rb.freezeRotation) body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
+            b.freezeRotation = rb.freezeRotation;
+        }
+        if (!b.inWorld) {
+            int group = rb.isKinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
+            dyn().addRigidBody(&body, group, btBroadphaseProxy::AllFilter);
+            body.forceActivationState(DISABLE_DEACTIVATION);  // bodies never sleep
+            b.inWorld = true;
+        }
+    }
+
+    void syncBody(RigidBody& rb) {
+        RigidBody::Native& b = *rb.native();
+        if (b.membersChanged) {
+            rebuildCompound(rb);
+        } else {
+            btCompoundShape& cs = *b.compound;
+            moved.clear();
+            for (int i = 0; i < cs.getNumChildShapes(); ++i) {
+                const btTransform& t = b.members[size_t(i)]->native()->childTransform;
+                if (!(cs.getChildTransform(i) == t)) {
+                    moved.emplace_back(i, t * cs.getChildTransform(i).inverse());
+                    cs.updateChildTransform(i, t, false);
+                }
+            }
+            if (!moved.empty()) {
+                cs.recalculateLocalAabb();
+                ManifoldPass::carry(sim.dispatcher(), *b.body, moved);
+            }
+        }
+        applyBodyValues(rb, false);
+        // A pose that differs from the last one we wrote was set by code: teleport.
+        Vec3 p = rb.transform().position();
+        Quat q = rb.transform().rotation();
+        if (p != b.lastPosition || q != b.lastRotation) {
+            btTransform t = toBt(p, q);
+            b.body->setWorldTransform(t);
+            // Kinematic bodies keep the old interpolation pose: Bullet derives their velocity from it.
+            if (!rb.isKinematic) b.body->setInterpolationWorldTransform(t);
+            b.lastPosition = p;
+            b.lastRotation = q;
+        }
+    }
+
+    void sync() {
+        for (auto& [id, c] : colliders) syncCollider(*c);
+        hostsChanged = false;
+        for (auto& [id, rb] : bodies) syncBody(*rb);
+    }
+
+    // ---- step ------------------------------------------------------------
+
+    void applyForces() {
+        for (auto& [id, rb] : bodies) {
+            RigidBody::Native& b = *rb->native();
+            if (!rb->isKinematic) {
+                // Damping first, as Bullet itself would (its own damping stays 0: its
+                // (1 - d)^dt form loses precision in single floats for large drags).
+                if (rb->drag != 0.0f) b.body->setLinearVelocity(b.body->getLinearVelocity() * keptAfterDamping(rb->drag));
+                if (rb->angularDrag != 0.0f)
+                    b.body->setAngularVelocity(b.body->getAngularVelocity() * keptAfterDamping(rb->angularDrag));
+                if (b.force != Vec3(0.0f)) b.body->applyCentralForce(toBt(b.force));
+                if (b.torque != Vec3(0.0f)) b.body->applyTorque(toBt(b.torque));
+                if (b.torqueImpulse != Vec3(0.0f)) b.body->applyTorqueImpulse(toBt(b.torqueImpulse));
+                if (b.angularAcceleration != Vec3(0.0f))
+                    b.body->setAngularVelocity(b.body->getAngularVelocity() +
+                                               toBt(b.angularAcceleration) * STEP_SECONDS * b.body->getAngularFactor());
+            }
+            b.force = b.torque = b.angularAcceleration = b.torqueImpulse = Vec3(0.0f);
+        }
+    }
+
+    void writeBack() {
+        for (auto& [id, rb] : bodies) {
+            if (rb->isKinematic) continue;
+            RigidBody::Native& b = *rb->native();
+            const btTransform& t = b.body->getWorldTransform();
+            Transform& tr = rb->transform();
+            tr.setPosition(fromBt(t.getOrigin()));
+            if (!rb->freezeRotation) tr.setRotation(fromBt(t.getRotation()));
+            b.lastPosition = tr.position();
+            b.lastRotation = tr.rotation();
+        }
+    }
+};
+
+// The world is not kept: the scene reaches us through handlers and objectDestroyed.
+PhysicsWorld::PhysicsWorld(World&) : impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Normally empty by now (the world frees objects before systems); never leave Bullet objects behind.
+    while (!impl_->colliders.empty()) removeCollider(*impl_->colliders.begin()->second);
+    while (!impl_->bodies.empty()) removeBody(*impl_->bodies.begin()->second);
+}
+
+PhysicsWorld& PhysicsWorld::of(World& w) {
+    if (PhysicsWorld* p = w.system<PhysicsWorld>()) return *p;
+    return w.addSystem(std::make_unique<PhysicsWorld>(w));
+}
+
+void PhysicsWorld::setGravity(const Vec3& g) { impl_->dyn().setGravity(toBt(g)); }
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->dyn().getGravity()); }
+
+void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b || a == b) return;
+    auto key = Impl::pairKey(a->id(), b->id());
+    if (ignore)
+        impl_->ignored.insert(key);
+    else
+        impl_->ignored.erase(key);
+}
+
+bool PhysicsWorld::isIgnored(const Collider* a, const Collider* b) const {
+    return a && b && impl_->isIgnored(a->id(), b->id());
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers) const {
+    Vec3 dir = vecNormalized(direction);
+    if (dir == Vec3(0.0f) || !(maxDistance > 0.0f)) return false;
+    // Bring code-moved transforms and new colliders in, as the next step would.
+    impl_->sync();
+    impl_->dyn().updateAabbs();
+    return RayQuery::closest(impl_->dyn(), origin, dir, std::min(maxDistance, MAX_RAY_DISTANCE), hitTriggers, hit);
+}
+
+void PhysicsWorld::physicsStep() {
+    Impl& m = *impl_;
+    m.sync();
+    m.applyForces();
+    m.samples.clear();
+    m.dyn().stepSimulation(STEP_SECONDS, 0);
+    m.writeBack();
+    std::vector<ContactEvent> events = m.tracker.update(std::move(m.samples));
+    m.samples.clear();
+    ContactDelivery::deliver(events, [&m](uint64_t id) { return m.live(id); });
+}
+
+void PhysicsWorld::objectDestroyed(GameObject& o) {
+    // Cached hosts and ancestor lists may name this object: resolve them afresh.
+    impl_->hostsChanged = true;
+    for (const auto& comp : o.components()) {
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+            if (c->native() && c->native()->world == this) removeCollider(*c);
+            for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();)
+                it = (it->first == c->id() || it->second == c->id()) ? impl_->ignored.erase(it) : std::next(it);
+        } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
+            if (rb->native() && rb->native()->world == this) removeBody(*rb);
+        }
+    }
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+    if (c.native()) return;
+    auto n = std::make_unique<Collider::Native>();
+    n->world = this;
+    n->owner = &c;
+    n->id = c.id();
+    n->kind = ShapeBuilder::kindOf(c);
+    if (n->kind == ShapeKind::None) Log::write("Collider on " + c.gameObject().name() + " has no known shape type");
+    c.setNative(std::move(n));
+    impl_->colliders[c.id()] = &c;
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+    Collider::Native* n = c.native();
+    if (!n) return;
+    impl_->detach(*n);
+    impl_->tracker.forget(n->id);
+    impl_->colliders.erase(n->id);
+    c.setNative(nullptr);
+}
+
+void PhysicsWorld::addBody(RigidBody& rb) {
+    if (rb.native()) return;
+    auto n = std::make_unique<RigidBody::Native>();
+    n->world = this;
+    n->owner = &rb;
+    n->id = rb.id();
+    n->compound = std::make_unique<btCompoundShape>(true, 4);
+    Vec3 p = rb.transform().position();
+    Quat q = rb.transform().rotation();
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, MIN_MASS), nullptr, n->compound.get(),
+                                                  btVector3(0.0f, 0.0f, 0.0f));
+    info.m_startWorldTransform = toBt(p, q);
+    n->body = std::make_unique<btRigidBody>(info);
+    n->body->setUserIndex(NATIVE_BODY);
+    n->body->setUserPointer(n.get());
+    n->lastPosition = p;
+    n->lastRotation = q;
+    RigidBody::Native& b = *n;
+    rb.setNative(std::move(n));
+    impl_->bodies[rb.id()] = &rb;
+    impl_->hostsChanged = true;
+    impl_->applyBodyValues(rb, true);
+    if (!rb.isKinematic) {
+        b.body->setLinearVelocity(toBt(rb.pendingVelocity));
+        if (!rb.freezeRotation) b.body->setAngularVelocity(toBt(rb.pendingAngularVelocity));
+    }
+    rb.pendingVelocity = rb.pendingAngularVelocity = Vec3(0.0f);
+}
+
+void PhysicsWorld::removeBody(RigidBody& rb) {
+    RigidBody::Native* b = rb.native();
+    if (!b) return;
+    // Members wait (out of the simulation) until their body joins again.
+    for (Collider* m : b->members) m->native()->host = nullptr;
+    b->members.clear();
+    if (b->inWorld) impl_->dyn().removeRigidBody(b->body.get());
+    b->body.reset();
+    b->compound.reset();
+    impl_->bodies.erase(b->id);
+    impl_->hostsChanged = true;
+    // A body that leaves comes back at rest.
+    rb.pendingVelocity = rb.pendingAngularVelocity = Vec3(0.0f);
+    rb.setNative(nullptr);
+}
+
+}  // namespace engine
