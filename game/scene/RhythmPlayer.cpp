@@ -12,6 +12,8 @@ RhythmPlayer::RhythmPlayer(int hold, int gap, int reactionTicks)
 
 void RhythmPlayer::beforeStep(const RaceManager& rm, engine::Input& input) {
     bool r = false, l = false;
+    // Once caught out, the player waits for the gun in the restarted race.
+    if (rm.fStart) reaction_ = std::max(reaction_, RESTART_REACTION);
     if (rm.raceStatus == RaceManager::STATUS_SET) {
         ++setTicks_;
         // A twitch in the blocks, half a second into "set".

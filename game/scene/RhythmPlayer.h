@@ -14,6 +14,8 @@ class RaceManager;
 /// leg's press. Driven once per physics step, so the rhythm is exact in ticks.
 class RhythmPlayer {
 public:
+    /// Reaction in ticks after a false start: the restarted race is run cleanly.
+    static constexpr int RESTART_REACTION = 10;
     /// hold >= 1 and gap >= 0 ticks; presses begin `reactionTicks` after the start signal.
     RhythmPlayer(int hold, int gap, int reactionTicks = 10);
     /// Presses a button during "set" (a false start) once per race when true.
