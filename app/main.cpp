@@ -4,6 +4,7 @@
 #include <string>
 
 #include "RaceCommand.h"
+#include "ScriptCommand.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     if (argc >= 2) {
         std::string cmd = argv[1];
         if (cmd == "race") return runRaceCommand(argc, argv);
+        if (cmd == "script") return runScriptCommand(argc, argv);
         if (cmd == "--help" || cmd == "-h" || cmd == "help") return help();
         std::fprintf(stderr, "sprint: unknown command '%s'\n", cmd.c_str());
         help();

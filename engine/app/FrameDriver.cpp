@@ -16,6 +16,7 @@ void FrameDriver::runFrame() {
     Time& t = w.time();
     if (beforeFrame_) beforeFrame_(t.frameCount_);
     w.input().beginFrame();
+    w.runBeginFrameSystems();
 
     double scaled = double(t.timeScale_) * Time::FRAME_SECONDS;
     t.unscaledDeltaTime_ = float(Time::FRAME_SECONDS);

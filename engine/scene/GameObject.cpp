@@ -80,6 +80,20 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     if (wasActive != nowActive) propagateActivation(nowActive);
 }
 
+int GameObject::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    return int(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void GameObject::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    index = std::max(0, std::min(index, int(sib.size())));
+    sib.insert(sib.begin() + index, this);
+}
+
 GameObject* GameObject::findChild(std::string_view path) const {
     const GameObject* cur = this;
     while (!path.empty()) {

@@ -47,6 +47,10 @@ public:
     const std::vector<GameObject*>& children() const { return children_; }
     /// Moves the object under `newParent` (nullptr: the root); keeps its world pose when asked.
     void setParent(GameObject* newParent, bool worldPositionStays = true);
+    /// Position among the parent's children (draw and layout order); 0 for a root.
+    int siblingIndex() const;
+    /// Moves the object to position `index` among its siblings (clamped).
+    void setSiblingIndex(int index);
     /// Direct child named `name`, or a descendant by "a/b/c" path; inactive ones included.
     GameObject* findChild(std::string_view nameOrPath) const;
     /// First descendant (any depth, depth first) named `name`.

@@ -209,8 +209,13 @@ void World::runFixedUpdate() {
     forEachActive([](Component& c) { c.fixedUpdate(); });
 }
 
+// Index loops: a system may register another while the loop runs.
+void World::runBeginFrameSystems() {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
+}
+
 void World::runPhysicsSystems() {
-    for (auto& s : systems_) s->physicsStep();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep();
 }
 
 void World::runUpdate() {
@@ -223,7 +228,7 @@ void World::runLateUpdate() {
 }
 
 void World::runEndOfFrameSystems() {
-    for (auto& s : systems_) s->endOfFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
 }
 
 }  // namespace engine

@@ -24,6 +24,9 @@ class Component;
 class WorldSystem {
 public:
     virtual ~WorldSystem() = default;
+    /// Runs once per frame right after the frame's input is applied, before the physics
+    /// steps (pointer handling, so a touch acts in the frame it arrives).
+    virtual void beginFrame() {}
     /// Runs once per physics step, after every component's fixedUpdate.
     virtual void physicsStep() {}
     /// Runs once per frame after the late handlers, before end-of-frame sequences.
@@ -96,6 +99,7 @@ public:
     }
 
     /// Frame phases, called by the frame driver in this order.
+    void runBeginFrameSystems();
     void runStarts();
     void runFixedUpdate();
     void runPhysicsSystems();

@@ -8,6 +8,7 @@
 #include "game/attributes/PlayerAttributes.h"
 #include "game/camera/CameraController.h"
 #include "game/leaderboard/PlayFabManager.h"
+#include "game/menus/UnlockManager.h"
 #include "game/race/FinishLineController.h"
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
@@ -66,6 +67,7 @@ void RaceManager::addFinisher(engine::GameObject* r) {
                 userPB = true;
                 userPB_time = t;
                 att->resultTag = t <= wr_time ? "<color=magenta>世界纪录</color>" : "<color=blue>个人最好</color>";
+                if (gc && gc->unlockManager) gc->unlockManager->updateUnlocks(raceEvent, t);
                 if (finishLineController && finishLineController->yayParticles)
                     finishLineController->yayParticles->play();
             }

@@ -26,6 +26,8 @@ public:
     void setTogether(bool b) { together_ = b; }
     /// Sets the buttons for the step about to run from the race's status and tick.
     void beforeStep(const RaceManager& rm, engine::Input& input);
+    /// The same from the values themselves; `tick` counts from the rhythm's own start.
+    void beforeStep(int raceStatus, int tick, bool falseStarted, engine::Input& input);
     /// True once the scripted false start was made.
     bool falseStartMade() const { return falseStartMade_; }
 

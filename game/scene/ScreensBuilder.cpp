@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VirtualButton.h"
@@ -16,6 +17,8 @@
 #include "game/scene/UiFactory.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/NotificationBlipController.h"
+#include "game/shell/TaskManager.h"
+#include "game/shell/WindowController.h"
 
 namespace game {
 
@@ -24,6 +27,7 @@ using engine::GameObject;
 using engine::Vec2;
 
 namespace {
+const Vec2 TOP_LEFT(0.0f, 1.0f);
 const Vec2 CENTER(0.5f, 0.5f), TOP(0.5f, 1.0f), BOTTOM(0.5f, 0.0f), TOP_RIGHT(1.0f, 1.0f), BOTTOM_LEFT(0.0f, 0.0f),
     BOTTOM_RIGHT(1.0f, 0.0f), RIGHT(1.0f, 0.5f);
 const Color CARD(1.0f, 1.0f, 1.0f, 0.92f);
@@ -146,11 +150,87 @@ void ScreensBuilder::buildWindows(engine::World& world, TrackScene::Handles& h, 
     gc->transitionGroup = transition->addComponent<engine::CanvasGroup>();
 }
 
+void ScreensBuilder::buildWelcome(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {
+    UiFactory ui(world);
+    GlobalController* gc = h.gc;
+    auto* welcome = world.createObject("Welcome Manager", canvas)->addComponent<WelcomeManager>();
+    auto* help = world.createObject("Help Window Controller", canvas)->addComponent<HelpWindowController>();
+    auto* credits = world.createObject("Credits Window Controller", canvas)->addComponent<CreditsWindowController>();
+    gc->welcomeManager = welcome;
+
+    GameObject* w = ui.panel("Welcome Window", canvas, CENTER, Vec2(0, 0), Vec2(1000, 640), CARD);
+    welcome->window = w;
+    ui.label("Title", w, TOP, Vec2(0, -110), Vec2(900, 110), "<b>冲刺!</b>", 96.0f, INK);
+    ui.label("Subtitle", w, TOP, Vec2(0, -210), Vec2(900, 60), "交替按下左右按钮, 跑出你的最快时间", 32.0f,
+             Color(0.35f, 0.35f, 0.4f, 1.0f));
+    // First run: straight into the character creator; later runs: the setup screen.
+    ui.button("Start Button", w, CENTER, Vec2(0, -40), Vec2(420, 130), "开始", [gc, welcome] {
+        welcome->hide();
+        if (gc->hasInitialSetup)
+            gc->goSetupScreen();
+        else
+            gc->goCharacterCreatorScreen();
+    });
+    ui.button("Help Button", w, BOTTOM, Vec2(-150, 80), Vec2(240, 90), "帮助", [help] { help->show(); }, false);
+    ui.button("Credits Button", w, BOTTOM, Vec2(150, 80), Vec2(240, 90), "制作人员", [credits] { credits->show(); },
+              false);
+    w->setActive(false);
+
+    GameObject* hw = ui.panel("Help Window", canvas, CENTER, Vec2(0, 0), Vec2(1100, 700), CARD);
+    help->window = hw;
+    ui.label("Title", hw, TOP, Vec2(0, -80), Vec2(1000, 90), "<b>怎么跑</b>", 64.0f, INK);
+    ui.label("Body", hw, CENTER, Vec2(0, 30), Vec2(1000, 360),
+             "听到\"各就各位...\"和\"预备\"时不要动, 枪响后起跑。\n"
+             "交替按住左(L)右(R)两个按钮, 每条腿摆动一次。\n"
+             "节奏太快会没力气, 太慢会减速; 找到你的节奏!\n"
+             "键盘: 左右方向键。R 重新开始, Esc 退出比赛, C 切换镜头。",
+             30.0f, INK);
+    ui.button("Close Button", hw, BOTTOM, Vec2(0, 70), Vec2(260, 100), "关闭", [help] { help->hide(); });
+    hw->setActive(false);
+
+    GameObject* cw = ui.panel("Credits Window", canvas, CENTER, Vec2(0, 0), Vec2(900, 520), CARD);
+    credits->window = cw;
+    ui.label("Title", cw, TOP, Vec2(0, -80), Vec2(800, 90), "<b>制作人员</b>", 64.0f, INK);
+    ui.label("Body", cw, CENTER, Vec2(0, 20), Vec2(800, 240), "游戏设计与程序: 冲刺工作室\n音乐与音效: 程序生成\n字体: 文泉驿微米黑",
+             30.0f, INK);
+    ui.button("Close Button", cw, BOTTOM, Vec2(0, 70), Vec2(260, 100), "关闭", [credits] { credits->hide(); });
+    cw->setActive(false);
+}
+
+void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {
+    UiFactory ui(world);
+    GlobalController* gc = h.gc;
+    GameObject* screen = ui.fill("Character Creator Screen", canvas);
+    GameObject* card = ui.panel("Card", screen, RIGHT, Vec2(-480, 0), Vec2(860, 960), CARD);
+    ui.label("Title", card, TOP, Vec2(0, -70), Vec2(800, 90), "<b>创建角色</b>", 64.0f, INK);
+    // The name field; its child "Text" shows (and holds) the typed name.
+    GameObject* nameObj = ui.panel("Name Input", screen, RIGHT, Vec2(-480, 330), Vec2(700, 100),
+                                   Color(0.95f, 0.96f, 1.0f, 1.0f));
+    auto* field = nameObj->addComponent<engine::InputField>();
+    field->setCharacterLimit(16);
+    field->textComponent = ui.label("Text", nameObj, CENTER, Vec2(0, 0), Vec2(660, 90), "", 40.0f, INK);
+    ui.label("Placeholder", nameObj, CENTER, Vec2(0, 60), Vec2(660, 30), "名字 (字母和数字)", 22.0f,
+             Color(0.5f, 0.5f, 0.55f, 1.0f));
+    gc->nameInputField = nameObj;
+    // Confirm: queue the creation, then leave the creator (which runs the task at its fade).
+    ui.button("Confirm Button", screen, BOTTOM_RIGHT, Vec2(-200, 110), Vec2(320, 120), "确定", [gc] {
+        if (gc->taskManager) gc->taskManager->addTask(TaskManager::CREATE_RACER);
+        gc->goScreenAfterCharacterCreation();
+    });
+    // Hidden at start-up; shown again only when a racer is created on a first run.
+    ui.button("Back Button", screen, TOP_LEFT, Vec2(160, -90), Vec2(220, 100), "返回", [gc] { gc->goSetupScreen(); },
+              false);
+    gc->CharacterCreatorScreen = screen;
+    screen->setActive(false);
+}
+
 void ScreensBuilder::build(engine::World& world, TrackScene::Handles& h) {
     GameObject* canvas = world.createObject("Canvas");
     canvas->addComponent<engine::Canvas>();
     buildRaceOverlay(world, h, canvas);
     buildFinishScreen(world, h, canvas);
+    buildCharacterCreator(world, h, canvas);
+    buildWelcome(world, h, canvas);
     buildWindows(world, h, canvas);
 }
 

@@ -18,6 +18,8 @@ private:
     static void buildRaceOverlay(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
     static void buildFinishScreen(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
     static void buildWindows(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
+    static void buildWelcome(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
+    static void buildCharacterCreator(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
 };
 
 }  // namespace game

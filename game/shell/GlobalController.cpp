@@ -54,6 +54,23 @@ void GlobalController::goEmptyScreen() {
     if (raceManager) raceManager->raceStatus = RaceManager::STATUS_INACTIVE;
 }
 
+void GlobalController::goStartScreen() {
+    startSequence(screenTransition("Start Screen", false));
+    if (countdownController && countdownController->isRunning) countdownController->cancelCountdown();
+    if (raceManager) raceManager->raceStatus = RaceManager::STATUS_INACTIVE;
+}
+
+void GlobalController::goLeaderboardScreen() {
+    startSequence(screenTransition("Leaderboard Screen", false));
+    if (!hasFirstLeaderboard && tipsManager) tipsManager->showTips_leaderboard();
+}
+
+void GlobalController::goCharacterCreatorScreen() {
+    if (previewRacer_creation)
+        if (auto* att = previewRacer_creation->getComponent<PlayerAttributes>()) resetCreatorPreview(*att);
+    startSequence(screenTransition("Character Creator Screen", false));
+}
+
 void GlobalController::goSetupScreen() {
     startSequence(screenTransition("Setup Screen", false));
     if (raceManager) raceManager->raceStatus = RaceManager::STATUS_INACTIVE;
@@ -261,6 +278,10 @@ void GlobalController::getWorldRecordInfo(int raceEvent) {
     if (!playFabManager) return;
     playFabManager->userLeaderboardInfoRetrieved = false;
     playFabManager->getWorldRecordInfo(raceEvent);
+}
+
+void GlobalController::resetCreatorPreview(PlayerAttributes& preview) {
+    (void)preview;  // default body and outfit: applied once the clothing catalogue is wired
 }
 
 void GlobalController::remapReferences(const engine::CloneMap& map) {

@@ -19,6 +19,7 @@ class Image;
 namespace game {
 
 class RaceManager;
+class PlayerAttributes;
 class TaskManager;
 class CountdownController;
 class CameraController;
@@ -26,6 +27,15 @@ class AudioController;
 class PlayFabManager;
 class TipsManager;
 class NotificationBlipController;
+class SelectionListScript;
+class SetupManager;
+class SettingsManager;
+class UnlockManager;
+class MusicManager;
+class LeaderboardManager;
+class EnvironmentController;
+class WelcomeManager;
+class ButtonHandler;
 
 /// The game shell: start-up and stored settings, the screens and their fades, the
 /// deferred-task list, the racer roster and race launch, personal bests and records.
@@ -60,6 +70,25 @@ public:
     PlayFabManager* playFabManager = nullptr;
     TipsManager* tipsManager = nullptr;
     NotificationBlipController* notificationBlipController = nullptr;
+    SetupManager* setupManager = nullptr;
+    SettingsManager* settingsManager = nullptr;
+    UnlockManager* unlockManager = nullptr;
+    MusicManager* musicManager = nullptr;
+    LeaderboardManager* leaderboardManager = nullptr;
+    EnvironmentController* environmentController = nullptr;
+    WelcomeManager* welcomeManager = nullptr;
+    ButtonHandler* buttonHandler = nullptr;
+    SelectionListScript* playerSelectButtonList = nullptr;
+    SelectionListScript* ghostSelectButtonList = nullptr;
+    /// The player list's entry that opens the character creator (scene).
+    engine::GameObject* newRacerButton = nullptr;
+    /// The racer the character creator edits (scene).
+    engine::GameObject* previewRacer_creation = nullptr;
+    /// The creator's name entry; its child "Text" holds the typed name (scene).
+    engine::GameObject* nameInputField = nullptr;
+    /// Identifiers read at start-up from the two stored lists.
+    std::vector<std::string> playableRacerIDs;
+    std::vector<std::string> savedRacerIDs;
 
     // Screens (scene) and their shown flags.
     engine::GameObject* canvas_camera = nullptr;  ///< the interface camera, shown with the character creator
@@ -118,6 +147,9 @@ public:
 
     // Screens.
     void goEmptyScreen();
+    void goStartScreen();
+    void goLeaderboardScreen();
+    void goCharacterCreatorScreen();
     void goSetupScreen();
     void goCountDownScreen();
     void goRaceScreen();
@@ -129,7 +161,31 @@ public:
     /// Shows a message strip for `time` seconds of game time.
     engine::Sequence showNotificationBlip(std::string message, float time);
 
+    // Racer records.
+    /// Stores a racer's record and runs (all four events for raceEvent -1), in the
+    /// named identifier lists, with a leaderboard send when asked.
+    void saveRacer(engine::GameObject* racer, int raceEvent, const std::vector<std::string>& targetMemoryLocations,
+                   bool sendToLeaderboard, bool forReplay);
+    /// A new racer object from the template, tagged asTag, filled from the stored racer
+    /// (or its replay copy); nullptr, with a log line, when the record is refused.
+    engine::GameObject* loadRacer(const std::string& id, int raceEvent, const std::string& asTag,
+                                  bool fromLeaderboard, bool forReplay);
+    /// Removes a replay copy, or takes a racer out of the named identifier lists.
+    void forgetRacer(const std::string& id, const std::vector<std::string>& sourceMemoryLocations, bool forReplay);
+
     // Roster and race launch.
+    /// Task: a new racer from the character creator, stored and selected.
+    void createRacer();
+    /// Task: the selected (or first) racer of the player list becomes the back-end player.
+    void loadSelectedPlayer();
+    /// Task: the selected ghosts join the back-end racers.
+    void loadSelectedRacers();
+    /// Task: stores the race's player with its new run and re-adds its list buttons.
+    void savePlayer(bool sendToLeaderboard);
+    /// ASCII letters, digits and spaces of `text`, in order.
+    static std::string legalizeEnteredName(const std::string& text);
+    /// The creator's confirm: the setup screen, or on a first run straight into a race.
+    void goScreenAfterCharacterCreation();
     /// Runs and empties the deferred tasks.
     void doTasks();
     /// A fresh random bot under the back-end parent, inactive.
@@ -169,6 +225,8 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    /// The creator's preview racer back to the default look and body.
+    void resetCreatorPreview(PlayerAttributes& preview);
     void hideAllScreens();
     void showScreen(const std::string& name);
 };

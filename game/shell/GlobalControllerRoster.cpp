@@ -23,8 +23,25 @@ void GlobalController::doTasks() {
     // The count is re-read each step: a task may queue another.
     for (size_t i = 0; i < tasks.size(); ++i) {
         switch (tasks[i]) {
+            case TaskManager::LOAD_SELECTED_RACERS:
+                loadSelectedRacers();
+                break;
+            case TaskManager::LOAD_SELECTED_PLAYER:
+                loadSelectedPlayer();
+                break;
+            case TaskManager::CREATE_RACER:
+                createRacer();
+                if (!hasInitialSetup && CharacterCreatorScreen)
+                    if (GameObject* back = CharacterCreatorScreen->findChild("Back Button")) back->setActive(true);
+                break;
             case TaskManager::CLEAR_RACERS_FROM_SCENE:
                 clearRacersFromScene();
+                break;
+            case TaskManager::SAVE_PLAYER:
+                savePlayer(lbUpdate);
+                break;
+            case TaskManager::SETUP_REPLAY:
+                setupReplay();
                 break;
             case TaskManager::SAVE_USER_PB:
                 if (raceManager) saveUserPB(raceManager->raceEvent, raceManager->userPB_time);

@@ -7,6 +7,7 @@
 #include "game/menus/AudioController.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/WindowController.h"
 
 namespace game {
 
@@ -66,6 +67,9 @@ void GlobalController::start() {
     racers_backEnd_replay.clear();
     racers.clear();
     goEmptyScreen();
+    if (welcomeManager) welcomeManager->show();
+    if (CharacterCreatorScreen)
+        if (engine::GameObject* back = CharacterCreatorScreen->findChild("Back Button")) back->setActive(false);
 }
 
 }  // namespace game

@@ -397,12 +397,9 @@ void RacerRecord::forgetRacer(engine::PrefStore& store, std::string_view id,
         eraseStored(storageKey(id, true));
         return;
     }
+    // A forgotten racer leaves the lists; its record stays (a downloaded or shared
+    // ghost may still name it).
     for (const std::string& list : sourceLists) removeFromIdList(store, list, id);
-    const auto listed = [&](const char* list) {
-        const std::vector<std::string> ids = readIdList(store, list);
-        return std::find(ids.begin(), ids.end(), id) != ids.end();
-    };
-    if (!listed(PLAYABLE_RACER_IDS) && !listed(SAVED_RACER_IDS)) eraseStored(storageKey(id, false));
 }
 
 std::vector<std::string> RacerRecord::readIdList(engine::PrefStore& store, std::string_view listKey) {

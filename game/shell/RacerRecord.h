@@ -77,8 +77,7 @@ public:
                          PlayerAttributes& into, std::string& error);
     /// forReplay: deletes the replay copy's record and its four path strings (bots get new
     /// identifiers every race, so their copies would never be overwritten). Otherwise
-    /// removes id from each list of `sourceLists`; once it is in neither stored list, the
-    /// racer's record and path strings are deleted too.
+    /// removes id from each list of `sourceLists`; the record and path strings stay.
     static void forgetRacer(engine::PrefStore& store, std::string_view id, const std::vector<std::string>& sourceLists,
                             bool forReplay);
 

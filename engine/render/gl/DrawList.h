@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Camera;
+class GlMeshCache;
+class Light;
+class Material;
+class ParticleEffect;
+class World;
+struct GlMesh;
+
+/// Everything one frame draws, gathered from the world once and shared by every camera:
+/// the mesh and skinned-mesh renderers with their world matrices (and bone matrices),
+/// the playing particle effects, the cameras and the main light. Only active objects and
+/// enabled components count.
+class DrawList {
+public:
+    /// One surface to draw with its first material.
+    struct Item {
+        const GlMesh* mesh = nullptr;
+        const Material* material = nullptr;
+        Mat4 model{1.0f};
+        glm::mat3 normalMatrix{1.0f};
+        int boneOffset = -1;  ///< first of boneCount matrices in `bones`; -1: not skinned
+        int boneCount = 0;
+        Vec3 centre{0.0f};   ///< world bounding sphere, valid when `cullable`
+        float radius = 0.0f;
+        bool cullable = false;
+        uint32_t layerMask = 1;
+        bool castShadows = true;
+        bool receiveShadows = true;
+        uint64_t order = 0;  ///< the renderer's component id: ties break in creation order
+    };
+
+    /// Clears and gathers `world`; uploads meshes through `meshes` on the way.
+    void gather(World& world, GlMeshCache& meshes);
+
+    std::vector<Item> items;
+    std::vector<Mat4> bones;                 ///< bone matrices (mesh to world) of skinned items
+    std::vector<ParticleEffect*> effects;    ///< every active, enabled effect
+    std::vector<Camera*> cameras;            ///< active, enabled cameras, by depth then creation
+    const Light* sun = nullptr;              ///< the brightest active directional light, or null
+};
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include "engine/render/gl/GlMeshCache.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+GlMeshCache::~GlMeshCache() {
+    for (auto& [key, e] : entries_) release(e.gpu);
+}
+
+void GlMeshCache::release(GlMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g = GlMesh{};
+}
+
+const GlMesh* GlMeshCache::get(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh || mesh->positions.empty() || mesh->indices.size() < 3) return nullptr;
+    Entry& e = entries_[mesh.get()];
+    const bool stale = e.owner.lock() != mesh || e.positions != mesh->positions.data() ||
+                       e.indices != mesh->indices.data() || e.vertexCount != mesh->positions.size() ||
+                       e.indexCount != mesh->indices.size();
+    if (stale) {
+        release(e.gpu);
+        e.owner = mesh;
+        e.positions = mesh->positions.data();
+        e.indices = mesh->indices.data();
+        e.vertexCount = mesh->positions.size();
+        e.indexCount = mesh->indices.size();
+        upload(*mesh, e);
+    }
+    return &e.gpu;
+}
+
+void GlMeshCache::collect() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.owner.expired()) {
+            release(it->second.gpu);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlMeshCache::upload(const Mesh& m, Entry& e) {
+    const size_t n = m.positions.size();
+    std::vector<Vec3> normals = m.normals;
+    if (normals.size() != n) {
+        Mesh copy;
+        copy.positions = m.positions;
+        copy.indices = m.indices;
+        copy.computeNormals();
+        normals = std::move(copy.normals);
+        normals.resize(n, VEC_UP);
+    }
+    const bool skinned = m.boneWeights.size() == n && !m.bindPoses.empty();
+    const size_t stride = skinned ? 16 : 8;
+    std::vector<float> data(n * stride, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &data[i * stride];
+        v[0] = m.positions[i].x;
+        v[1] = m.positions[i].y;
+        v[2] = m.positions[i].z;
+        v[3] = normals[i].x;
+        v[4] = normals[i].y;
+        v[5] = normals[i].z;
+        if (i < m.uvs.size()) {
+            v[6] = m.uvs[i].x;
+            v[7] = m.uvs[i].y;
+        }
+        if (skinned) {
+            const BoneWeight& w = m.boneWeights[i];
+            const int maxBone = int(m.bindPoses.size()) - 1;
+            for (int k = 0; k < 4; ++k) {
+                v[8 + k] = float(std::clamp(w.index[k], 0, maxBone));
+                v[12 + k] = w.weight[k];
+            }
+        }
+    }
+    // Indices past the vertex array would read out of bounds: drop their triangles.
+    std::vector<uint32_t> idx;
+    idx.reserve(m.indices.size());
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+        if (m.indices[t] < n && m.indices[t + 1] < n && m.indices[t + 2] < n)
+            idx.insert(idx.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
+
+    Vec3 lo, hi;
+    m.bounds(lo, hi);
+    e.gpu.centre = (lo + hi) * 0.5f;
+    e.gpu.radius = glm::length(hi - lo) * 0.5f;
+    e.gpu.skinned = skinned;
+    e.gpu.indexCount = GLsizei(idx.size());
+
+    glGenVertexArrays(1, &e.gpu.vao);
+    glBindVertexArray(e.gpu.vao);
+    glGenBuffers(1, &e.gpu.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &e.gpu.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    const GLsizei bytes = GLsizei(stride * sizeof(float));
+    auto attrib = [&](GLuint loc, GLint count, size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, count, GL_FLOAT, GL_FALSE, bytes,
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
+    };
+    attrib(0, 3, 0);
+    attrib(1, 3, 3);
+    attrib(2, 2, 6);
+    if (skinned) {
+        attrib(3, 4, 8);
+        attrib(4, 4, 12);
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace engine

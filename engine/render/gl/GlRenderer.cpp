@@ -1,0 +1,104 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/gl/FontLibrary.h"
+#include "engine/render/gl/FreeTypeFontMetrics.h"
+#include "engine/render/gl/GlFramebuffer.h"
+#include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlTextureCache.h"
+#include "engine/render/gl/ParticleSimulator.h"
+#include "engine/render/gl/SceneRenderer.h"
+#include "engine/render/gl/ShaderLibrary.h"
+#include "engine/render/gl/UiRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+constexpr uint64_t COLLECT_EVERY = 120;  ///< frames between sweeps of dead GPU copies
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::string* error) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    r->shaders_ = std::make_unique<ShaderLibrary>();
+    if (!r->shaders_->build(error)) return nullptr;
+    std::shared_ptr<FontLibrary> fonts = FontLibrary::create(error);
+    if (!fonts) return nullptr;
+    r->metrics_ = std::make_shared<FreeTypeFontMetrics>(std::move(fonts));
+    r->meshes_ = std::make_unique<GlMeshCache>();
+    r->textures_ = std::make_unique<GlTextureCache>();
+    r->scene_ = std::make_unique<SceneRenderer>(*r->shaders_, *r->textures_);
+    r->particles_ = std::make_unique<ParticleSimulator>();
+    r->ui_ = std::make_unique<UiRenderer>(*r->shaders_, *r->textures_, r->metrics_);
+    return r;
+}
+
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::installFontMetrics(World& world) const { UiSystem::of(world).setFontMetrics(metrics_); }
+
+void GlRenderer::renderTargetCamera(World& world, Camera& camera) {
+    const std::shared_ptr<RenderTarget>& target = camera.targetTexture;
+    TargetEntry& e = targets_[target.get()];
+    if (e.owner.lock() != target || !e.fbo) {
+        e.owner = target;
+        e.fbo = std::make_unique<GlFramebuffer>();
+    }
+    if (!e.fbo->ensure(target->width(), target->height(), target->depthBits() > 0)) return;
+    scene_->render(list_, camera, RenderSettings::of(world), e.fbo->id(), target->width(), target->height(), false,
+                   particles_.get());
+    stats_.drawCalls += scene_->stats().drawCalls;
+    stats_.triangles += scene_->stats().triangles;
+    // The game reads targets on the CPU (the delayed camera, the big screen's texture).
+    target->setCpuPixels(e.fbo->readPixels());
+}
+
+void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebuffer) {
+    stats_ = Stats{};
+    list_.gather(world, *meshes_);
+    Vec3 viewer(0.0f);
+    if (Camera* main = Camera::main(world)) viewer = main->transform().position();
+    particles_->update(list_.effects, world.time().time(), viewer);
+    stats_.particles = particles_->particleCount();
+
+    for (Camera* c : list_.cameras)
+        if (c->targetTexture) {
+            renderTargetCamera(world, *c);
+            ++stats_.cameras;
+        }
+
+    bool first = true;
+    for (Camera* c : list_.cameras) {
+        if (c->targetTexture) continue;
+        scene_->render(list_, *c, RenderSettings::of(world), framebuffer, width, height, first, particles_.get());
+        stats_.drawCalls += scene_->stats().drawCalls;
+        stats_.triangles += scene_->stats().triangles;
+        stats_.culled += scene_->stats().culled;
+        ++stats_.cameras;
+        first = false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (first) {
+        // No camera draws the window: the interface goes over a plain backdrop.
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    ui_->render(world, width, height);
+    stats_.uiQuads = ui_->stats().quads;
+    stats_.glyphs = ui_->stats().glyphs;
+    stats_.missingGlyphs = ui_->stats().missingGlyphs;
+
+    if (++frames_ % COLLECT_EVERY == 0) {
+        meshes_->collect();
+        textures_->collect();
+        std::erase_if(targets_, [](const auto& kv) { return kv.second.owner.expired(); });
+    }
+}
+
+}  // namespace engine

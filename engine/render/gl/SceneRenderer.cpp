@@ -1,0 +1,386 @@
+#include "engine/render/gl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlTextureCache.h"
+#include "engine/render/gl/ParticleSimulator.h"
+#include "engine/render/gl/ShaderLibrary.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+struct SceneRenderer::Frame {
+    Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+    Vec3 camPos{0.0f}, camForward{0.0f, 0.0f, 1.0f}, camRight{1.0f, 0.0f, 0.0f}, camUp{0.0f, 1.0f, 0.0f};
+    Vec4 planes[6];
+    Vec3 lightDir{0.0f, -1.0f, 0.0f};
+    Vec3 lightColor{0.0f};
+    Vec3 ambient{0.0f};
+    Vec3 sky{0.0f};
+    bool fog = false;
+    Vec3 fogColor{0.0f};
+    float fogDensity = 0.0f;
+    bool shadows = false;
+    Mat4 lightViewProj{1.0f};
+    GLuint fbo = 0;
+    int width = 1;
+    int height = 1;
+};
+
+namespace {
+
+GLenum glBlend(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::DstColor: return GL_DST_COLOR;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
+        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    }
+    return GL_ONE;
+}
+
+Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+
+// Clip planes of a view-projection (GL clip space: -w <= x, y, z <= w), normalised.
+void extractPlanes(const Mat4& m, Vec4 out[6]) {
+    const Mat4 t = glm::transpose(m);
+    out[0] = t[3] + t[0];
+    out[1] = t[3] - t[0];
+    out[2] = t[3] + t[1];
+    out[3] = t[3] - t[1];
+    out[4] = t[3] + t[2];
+    out[5] = t[3] - t[2];
+    for (int i = 0; i < 6; ++i) out[i] /= std::max(glm::length(Vec3(out[i])), 1e-12f);
+}
+
+bool sphereVisible(const Vec4 planes[6], const Vec3& c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
+    return true;
+}
+
+bool isUnlit(const Material& m) { return m.shaderName().find("Unlit") != std::string::npos; }
+
+float cutoffOf(const Material& m) {
+    const bool cut = int(m.getFloat(Material::PROP_MODE, 0.0f) + 0.5f) == 1 ||
+                     m.isKeywordEnabled(Material::KEYWORD_ALPHATEST_ON);
+    return cut ? m.getFloat("_Cutoff", 0.5f) : -1.0f;
+}
+
+Vec3 itemPosition(const DrawList::Item& i) { return i.cullable ? i.centre : Vec3(i.model[3]); }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
+    : shaders_(&shaders), textures_(&textures) {
+    locate(shaders.lit, lit_);
+    locate(shaders.litSkinned, litSkinned_);
+    locate(shaders.depth, depth_);
+    locate(shaders.depthSkinned, depthSkinned_);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(7 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleVbo_);
+}
+
+void SceneRenderer::locate(GlProgram& p, SurfaceUniforms& u) {
+    u.model = p.uniform("uModel");
+    u.normalMatrix = p.uniform("uNormalMatrix");
+    u.viewProj = p.uniform("uViewProj");
+    u.lightViewProj = p.uniform("uLightViewProj");
+    u.bones = p.uniform("uBones[0]");
+    u.color = p.uniform("uColor");
+    u.mainTex = p.uniform("uMainTex");
+    u.hasTex = p.uniform("uHasTex");
+    u.cutoff = p.uniform("uCutoff");
+    u.unlit = p.uniform("uUnlit");
+    u.premultiply = p.uniform("uPremultiply");
+    u.cameraPos = p.uniform("uCameraPos");
+    u.lightDir = p.uniform("uLightDir");
+    u.lightColor = p.uniform("uLightColor");
+    u.ambient = p.uniform("uAmbient");
+    u.skyColor = p.uniform("uSkyColor");
+    u.shadows = p.uniform("uShadows");
+    u.shadowMap = p.uniform("uShadowMap");
+    u.shadowTexel = p.uniform("uShadowTexel");
+    u.fog = p.uniform("uFog");
+    u.fogColor = p.uniform("uFogColor");
+    u.fogDensity = p.uniform("uFogDensity");
+}
+
+void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSettings& settings, GLuint fbo,
+                           int width, int height, bool shadows, const ParticleSimulator* particles) {
+    stats_ = Stats{};
+    Frame f;
+    f.fbo = fbo;
+    f.width = std::max(width, 1);
+    f.height = std::max(height, 1);
+    const float aspect = float(f.width) / float(f.height);
+    f.proj = camera.projectionMatrix();
+    if (camera.hasCustomProjection()) {
+        // A custom projection was made for the camera's aspect: keep its look at ours.
+        f.proj[0][0] *= camera.aspect() / aspect;
+    } else {
+        camera.setAspect(aspect);
+        f.proj = camera.projectionMatrix();
+    }
+    f.view = camera.viewMatrix();
+    f.viewProj = f.proj * f.view;
+    const Transform& ct = camera.transform();
+    f.camPos = ct.position();
+    f.camForward = ct.forward();
+    f.camRight = ct.right();
+    f.camUp = ct.up();
+    extractPlanes(f.viewProj, f.planes);
+
+    if (list.sun) {
+        f.lightDir = list.sun->direction();
+        f.lightColor = rgb(list.sun->color()) * list.sun->intensity();
+    }
+    f.ambient = rgb(settings.ambientColor) * settings.ambientIntensity;
+    Color skyTint = settings.skyColor;
+    if (settings.skyMaterial) skyTint = settings.skyMaterial->color() * settings.skyColor;
+    f.sky = rgb(skyTint);
+    f.fog = settings.fog;
+    f.fogColor = rgb(settings.fogColor);
+    f.fogDensity = settings.fogDensity;
+    f.shadows = shadows && list.sun && list.sun->shadows() && list.sun->intensity() > 0.0f && shadowMap_.ensure();
+
+    if (f.shadows) shadowPass(list, f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, f.width, f.height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (camera.clearMode) {
+        case Camera::ClearMode::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawSky(f, settings);
+            break;
+        case Camera::ClearMode::SolidColor:
+            glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearMode::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearMode::Nothing:
+            break;
+    }
+
+    std::vector<const DrawList::Item*> opaque, transparent;
+    opaque.reserve(list.items.size());
+    for (const DrawList::Item& i : list.items) {
+        if (!(i.layerMask & camera.cullingMask)) continue;
+        if (i.cullable && !sphereVisible(f.planes, i.centre, i.radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        (i.material->renderQueue() >= Shader::TRANSPARENT_FROM ? transparent : opaque).push_back(&i);
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const DrawList::Item* a, const DrawList::Item* b) {
+        const int qa = a->material->renderQueue(), qb = b->material->renderQueue();
+        if (qa != qb) return qa < qb;
+        if ((a->boneOffset >= 0) != (b->boneOffset >= 0)) return a->boneOffset < 0;
+        if (a->material != b->material) return a->material < b->material;
+        return a->order < b->order;
+    });
+    const Vec3 eye = f.camPos;
+    std::vector<std::pair<float, const DrawList::Item*>> keyed;
+    keyed.reserve(transparent.size());
+    for (const DrawList::Item* i : transparent) keyed.emplace_back(glm::length(itemPosition(*i) - eye), i);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const int qa = a.second->material->renderQueue(), qb = b.second->material->renderQueue();
+        if (qa != qb) return qa < qb;
+        if (a.first != b.first) return a.first > b.first;
+        return a.second->order < b.second->order;
+    });
+    for (size_t k = 0; k < keyed.size(); ++k) transparent[k] = keyed[k].second;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    drawItems(list, opaque, f);
+    drawItems(list, transparent, f);
+    if (particles) drawParticles(*particles, f);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawSky(const Frame& f, const RenderSettings& settings) {
+    (void)settings;
+    GlProgram& p = shaders_->sky;
+    p.use();
+    const Vec3 zenith = f.sky;
+    const Vec3 horizon = glm::mix(zenith, Vec3(1.0f), 0.45f);
+    const Vec3 ground = glm::mix(horizon, Vec3(0.32f, 0.36f, 0.30f) * std::max(glm::length(zenith), 0.2f), 0.6f);
+    p.set("uInvViewProj", glm::inverse(f.viewProj));
+    p.set("uZenith", zenith);
+    p.set("uHorizon", horizon);
+    p.set("uGround", ground);
+    p.set("uSunDir", f.lightDir);
+    p.set("uSunColor", f.lightColor * 0.8f);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
+    shadowMap_.fit(f.camPos, f.camForward, f.lightDir);
+    f.lightViewProj = shadowMap_.lightViewProj();
+    Vec4 planes[6];
+    extractPlanes(f.lightViewProj, planes);
+    shadowMap_.beginPass();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (int skinnedPass = 0; skinnedPass < 2; ++skinnedPass) {
+        GlProgram& p = skinnedPass ? shaders_->depthSkinned : shaders_->depth;
+        const SurfaceUniforms& u = skinnedPass ? depthSkinned_ : depth_;
+        p.use();
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+        for (const DrawList::Item& i : list.items) {
+            if (!i.castShadows || (i.boneOffset >= 0) != bool(skinnedPass)) continue;
+            if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
+            if (i.cullable && !sphereVisible(planes, i.centre, i.radius)) continue;
+            if (skinnedPass)
+                glUniformMatrix4fv(u.bones, i.boneCount, GL_FALSE, glm::value_ptr(list.bones[size_t(i.boneOffset)]));
+            else
+                glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(i.model));
+            glBindVertexArray(i.mesh->vao);
+            glDrawElements(GL_TRIANGLES, i.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void SceneRenderer::drawItems(const DrawList& list, const std::vector<const DrawList::Item*>& items, const Frame& f) {
+    const GlProgram* current = nullptr;
+    const SurfaceUniforms* u = nullptr;
+    const Material* lastMaterial = nullptr;
+    for (const DrawList::Item* i : items) {
+        const bool skinned = i->boneOffset >= 0;
+        GlProgram& p = skinned ? shaders_->litSkinned : shaders_->lit;
+        if (&p != current) {
+            current = &p;
+            u = skinned ? &litSkinned_ : &lit_;
+            p.use();
+            lastMaterial = nullptr;
+            glUniformMatrix4fv(u->viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+            glUniformMatrix4fv(u->lightViewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+            glUniform3fv(u->cameraPos, 1, glm::value_ptr(f.camPos));
+            glUniform3fv(u->lightDir, 1, glm::value_ptr(f.lightDir));
+            glUniform3fv(u->lightColor, 1, glm::value_ptr(f.lightColor));
+            glUniform3fv(u->ambient, 1, glm::value_ptr(f.ambient));
+            glUniform3fv(u->skyColor, 1, glm::value_ptr(f.sky));
+            glUniform1i(u->fog, f.fog ? 1 : 0);
+            glUniform3fv(u->fogColor, 1, glm::value_ptr(f.fogColor));
+            glUniform1f(u->fogDensity, f.fogDensity);
+            glUniform1i(u->mainTex, 0);
+            glUniform1i(u->shadowMap, 1);
+            glUniform1f(u->shadowTexel, 1.0f / float(ShadowMap::SIZE));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap_.texture() : 0);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        const Material& m = *i->material;
+        if (&m != lastMaterial) {
+            lastMaterial = &m;
+            const Color& c = m.color();
+            glUniform4f(u->color, c.r, c.g, c.b, c.a);
+            const GLuint tex = textures_->get(m.mainTexture());
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1i(u->hasTex, tex ? 1 : 0);
+            glUniform1f(u->cutoff, cutoffOf(m));
+            glUniform1i(u->unlit, isUnlit(m) ? 1 : 0);
+            glUniform1i(u->premultiply, m.isKeywordEnabled(Material::KEYWORD_ALPHAPREMULTIPLY_ON) ? 1 : 0);
+            if (m.blends()) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(glBlend(m.srcBlend()), glBlend(m.dstBlend()), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
+            if (m.shader().drawsOnTop())
+                glDisable(GL_DEPTH_TEST);
+            else
+                glEnable(GL_DEPTH_TEST);
+        }
+        glUniform1i(u->shadows, f.shadows && i->receiveShadows ? 1 : 0);
+        if (skinned) {
+            glUniformMatrix4fv(u->bones, i->boneCount, GL_FALSE, glm::value_ptr(list.bones[size_t(i->boneOffset)]));
+        } else {
+            glUniformMatrix4fv(u->model, 1, GL_FALSE, glm::value_ptr(i->model));
+            glUniformMatrix3fv(u->normalMatrix, 1, GL_FALSE, glm::value_ptr(i->normalMatrix));
+        }
+        glBindVertexArray(i->mesh->vao);
+        glDrawElements(GL_TRIANGLES, i->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += size_t(i->mesh->indexCount / 3);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawParticles(const ParticleSimulator& particles, const Frame& f) {
+    particleVertices_.clear();
+    particles.appendVertices(f.camPos, f.camRight, f.camUp, particleVertices_);
+    if (particleVertices_.empty()) return;
+    GlProgram& p = shaders_->particles;
+    p.use();
+    p.set("uViewProj", f.viewProj);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(float)), particleVertices_.data(),
+                 GL_STREAM_DRAW);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVertices_.size() / 10));
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
+}  // namespace engine

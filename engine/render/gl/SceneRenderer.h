@@ -1,0 +1,73 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/gl/DrawList.h"
+#include "engine/render/gl/ShadowMap.h"
+
+namespace engine {
+
+class Camera;
+class GlProgram;
+class GlTextureCache;
+class ParticleSimulator;
+class RenderSettings;
+class ShaderLibrary;
+
+/// Draws one camera's view of a gathered frame into the bound framebuffer: the clear or
+/// the sky, the directional light's shadow map, opaque queues front to back by material,
+/// the transparent queues (2501 and up) back to front, then the particles. Materials
+/// drive blending ("_SrcBlend"/"_DstBlend"), depth writes ("_ZWrite"), cut-outs ("_Mode" 1
+/// or "_ALPHATEST_ON" with "_Cutoff", default 0.5), premultiplied alpha and, through the
+/// shader, the depth test (draws-on-top) and lighting (shader names containing "Unlit").
+/// Surfaces are two-sided.
+class SceneRenderer {
+public:
+    /// Counters of the last render call.
+    struct Stats {
+        int drawCalls = 0;
+        size_t triangles = 0;
+        int culled = 0;
+    };
+
+    SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures);
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer();
+
+    /// Draws `camera`'s view of `list` into framebuffer `fbo` of `width` × `height`
+    /// pixels. The camera's aspect follows the output (a custom projection is corrected
+    /// for it). `shadows` allows the shadow pass; `particles` may be null.
+    void render(const DrawList& list, Camera& camera, const RenderSettings& settings, GLuint fbo, int width,
+                int height, bool shadows, const ParticleSimulator* particles);
+    /// The counters of the last render call.
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct SurfaceUniforms {
+        GLint model, normalMatrix, viewProj, lightViewProj, bones, color, mainTex, hasTex, cutoff, unlit,
+            premultiply, cameraPos, lightDir, lightColor, ambient, skyColor, shadows, shadowMap, shadowTexel, fog,
+            fogColor, fogDensity;
+    };
+    struct Frame;
+    static void locate(GlProgram& p, SurfaceUniforms& u);
+    void drawSky(const Frame& f, const RenderSettings& settings);
+    void shadowPass(const DrawList& list, Frame& f);
+    void drawItems(const DrawList& list, const std::vector<const DrawList::Item*>& items, const Frame& f);
+    void drawParticles(const ParticleSimulator& particles, const Frame& f);
+
+    ShaderLibrary* shaders_;
+    GlTextureCache* textures_;
+    SurfaceUniforms lit_{}, litSkinned_{}, depth_{}, depthSkinned_{};
+    ShadowMap shadowMap_;
+    GLuint emptyVao_ = 0;
+    GLuint particleVao_ = 0;
+    GLuint particleVbo_ = 0;
+    std::vector<float> particleVertices_;
+    Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// The directional light's depth picture: a square depth texture with hardware depth
+/// comparison, covering a box of the world around the part of the scene the camera
+/// looks at. Needs a current OpenGL context; owns its objects.
+class ShadowMap {
+public:
+    /// Texels along each side.
+    static constexpr int SIZE = 2048;
+    /// Half the side of the covered square, world units (a few racers' lengths around the view).
+    static constexpr float HALF_EXTENT = 30.0f;
+
+    ShadowMap() = default;
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
+    ~ShadowMap();
+
+    /// Creates the texture and framebuffer once; false when the driver refuses.
+    bool ensure();
+    /// Fits the light's view to the region ahead of a camera at `cameraPos` looking along
+    /// `cameraForward`, for light travelling along `lightDir`; snapped to whole texels so
+    /// the shadows do not shimmer as the camera moves.
+    void fit(const Vec3& cameraPos, const Vec3& cameraForward, const Vec3& lightDir);
+    /// Binds the framebuffer, clears the depth and sets the viewport.
+    void beginPass() const;
+    /// World to the light's clip space, as fitted.
+    const Mat4& lightViewProj() const { return viewProj_; }
+    /// The depth texture (compare mode on, for sampler2DShadow).
+    GLuint texture() const { return depth_; }
+
+private:
+    GLuint fbo_ = 0;
+    GLuint depth_ = 0;
+    Mat4 viewProj_{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/ui/PointerHandler.h"
+
+namespace engine {
+
+PointerHandler::~PointerHandler() = default;
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/HeadlessFontMetrics.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectLayout.h"
+
+namespace engine {
+
+namespace {
+
+/// Runs `f` on each handler of `o` (a snapshot: handlers may add components);
+/// `activeOnly` skips handlers that are not active and enabled.
+template <class F>
+void dispatch(GameObject& o, bool activeOnly, F&& f) {
+    std::vector<Component*> comps;
+    for (auto& c : o.components()) comps.push_back(c.get());
+    for (Component* c : comps)
+        if (auto* h = dynamic_cast<PointerHandler*>(c))
+            if (!activeOnly || c->isActiveAndEnabled()) f(*h);
+}
+
+bool hasHandler(const GameObject& o) {
+    for (auto& c : o.components())
+        if (c->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(c.get())) return true;
+    return false;
+}
+
+bool hiddenFromPointer(const GameObject& o) {
+    for (CanvasGroup* g : o.getComponents<CanvasGroup>())
+        if (g->enabled() && !g->blocksRaycasts) return true;
+    return false;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(World& world) : world_(&world), metrics_(std::make_shared<HeadlessFontMetrics>()) {}
+
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::of(World& world) {
+    if (UiSystem* s = world.system<UiSystem>()) return *s;
+    return world.addSystem(std::make_unique<UiSystem>(world));
+}
+
+void UiSystem::setFontMetrics(std::shared_ptr<const FontMetrics> metrics) {
+    metrics_ = metrics ? std::move(metrics) : std::make_shared<HeadlessFontMetrics>();
+}
+
+void UiSystem::addCanvas(Canvas* c) {
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void UiSystem::removeCanvas(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
+
+std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_)
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->id() < b->id();
+    });
+    return out;
+}
+
+void UiSystem::beginFrame() {
+    layoutAll();
+    processPointer();
+}
+
+void UiSystem::endOfFrame() {
+    layoutAll();
+    processPointer();
+}
+
+void UiSystem::layoutTree(GameObject& o, bool canvasRoot) {
+    if (!o.activeSelf() || o.destroyPending()) return;
+    if (!canvasRoot)
+        if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) return;  // laid out as its own canvas
+    for (LayoutGroup* g : o.getComponents<LayoutGroup>())
+        if (g->enabled()) g->layout();
+    std::vector<GameObject*> kids = o.children();
+    for (GameObject* ch : kids) layoutTree(*ch, false);
+}
+
+void UiSystem::layoutAll() {
+    for (Canvas* c : canvasesInDrawOrder()) layoutTree(c->gameObject(), true);
+}
+
+GameObject* UiSystem::hitIn(GameObject& o, const UiRect& parentRect, Vec2 p, bool canvasRoot) const {
+    if (!o.activeSelf() || o.destroyPending()) return nullptr;
+    UiRect r = parentRect;
+    if (canvasRoot) {
+        r = o.getComponent<Canvas>()->rect();
+    } else {
+        if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) return nullptr;  // hit-tested on its own
+        if (const RectLayout* rl = o.getComponent<RectLayout>()) r = rl->computeRect(parentRect);
+    }
+    if (hiddenFromPointer(o)) return nullptr;
+    const auto& kids = o.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (GameObject* hit = hitIn(**it, r, p, false)) return hit;
+    if (!r.contains(p)) return nullptr;
+    for (Graphic* g : o.getComponents<Graphic>())
+        if (g->enabled() && g->raycastTarget) return &o;
+    return nullptr;
+}
+
+GameObject* UiSystem::raycast(Vec2 pointer) const {
+    std::vector<Canvas*> order = canvasesInDrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Canvas* c = *it;
+        if (GameObject* hit = hitIn(c->gameObject(), c->rect(), c->pointerToCanvas(pointer), true)) return hit;
+    }
+    return nullptr;
+}
+
+GameObject* UiSystem::receiverFrom(GameObject* o) {
+    for (; o; o = o->parent())
+        if (hasHandler(*o)) return o;
+    return nullptr;
+}
+
+GameObject* UiSystem::receiverAt(Vec2 pointer) const { return receiverFrom(raycast(pointer)); }
+
+Vec2 UiSystem::canvasPointFor(const GameObject& o, Vec2 pointer) const {
+    if (const Canvas* c = o.getComponentInParent<Canvas>()) return c->pointerToCanvas(pointer);
+    return Vec2(pointer.x, Canvas::REFERENCE_HEIGHT - pointer.y);
+}
+
+void UiSystem::setHovered(GameObject* o) {
+    if (o == hovered_) return;
+    GameObject* old = hovered_;
+    hovered_ = o;
+    // Leave goes to every handler, so a receiver hidden under the pointer still hears it.
+    if (old) dispatch(*old, false, [](PointerHandler& h) { h.onPointerLeave(); });
+    if (o && hovered_ == o) dispatch(*o, true, [](PointerHandler& h) { h.onPointerEnter(); });
+}
+
+void UiSystem::releasePress(Vec2 pointer) {
+    GameObject* target = pressed_;
+    pressed_ = nullptr;
+    if (!target) return;
+    Vec2 cp = canvasPointFor(*target, pointer);
+    dispatch(*target, false, [cp](PointerHandler& h) { h.onPointerUp(cp); });
+}
+
+void UiSystem::handleOpenList(Vec2 pointer, bool down, bool up) {
+    Dropdown* d = expanded_;
+    setHovered(nullptr);  // the open list covers everything else
+    if (!expanded_) return;
+    int row = d->optionAt(canvasPointFor(d->gameObject(), pointer));
+    d->hoveredOption_ = row;
+    if (down) {
+        listPressRow_ = row;
+        if (row < 0) d->hide();  // a press beside the list only closes it
+    } else if (up) {
+        int pressedRow = listPressRow_;
+        listPressRow_ = -1;
+        if (pressedRow >= 0 && pressedRow == row) {
+            d->hide();
+            d->setValue(row);
+        }
+    }
+}
+
+void UiSystem::processPointer() {
+    uint64_t frame = world_->time().frameCount();
+    if (frame == processedFrame_) return;
+    processedFrame_ = frame;
+    const Input& in = world_->input();
+    Vec2 p = in.pointerPosition();
+    bool down = in.pointerDown();
+    bool up = in.pointerUp();
+    bool moved = !pointerSeen_ || p != lastPointer_;
+    pointerSeen_ = true;
+    lastPointer_ = p;
+    if (moved || down || up) hoverHeld_ = false;
+
+    if (expanded_) {
+        handleOpenList(p, down, up);
+        return;
+    }
+    if (!hoverHeld_) setHovered(receiverAt(p));
+
+    if (down) {
+        releasePress(p);
+        if (focused_ && hovered_ != &focused_->gameObject()) focused_->deactivate();
+        pressed_ = hovered_;
+        if (pressed_) {
+            Vec2 cp = canvasPointFor(*pressed_, p);
+            dispatch(*pressed_, true, [cp](PointerHandler& h) { h.onPointerDown(cp); });
+        }
+    } else if (in.pointerHeld() && pressed_) {
+        Vec2 cp = canvasPointFor(*pressed_, p);
+        dispatch(*pressed_, true, [cp](PointerHandler& h) { h.onPointerDrag(cp); });
+    } else if (up && pressed_) {
+        GameObject* target = pressed_;
+        releasePress(p);
+        if (hovered_ == target) dispatch(*target, true, [](PointerHandler& h) { h.onPointerClick(); });
+    }
+}
+
+bool UiSystem::clickButton(GameObject* o) {
+    Button* b = o ? o->getComponent<Button>() : nullptr;
+    return b && b->click();
+}
+
+void UiSystem::hover(GameObject* o) {
+    hoverHeld_ = true;
+    pointerSeen_ = true;
+    lastPointer_ = world_->input().pointerPosition();
+    setHovered(receiverFrom(o));
+}
+
+bool UiSystem::typeText(std::string_view utf8) { return focused_ && focused_->insertText(utf8); }
+
+void UiSystem::dropdownOpened(Dropdown* d) {
+    if (expanded_ && expanded_ != d) expanded_->hide();
+    releasePress(lastPointer_);
+    expanded_ = d;
+    listPressRow_ = -1;
+}
+
+void UiSystem::dropdownClosed(Dropdown* d) {
+    if (expanded_ == d) expanded_ = nullptr;
+}
+
+void UiSystem::fieldFocused(InputField* f) {
+    if (focused_ && focused_ != f) {
+        InputField* old = focused_;
+        focused_ = nullptr;
+        old->deactivate();
+    }
+    focused_ = f;
+}
+
+void UiSystem::fieldUnfocused(InputField* f) {
+    if (focused_ == f) focused_ = nullptr;
+}
+
+void UiSystem::objectDestroyed(GameObject& o) {
+    if (hovered_ == &o) hovered_ = nullptr;
+    if (pressed_ == &o) pressed_ = nullptr;
+    if (focused_ && &focused_->gameObject() == &o) focused_ = nullptr;
+    if (expanded_ && &expanded_->gameObject() == &o) expanded_ = nullptr;
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [&o](Canvas* c) { return &c->gameObject() == &o; }),
+                    canvases_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#include "game/scene/ScriptRunner.h"
+
+#include <climits>
+#include <sstream>
+
+#include "engine/app/FrameDriver.h"
+#include "engine/core/NumberFormat.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/race/RaceManager.h"
+#include "game/scene/RhythmPlayer.h"
+#include "game/shell/GlobalController.h"
+
+namespace game {
+
+namespace {
+
+std::string storedValue(engine::PrefStore& store, const std::string& key) {
+    // A key holds the type last written; read it as each type in turn.
+    const std::string none = "\x01";
+    std::string s = store.getString(key, none);
+    if (s != none) return "\"" + s + "\"";
+    int i = store.getInt(key, INT_MIN);
+    if (i != INT_MIN) return std::to_string(i);
+    return engine::formatFloatG(store.getFloat(key));
+}
+
+std::string shorten(const std::string& v) {
+    constexpr size_t MAX = 160;
+    if (v.size() <= MAX) return v;
+    return v.substr(0, MAX) + "... (" + std::to_string(v.size()) + " characters)";
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(engine::PrefStore& prefs, uint64_t seed, std::ostream& out)
+    : prefs_(&prefs), out_(&out), world_(std::make_unique<engine::World>(seed)) {
+    driver_ = std::make_unique<engine::FrameDriver>(*world_);
+    h_ = TrackScene::build(*world_, prefs_);
+}
+
+ScriptRunner::~ScriptRunner() {
+    driver_.reset();
+    world_.reset();
+}
+
+bool ScriptRunner::fail(const std::string& message) {
+    *out_ << "error: " << message << "\n";
+    return false;
+}
+
+void ScriptRunner::frames(int n) { driver_->runFrames(n); }
+
+engine::GameObject* ScriptRunner::control(const std::string& path) { return world_->find(path); }
+
+bool ScriptRunner::run(const std::string& rawLine) {
+    std::string line = rawLine;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd) || cmd[0] == '#') return true;
+    auto rest = [&in] {
+        std::string r;
+        std::getline(in, r);
+        size_t start = r.find_first_not_of(' ');
+        return start == std::string::npos ? std::string() : r.substr(start);
+    };
+
+    if (cmd == "frames") {
+        int n = 0;
+        if (!(in >> n) || n < 0) return fail("frames needs a count");
+        frames(n);
+    } else if (cmd == "click") {
+        std::string path = rest();
+        engine::GameObject* o = control(path);
+        if (!o) return fail("no shown control " + path);
+        if (!engine::UiSystem::of(*world_).clickButton(o)) return fail(path + " is not clickable now");
+        frames(1);
+    } else if (cmd == "key") {
+        int code = 0;
+        if (!(in >> code) || code <= 0) return fail("key needs a key code");
+        world_->input().queueKeyTap(code);
+        frames(1);
+    } else if (cmd == "hold") {
+        std::string which;
+        int n = 0;
+        if (!(in >> which >> n) || (which != "R" && which != "L") || n < 0) return fail("hold needs R|L and frames");
+        world_->input().queueButton(which, true);
+        frames(n);
+        world_->input().queueButton(which, false);
+        frames(1);
+    } else if (cmd == "type") {
+        std::string path;
+        if (!(in >> path)) return fail("type needs a path");
+        std::string text = rest();
+        engine::GameObject* o = control(path);
+        auto* field = o ? o->getComponent<engine::InputField>() : nullptr;
+        if (!field) return fail("no input field " + path);
+        field->setText(text);
+        frames(1);
+    } else if (cmd == "rhythm") {
+        int hold = 0, gap = 0, n = 0;
+        if (!(in >> hold >> gap >> n) || hold < 1 || gap < 0 || n < 0) return fail("rhythm needs HOLD GAP FRAMES");
+        RhythmPlayer player(hold, gap, 0);
+        RaceManager* rm = h_.rm;
+        // The rhythm starts now: count ticks from the current race tick.
+        int startTick = rm->raceTick;
+        driver_->setBeforeStep([&](uint64_t) {
+            player.beforeStep(rm->raceStatus, rm->raceTick - startTick, rm->fStart, world_->input());
+        });
+        frames(n);
+        driver_->setBeforeStep(nullptr);
+        world_->input().setButtonNow("R", false);
+        world_->input().setButtonNow("L", false);
+    } else if (cmd == "until-screen") {
+        std::string name;
+        int maxFrames = 0;
+        std::string tail = rest();
+        size_t lastSpace = tail.rfind(' ');
+        if (lastSpace == std::string::npos) return fail("until-screen needs NAME MAXFRAMES");
+        name = tail.substr(0, lastSpace);
+        if (!engine::parseInt(tail.substr(lastSpace + 1), maxFrames)) return fail("until-screen needs MAXFRAMES");
+        GlobalController* gc = h_.gc;
+        if (!driver_->runUntil([&] { return gc->currentScreen == name && gc->allowInput; }, maxFrames))
+            return fail("screen " + name + " not reached in " + std::to_string(maxFrames) + " frames (showing " +
+                        gc->currentScreen + ")");
+    } else if (cmd == "print") {
+        std::string path = rest();
+        engine::GameObject* o = world_->findIncludingInactive(path);
+        if (!o) return fail("no object " + path);
+        auto* t = o->getComponent<engine::Text>();
+        if (!t)
+            if (engine::GameObject* child = o->findChild("Text")) t = child->getComponent<engine::Text>();
+        if (!t) return fail(path + " has no text");
+        *out_ << t->text() << "\n";
+    } else if (cmd == "print-key") {
+        std::string key = rest();
+        *out_ << (prefs_->hasKey(key) ? shorten(storedValue(*prefs_, key)) : std::string("(absent)")) << "\n";
+    } else if (cmd == "print-screen") {
+        *out_ << h_.gc->currentScreen << "\n";
+    } else if (cmd == "print-store") {
+        for (const std::string& k : prefs_->keys()) *out_ << k << " = " << shorten(storedValue(*prefs_, k)) << "\n";
+    } else if (cmd == "hover") {
+        std::string path = rest();
+        engine::GameObject* o = control(path);
+        if (!o) return fail("no shown control " + path);
+        engine::UiSystem::of(*world_).hover(o);
+        frames(1);
+    } else if (cmd == "print-tooltip") {
+        engine::GameObject* tip = world_->find("Tooltip");
+        engine::Text* t = nullptr;
+        if (tip) t = tip->getComponentInChildren<engine::Text>();
+        *out_ << (t ? t->text() : std::string()) << "\n";
+    } else if (cmd == "screenshot") {
+        std::string path = rest();
+        if (!screenshot) return fail("this build cannot take screenshots");
+        if (!screenshot(*world_, path)) return fail("screenshot to " + path + " failed");
+    } else {
+        return fail("unknown command " + cmd);
+    }
+    return true;
+}
+
+int ScriptRunner::runScript(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    int failed = 0;
+    while (std::getline(in, line))
+        if (!run(line)) ++failed;
+    return failed;
+}
+
+}  // namespace game
