@@ -28,10 +28,10 @@ int eventFromName(const std::string& s) {
     return -1;
 }
 
-bool parseRhythm(const std::string& spec, const char* prefix, int& hold, int& gap) {
+bool parseRhythm(const std::string& text, const char* prefix, int& hold, int& gap) {
     std::string p = prefix;
-    if (spec.rfind(p, 0) != 0) return false;
-    std::string rest = spec.substr(p.size());
+    if (text.rfind(p, 0) != 0) return false;
+    std::string rest = text.substr(p.size());
     size_t colon = rest.find(':');
     if (colon == std::string::npos) return false;
     try {

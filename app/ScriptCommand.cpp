@@ -9,6 +9,7 @@
 #include "Args.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/gl/Screenshot.h"
 #include "game/scene/ScriptRunner.h"
 
 int runScriptCommand(int argc, char** argv) {
@@ -47,6 +48,12 @@ int runScriptCommand(int argc, char** argv) {
     int failed = 0;
     {
         game::ScriptRunner runner(*prefs, uint64_t(seed), std::cout);
+        runner.screenshot = [](engine::World& world, const std::string& path) {
+            std::string error;
+            bool ok = engine::Screenshot::capture(world, 1280, 720, path, &error);
+            if (!ok) std::fprintf(stderr, "sprint script: screenshot: %s\n", error.c_str());
+            return ok;
+        };
         failed = runner.runScript(text.str());
     }
     return failed == 0 ? 0 : 1;

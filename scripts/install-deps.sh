@@ -6,9 +6,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libbullet-dev libglm-dev libstb-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl-dev libgles-dev
-  libfreetype-dev libfontconfig-dev fonts-wqy-microhei
+  libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  espeak-ng  # speaks the starter's calls for scripts/make-voices.py
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

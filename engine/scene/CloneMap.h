@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 #include <unordered_map>
 
 namespace engine {
@@ -18,6 +19,8 @@ public:
     /// The copy of `c` when it lies inside the copied tree, else `c` itself.
     template <class T>
     T* map(T* c) const {
+        static_assert(std::is_base_of_v<Component, T>,
+                      "a remapped reference must be a component of a complete type: include its header");
         if (!c) return nullptr;
         auto it = components_.find(c);
         return it == components_.end() ? c : static_cast<T*>(it->second);

@@ -3,10 +3,14 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/attributes/ClothingManager.h"
 #include "game/shell/TextReader.h"
 
 namespace game {
@@ -221,6 +225,185 @@ void PlayerAttributes::copyAnimationProperties(const PlayerAttributes& o) {
     armSpeedExtendL = o.armSpeedExtendL;
     armSpeedFlexR = o.armSpeedFlexR;
     armSpeedExtendR = o.armSpeedExtendR;
+}
+
+// --- Appearance application ----------------------------------------------------------
+
+int* PlayerAttributes::meshNumberOf(std::string_view article) {
+    switch (ClothingManager::articleIndex(article)) {
+        case ClothingManager::DUMMY: return &dummyMeshNumber;
+        case ClothingManager::TOP: return &topMeshNumber;
+        case ClothingManager::BOTTOMS: return &bottomsMeshNumber;
+        case ClothingManager::SHOES: return &shoesMeshNumber;
+        case ClothingManager::SOCKS: return &socksMeshNumber;
+        case ClothingManager::HEADBAND: return &headbandMeshNumber;
+        case ClothingManager::SLEEVE: return &sleeveMeshNumber;
+        default: return nullptr;
+    }
+}
+
+int* PlayerAttributes::materialNumberOf(std::string_view article) {
+    switch (ClothingManager::articleIndex(article)) {
+        case ClothingManager::DUMMY: return &dummyMaterialNumber;
+        case ClothingManager::TOP: return &topMaterialNumber;
+        case ClothingManager::BOTTOMS: return &bottomsMaterialNumber;
+        case ClothingManager::SHOES: return &shoesMaterialNumber;
+        case ClothingManager::SOCKS: return &socksMaterialNumber;
+        case ClothingManager::HEADBAND: return &headbandMaterialNumber;
+        case ClothingManager::SLEEVE: return &sleeveMaterialNumber;
+        default: return nullptr;
+    }
+}
+
+RGB* PlayerAttributes::colorOf(std::string_view article) {
+    switch (ClothingManager::articleIndex(article)) {
+        case ClothingManager::DUMMY: return &dummyRGB;
+        case ClothingManager::TOP: return &topRGB;
+        case ClothingManager::BOTTOMS: return &bottomsRGB;
+        case ClothingManager::SHOES: return &shoesRGB;
+        case ClothingManager::SOCKS: return &socksRGB;
+        case ClothingManager::HEADBAND: return &headbandRGB;
+        case ClothingManager::SLEEVE: return &sleeveRGB;
+        default: return nullptr;
+    }
+}
+
+engine::SkinnedMeshRenderer* PlayerAttributes::rendererOf(std::string_view article) const {
+    switch (ClothingManager::articleIndex(article)) {
+        case ClothingManager::DUMMY: return smr_dummy;
+        case ClothingManager::TOP: return smr_top;
+        case ClothingManager::BOTTOMS: return smr_bottoms;
+        case ClothingManager::SHOES: return smr_shoes;
+        case ClothingManager::SOCKS: return smr_socks;
+        case ClothingManager::HEADBAND: return smr_headband;
+        case ClothingManager::SLEEVE: return smr_sleeve;
+        default: return nullptr;
+    }
+}
+
+void PlayerAttributes::setClothing(int setting) {
+    if (setting == DEFAULT) {
+        for (const char* article : ClothingManager::ARTICLES) {
+            *meshNumberOf(article) = 0;
+            *materialNumberOf(article) = 0;
+            *colorOf(article) = RGB{1.0f, 1.0f, 1.0f};
+        }
+        sleeveMeshNumber = DEFAULT_SLEEVE_MESH;
+        dummyRGB = DEFAULT_BODY_RGB;
+    } else if (setting == RANDOM) {
+        if (clothingManager) {
+            const std::array<int, 7> meshes = clothingManager->getRandomMeshNumbers();
+            const std::array<int, 7> materials = clothingManager->getRandomMaterialNumbers();
+            const std::array<engine::Color, 7> colors = clothingManager->getRandomColors();
+            for (size_t i = 0; i < ClothingManager::ARTICLES.size(); ++i) {
+                const char* article = ClothingManager::ARTICLES[i];
+                *meshNumberOf(article) = meshes[i];
+                *materialNumberOf(article) = materials[i];
+                *colorOf(article) = RGB{colors[i].r, colors[i].g, colors[i].b};
+            }
+        } else {
+            engine::Log::write("setClothing: no clothing catalogue to draw a random outfit from");
+        }
+    }
+    applyClothing();
+}
+
+void PlayerAttributes::applyClothing() {
+    if (!clothingManager) return;
+    for (size_t i = 0; i < APPLICATION_ORDER.size(); ++i) {
+        const char* article = APPLICATION_ORDER[i];
+        std::shared_ptr<engine::Mesh> mesh = clothingManager->getMesh(article, *meshNumberOf(article));
+        std::shared_ptr<engine::Material> source = clothingManager->getMaterial(article, *materialNumberOf(article));
+        // Each racer wears its own copy, so its colours never reach another racer.
+        std::shared_ptr<engine::Material> own = source ? source->instance() : nullptr;
+        if (own) {
+            const RGB& c = *colorOf(article);
+            own->setColor(engine::Color(c[0], c[1], c[2], 1.0f));
+            own->setFloat(engine::Material::PROP_MODE, 2.0f);
+            own->setInt(engine::Material::PROP_SRC_BLEND, int(engine::BlendFactor::SrcAlpha));
+            own->setInt(engine::Material::PROP_DST_BLEND, int(engine::BlendFactor::OneMinusSrcAlpha));
+            own->setInt(engine::Material::PROP_ZWRITE, 1);
+            own->disableKeyword(engine::Material::KEYWORD_ALPHATEST_ON);
+            own->enableKeyword(engine::Material::KEYWORD_ALPHABLEND_ON);
+            own->disableKeyword(engine::Material::KEYWORD_ALPHAPREMULTIPLY_ON);
+            own->setRenderQueue(FIRST_LAYER_QUEUE - int(i));
+        }
+        engine::SkinnedMeshRenderer* smr = rendererOf(article);
+        if (!smr) continue;
+        smr->sharedMesh = std::move(mesh);
+        if (own)
+            smr->setMaterial(std::move(own));
+        else
+            smr->setMaterials({});
+    }
+}
+
+void PlayerAttributes::setBodyProportions(int setting) {
+    if (setting == DEFAULT || setting == RANDOM) {
+        headX = headY = headZ = neckX = neckY = neckZ = torsoX = torsoY = torsoZ = 1.0f;
+        armX = armY = armZ = legX = legY = legZ = feetX = feetY = feetZ = 1.0f;
+    }
+    if (setting == RANDOM) {
+        engine::Random& rng = world().random();
+        torsoX = (rng.range(0.95f, 1.05f) + rng.range(0.95f, 1.05f)) * 0.5f;
+        torsoY = rng.range(0.9f, 1.1f);
+        torsoZ = torsoY * rng.range(0.8f, 1.2f);
+        // The neck undoes the torso's scale, so only its own factor shows.
+        neckX = 1.0f / torsoX;
+        neckY = 1.0f / torsoY;
+        neckZ = 1.0f / torsoZ;
+        legZ = 1.0f;
+        legX = torsoX;
+        armX = std::pow(1.0f / torsoY, 0.75f);
+        neckX = rng.range(0.5f, 1.5f) * neckX;
+        const float k = rng.range(0.95f, 1.05f);
+        armX = k * armX;
+        legX = k * legX;
+        headX = 1.0f / (neckX * torsoX);
+        // Longer thighs from the previous look give smaller feet.
+        const float t = thighRight ? thighRight->transform().localScale().x : 1.0f;
+        feetX = feetX * (2.0f - t);
+        feetZ = feetZ * (2.0f - t);
+    }
+    applyBodyProportions();
+    height = height * std::pow(neckX, 0.05f) * std::sqrt(torsoX) * std::sqrt(legX);
+    weight = weight * std::pow(torsoY * torsoZ, 0.8f) * std::pow(height / 70.0f, 2.48f);
+}
+
+void PlayerAttributes::applyBodyProportions() {
+    auto scale = [](engine::GameObject* bone, const engine::Vec3& s) {
+        if (bone) bone->transform().setLocalScale(s);
+    };
+    scale(torso, engine::Vec3(torsoX, torsoY, torsoZ));
+    scale(head, engine::Vec3(headX, headY, headZ));
+    scale(neck, engine::Vec3(neckX, neckY, neckZ));
+    const engine::Vec3 arm(armX, armY, armZ);
+    scale(upperArmRight, arm);
+    scale(upperArmLeft, arm);
+    scale(lowerArmRight, arm);
+    scale(lowerArmLeft, arm);
+    const engine::Vec3 thigh(legX, legY, legZ);
+    scale(thighRight, thigh);
+    scale(thighLeft, thigh);
+    // The shin counter-scales its thigh so the lower leg keeps its proportions.
+    const engine::Vec3 shin(legX, 1.0f / legX, 1.0f / legX);
+    scale(shinRight, shin);
+    scale(shinLeft, shin);
+    const engine::Vec3 feet(feetX, feetY, feetZ);
+    scale(footRight, feet);
+    scale(footLeft, footRight ? footRight->transform().localScale() : feet);
+}
+
+void PlayerAttributes::renderInForeground() {
+    if (!clothingManager) return;
+    for (const char* article : ClothingManager::ARTICLES) {
+        engine::SkinnedMeshRenderer* smr = rendererOf(article);
+        if (!smr || !smr->material()) continue;
+        engine::Material& m = *smr->material();
+        const engine::Color keep = m.color();
+        m.setShader(clothingManager->shader_renderOnTop);
+        m.setColor(keep);
+    }
 }
 
 std::unique_ptr<engine::Component> PlayerAttributes::clone() const {

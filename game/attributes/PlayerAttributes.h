@@ -221,6 +221,39 @@ public:
     /// The same, from the component itself.
     void copyAttributesFromOther(const PlayerAttributes& other, std::string_view whichAttributes);
 
+    // --- Appearance application ---
+    /// Layer names in the order setClothing applies them; the layer at position i gets the
+    /// render queue FIRST_LAYER_QUEUE - i, so the body draws first and the shoes last.
+    static constexpr std::array<const char*, 7> APPLICATION_ORDER = {"shoes",  "socks",    "top", "bottoms",
+                                                                     "sleeve", "headband", "dummy"};
+    /// Render queue of the first layer applied (the shoes).
+    static constexpr int FIRST_LAYER_QUEUE = 3000;
+    /// The default look's body colour and sleeve mesh (every other number 0, clothes white).
+    static constexpr RGB DEFAULT_BODY_RGB{0.62f, 0.5f, 0.25f};
+    static constexpr int DEFAULT_SLEEVE_MESH = 2;
+
+    /// DEFAULT: the default look; RANDOM: meshes, materials and colours drawn from the
+    /// catalogue (without one the data stays); FROM_THIS or any other value: the data as it
+    /// is. Then each layer's renderer gets its catalogue mesh and a fresh copy of its
+    /// catalogue material, coloured (R, G, B, 1) and alpha-blended at its layer's queue; an
+    /// index the catalogue lacks leaves that layer without mesh or material. Needs the catalogue
+    /// to apply anything.
+    void setClothing(int setting);
+    /// DEFAULT: all 18 factors 1; RANDOM: a new random build (torso, neck, arm and leg factors,
+    /// the head and neck undoing their parents' x scale, feet smaller after long thighs);
+    /// FROM_THIS or any other value: the data as it is. Then the bones get their scales and
+    /// height and weight are multiplied by the build's factors (every call, every setting).
+    void setBodyProportions(int setting);
+    /// Switches each layer's first material to the catalogue's draw-on-top shader, keeping its
+    /// colour. Without a catalogue nothing changes.
+    void renderInForeground();
+    /// The layer's mesh number, material number, colour and renderer by article name
+    /// ("dummy" … "sleeve"); null for any other name.
+    int* meshNumberOf(std::string_view article);
+    int* materialNumberOf(std::string_view article);
+    RGB* colorOf(std::string_view article);
+    engine::SkinnedMeshRenderer* rendererOf(std::string_view article) const;
+
     /// Result-sheet name colour for a tag: "blue" (Player…), "#5962ff" (Ghost…), "#666666"
     /// (Bot…); empty for any other tag.
     static std::string resultColorForTag(std::string_view tag);
@@ -240,6 +273,10 @@ private:
     void copyAnimationProperties(const PlayerAttributes& o);
     /// Gives the animator the set-up at animatorNum, when both exist.
     void applyAnimatorSetup();
+    /// Puts the catalogue's meshes and coloured material copies on the seven renderers.
+    void applyClothing();
+    /// Gives the thirteen bones the scales of the 18 factors.
+    void applyBodyProportions();
 };
 
 }  // namespace game

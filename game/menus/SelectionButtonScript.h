@@ -9,35 +9,44 @@ namespace game {
 class SelectionListScript;
 
 /// One racer's button in a selection list: its name, its best for the event, its selection.
+/// The button object carries an Image (its colour shows the selection) and the child
+/// texts "NameText" and "TimeText".
 class SelectionButtonScript : public engine::ComponentOf<SelectionButtonScript> {
 public:
     /// Button colours of the two lists: pink players, mint ghosts.
     static inline const engine::Color playerButtonColor{250.0f / 255.0f, 196.0f / 255.0f, 192.0f / 255.0f, 1.0f};
     static inline const engine::Color ghostButtonColor{207.0f / 255.0f, 1.0f, 236.0f / 255.0f, 1.0f};
+    /// The time shown for a racer without one in the event.
+    static constexpr const char* NO_TIME_TEXT = "--";
 
     SelectionListScript* list = nullptr;
     bool selected = false;
     std::string id;
     std::string racerName;
-    std::string displayName;
-    std::string time;  ///< the stored personal-best field, as text
+    std::string displayName;  ///< the creating user's name: the second "_"-separated part of id
+    std::string time;         ///< the stored personal-best field, as text
 
     /// Joins `l`: the button becomes the last child of its grid.
     void init(SelectionListScript* l);
     /// Shows racer `id`'s name and its best for the event ("--" without one).
     void setFromRacer(const std::string& id, int raceEvent);
-    /// The click: selects or deselects within the list's rules.
+    /// The click: selects or deselects within the list's rules. A full list without
+    /// replaceLastSelection ignores a new selection.
     void toggle();
     /// toggle() only when `setting` differs from `selected`.
     void toggle(bool setting);
     /// "selected" triples the colour's saturation, anything else divides it by three.
     void setColor(const std::string& state);
+    /// Pointer over the button: "设置者 " and the display name for 3 s in the list's tooltip.
     void showTooltip();
     void hideTooltip();
-    /// The delete control: asks the dialog, or deletes at once without one.
+    /// The delete control: asks the dialog, or deletes at once without one; the last
+    /// button of a list with a dialog cannot be deleted.
     void showDeleteDialog();
-    /// Leaves the list (and the stored identifier list); the stored record stays.
+    /// Leaves the list and the list's stored identifiers; the stored record stays.
     void removeThisButtonAndForgetAssociatedRacer();
+    /// The stored time as seconds; -1 when there is none or it does not read.
+    float timeSeconds() const;
 
     void remapReferences(const engine::CloneMap& map) override;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class PreviewAnimation;
 
 /// A list of racer buttons on the setup screen: the player list (one selection, drives
 /// the preview) or the ghost list (up to seven selections, caps the bot counter).
+/// Buttons leave the grid as soon as they are removed, so the grid's children are always
+/// the live buttons in display order.
 class SelectionListScript : public engine::ComponentOf<SelectionListScript> {
 public:
     GlobalController* gc = nullptr;                 ///< scene
@@ -28,39 +31,64 @@ public:
     std::vector<std::string> selectedButtonIDs;     ///< in order of selection
     int maxSelectable = 1;
     int minSelectable = 0;
+    /// Selected buttons; never above maxSelectable.
     int numSelected = 0;
     bool replaceLastSelection = true;
     std::string sourceMemory;                       ///< "PLAYABLE RACER IDS" or "SAVED RACER IDS"
-    engine::GameObject* previewRacer = nullptr;     ///< may be absent
+    /// The racer shown in the setup preview: shown exactly while something is selected.
+    /// May be absent.
+    engine::GameObject* previewRacer = nullptr;
     PreviewAnimation* pa = nullptr;                 ///< may be absent
     engine::GameObject* deleteDialog = nullptr;     ///< may be absent
-    DeleteDialogController* ddc = nullptr;          ///< may be absent
+    DeleteDialogController* ddc = nullptr;          ///< may be absent: deletes then act at once
     TooltipController* ttc = nullptr;               ///< may be absent
+    /// The button the open delete dialog would delete in this list, or none; read it
+    /// through pendingDelete(), which treats a destroyed one as none.
     SelectionButtonScript* buttonToDelete = nullptr;
 
-    /// Empties the list and sets its rules.
+    /// Empties the list and sets its rules; the setup screen's bot maximum returns to 7.
+    /// `raceEvent` and `showIfNoTime` do not affect the list.
     void init(int raceEvent, const std::string& sourceMemory, int maxSelectable, int minSelectable,
               bool replaceLastSelection, bool showIfNoTime);
-    /// Destroys every button (the new-racer button stays).
+    /// Destroys every button (the new-racer button stays); numSelected is kept.
     void clear();
-    /// A button for a stored racer, placed by its best time for the event.
+    /// A button for stored racer `id` in `color`, placed before the first button (in
+    /// order of addition) whose best for the event is slower; racers without a time first.
     SelectionButtonScript* addButton(const std::string& id, int raceEvent, engine::Color color);
-    /// Removes the first button of this identifier.
+    /// Removes the first button of this identifier; selections are not touched.
     void removeButton(const std::string& id);
     /// The first button object of this identifier, or nullptr.
     engine::GameObject* getButton(const std::string& id) const;
     /// The first child of the grid, or nullptr.
     engine::GameObject* getFirst() const;
+    /// The buttons in display order.
+    std::vector<SelectionButtonScript*> buttons() const;
     /// Refreshes every button's name and time for the event, keeping the order.
     void setForEvent(int raceEvent);
     /// Deselects every selected button.
     void toggleAllOff();
     /// Shows racer `id` on the preview racer.
     void setPreviewRacer(const std::string& id);
-    /// Deletes the button the delete dialog points at.
+    /// Deletes the button the delete dialog points at, then closes the dialog.
     void deleteButtonToDelete();
+    /// Points the delete dialog at `b` (nullptr: none).
+    void setButtonToDelete(SelectionButtonScript* b);
+    /// buttonToDelete while its button still exists, else nullptr.
+    SelectionButtonScript* pendingDelete() const;
+
+    /// This is the player list / the ghost list of the shell.
+    bool isPlayerList() const;
+    bool isGhostList() const;
+    /// After a selection change: the ghost list caps the bot counter at 7 minus its
+    /// selections; the preview is shown exactly while something is selected.
+    void selectionChanged();
 
     void remapReferences(const engine::CloneMap& map) override;
+
+private:
+    /// Takes a button object out of the grid at once and destroys it at the end of the frame.
+    void discard(engine::GameObject* o);
+    uint64_t buttonToDeleteObject_ = 0;  ///< object id of buttonToDelete's button, 0 for none
 };
 
 }  // namespace game

@@ -13,6 +13,10 @@
 #include "game/camera/CameraController.h"
 #include "game/leaderboard/PlayFabManager.h"
 #include "game/menus/AudioController.h"
+#include "game/menus/LeaderboardManager.h"
+#include "game/menus/SelectionButtonScript.h"
+#include "game/menus/SelectionListScript.h"
+#include "game/menus/SetupManager.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
@@ -159,13 +163,22 @@ void GlobalController::showScreen(const std::string& name) {
     } else if (name == "Start Screen") {
         if (StartScreen) StartScreen->setActive(true);
         StartScreenActive = true;
+        if (setupManager) setupManager->setSelectedRaceEvent(RaceManager::RACE_EVENT_100M, false);
     } else if (name == "Setup Screen") {
         if (SetupScreen) SetupScreen->setActive(true);
         SetupScreenActive = true;
         if (previewCamera_setup) previewCamera_setup->setActive(true);
+        // With nothing selected the first racer is (an empty list has none to select).
+        if (playerSelectButtonList && playerSelectButtonList->numSelected == 0)
+            if (GameObject* first = playerSelectButtonList->getFirst())
+                if (auto* b = first->getComponent<SelectionButtonScript>()) b->toggle();
     } else if (name == "Leaderboard Screen") {
         if (LeaderboardScreen) LeaderboardScreen->setActive(true);
         LeaderboardScreenActive = true;
+        if (leaderboardManager) {
+            leaderboardManager->setLeaderboardMode(LeaderboardManager::GLOBAL);
+            leaderboardManager->setEmpty();
+        }
     } else if (name == "Character Creator Screen") {
         if (CharacterCreatorScreen) CharacterCreatorScreen->setActive(true);
         CharacterCreatorScreenActive = true;

@@ -4,7 +4,14 @@
 #include "engine/scene/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/camera/CameraController.h"
+#include "game/camera/EnvironmentController.h"
 #include "game/menus/AudioController.h"
+#include "game/menus/MusicManager.h"
+#include "game/menus/SelectionButtonScript.h"
+#include "game/menus/SelectionListScript.h"
+#include "game/menus/SettingsManager.h"
+#include "game/menus/SetupManager.h"
+#include "game/menus/UnlockManager.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/WindowController.h"
@@ -55,17 +62,41 @@ void GlobalController::start() {
     float cameraDistance = prefs ? prefs->getFloat("Camera Distance") : 0.5f;
     int gameplayMode = prefs ? prefs->getInt("Camera Gameplay Mode") : CameraController::SIDE_RIGHT;
     int replayMode = prefs ? prefs->getInt("Camera Replay Mode") : CameraController::TV;
+    int characterSlots = prefs ? prefs->getInt("Character Slots") : 1;
+    std::string displayMode = prefs ? prefs->getString("Display Mode") : std::string("Full screen");
     if (prefs) {
         controlsLeft = prefs->getInt("Controls Left", controlsLeft);
         controlsRight = prefs->getInt("Controls Right", controlsRight);
     }
     if (cameraController) cameraController->init(cameraDistance, gameplayMode, replayMode);
     if (raceManager) raceManager->init();
-    if (audioController) audioController->setVolume(volume);
+    // The music sets the effects' volume too.
+    if (musicManager)
+        musicManager->init(volume, !hasInitialSetup);
+    else if (audioController)
+        audioController->setVolume(volume);
+    if (environmentController) environmentController->init(prefs ? prefs->getInt("Theme") : 0);
+    if (setupManager) setupManager->init(false);
+    if (settingsManager) settingsManager->init(controlsLeft, controlsRight, cameraDistance, displayMode);
+    if (unlockManager) unlockManager->init(characterSlots);
 
     racers_backEnd.clear();
     racers_backEnd_replay.clear();
     racers.clear();
+    if (playerSelectButtonList)
+        playerSelectButtonList->init(RaceManager::RACE_EVENT_100M, PLAYABLE_RACER_MEMORY, 1, 0, true, true);
+    playableRacerIDs = prefs ? RacerRecord::readIdList(*prefs, PLAYABLE_RACER_MEMORY) : std::vector<std::string>();
+    if (ghostSelectButtonList)
+        ghostSelectButtonList->init(RaceManager::RACE_EVENT_100M, SAVED_RACER_MEMORY, 7, 0, false, false);
+    savedRacerIDs = prefs ? RacerRecord::readIdList(*prefs, SAVED_RACER_MEMORY) : std::vector<std::string>();
+    // The racers of earlier runs come back, each list in its time order for the event.
+    auto rebuild = [this](SelectionListScript* list, const std::vector<std::string>& ids, engine::Color color) {
+        if (!list || !prefs) return;
+        for (const std::string& id : ids)
+            if (prefs->hasKey(id)) list->addButton(id, selectedRaceEvent, color);
+    };
+    rebuild(playerSelectButtonList, playableRacerIDs, SelectionButtonScript::playerButtonColor);
+    rebuild(ghostSelectButtonList, savedRacerIDs, SelectionButtonScript::ghostButtonColor);
     goEmptyScreen();
     if (welcomeManager) welcomeManager->show();
     if (CharacterCreatorScreen)

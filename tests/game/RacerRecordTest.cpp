@@ -398,14 +398,14 @@ TEST_F(RacerRecordTest, IdentifierListsKeepSavingOrderAndForgetRemovesTheRacerLa
     EXPECT_EQ(store->getString(RacerRecord::PLAYABLE_RACER_IDS), "Ann__000000001:Bo__000000002");
     EXPECT_EQ(store->getString(RacerRecord::SAVED_RACER_IDS), "Bo__000000002:Ann__000000001");
 
-    // Still a ghost: the record stays for the ghost list.
+    // Forgetting takes the racer out of the named list only; its record and runs stay.
     RacerRecord::forgetRacer(*store, a.id, {RacerRecord::PLAYABLE_RACER_IDS}, false);
     EXPECT_EQ(RacerRecord::readIdList(*store, RacerRecord::PLAYABLE_RACER_IDS), std::vector<std::string>{b.id});
     EXPECT_TRUE(store->hasKey(a.id));
     RacerRecord::forgetRacer(*store, a.id, {RacerRecord::SAVED_RACER_IDS}, false);
     EXPECT_EQ(store->getString(RacerRecord::SAVED_RACER_IDS), b.id);
-    EXPECT_FALSE(store->hasKey(a.id));
-    for (int e = 0; e < 4; ++e) EXPECT_FALSE(store->hasKey(RacerRecord::pathKey(a.id, e))) << e;
+    EXPECT_TRUE(store->hasKey(a.id));
+    for (int e = 0; e < 4; ++e) EXPECT_TRUE(store->hasKey(RacerRecord::pathKey(a.id, e))) << e;
     EXPECT_TRUE(store->hasKey(b.id));
 }
 

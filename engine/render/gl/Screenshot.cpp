@@ -1,5 +1,6 @@
 #include "engine/render/gl/Screenshot.h"
 
+#include <algorithm>
 #include <memory>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -50,10 +51,17 @@ std::vector<uint8_t> Screenshot::render(GlRenderer& renderer, World& world, int 
     GlFramebuffer fbo;
     if (width <= 0 || height <= 0 || !fbo.ensure(width, height, true)) return {};
     renderer.renderFrame(world, width, height, fbo.id());
-    std::vector<uint8_t> up = fbo.readPixels();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.id());
+    std::vector<uint8_t> out = readFramebuffer(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return out;
+}
+
+std::vector<uint8_t> Screenshot::readFramebuffer(int width, int height) {
+    std::vector<uint8_t> up = GlFramebuffer::readBound(width, height);
     // GL rows run from the bottom; image files from the top.
     std::vector<uint8_t> out(up.size());
-    const size_t row = size_t(width) * 4;
+    const size_t row = size_t(std::max(width, 0)) * 4;
     for (int y = 0; y < height; ++y)
         std::copy(up.begin() + ptrdiff_t(size_t(height - 1 - y) * row), up.begin() + ptrdiff_t(size_t(height - y) * row),
                   out.begin() + ptrdiff_t(size_t(y) * row));

@@ -24,6 +24,9 @@ public:
     /// Draws with `renderer` (its context current) into a framebuffer of its own and reads
     /// it back: RGBA8, rows from the top, alpha opaque.
     static std::vector<uint8_t> render(GlRenderer& renderer, World& world, int width, int height);
+    /// Reads the bound framebuffer's `width` × `height` pixels (the window's back buffer
+    /// before the swap): RGBA8, rows from the top, alpha opaque.
+    static std::vector<uint8_t> readFramebuffer(int width, int height);
     /// Writes RGBA8 rows from the top as a PNG file; false when it cannot be written.
     static bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
     /// The process's off-screen renderer, made on first use with its context current;

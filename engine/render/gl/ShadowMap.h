@@ -11,7 +11,7 @@ namespace engine {
 class ShadowMap {
 public:
     /// Texels along each side.
-    static constexpr int SIZE = 2048;
+    static constexpr int SIZE = 1024;
     /// Half the side of the covered square, world units (a few racers' lengths around the view).
     static constexpr float HALF_EXTENT = 30.0f;
 

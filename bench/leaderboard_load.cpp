@@ -1,0 +1,245 @@
+// A bounded load test of the leaderboard service on loopback: the service runs in this
+// process on a free port with a temporary data folder (rate limits off: this measures
+// the service, not the limiter); each client is its own device account and alternates
+// a submission (a 100m package with a real ghost of about 1000 ticks, each faster than
+// its last) with a page request. It reports throughput and latency per request kind,
+// then checks that nothing was lost: every acknowledged submission is in the history
+// and every client's entry on the board is its last acknowledged run.
+//
+//   leaderboard_load [--clients 50] [--seconds 60] [--threads 32] [--data-dir DIR]
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/leaderboard/ServiceRules.h"
+#include "game/shell/RacerRecord.h"
+#include "game/shell/RecordsBook.h"
+#include "server/LeaderboardServer.h"
+#include "server/LeaderboardStore.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+struct Options {
+    int clients = 50;
+    double seconds = 60.0;
+    int threads = 32;
+    std::string dataDir;  ///< empty: a temporary folder, removed afterwards
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc) return false;
+        const std::string a = argv[i];
+        const std::string v = argv[i + 1];
+        try {
+            if (a == "--clients")
+                o.clients = std::stoi(v);
+            else if (a == "--seconds")
+                o.seconds = std::stod(v);
+            else if (a == "--threads")
+                o.threads = std::stoi(v);
+            else if (a == "--data-dir")
+                o.dataDir = v;
+            else
+                return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return o.clients > 0 && o.seconds > 0.0 && o.threads > 0;
+}
+
+/// A package of `name` running 100m in `time` with a ghost that finishes at its tick.
+std::string package(const std::string& name, float time) {
+    game::PlayerAttributes a;
+    a.id = name + "__000000001";
+    a.racerName = name;
+    (*a.personalBests)[1] = time;
+    a.finishTime = time;
+    const int ticks = static_cast<int>(std::lround(time * 100.0f));
+    a.setPaths(ticks);
+    a.pathLength = ticks;
+    for (int i = 0; i < ticks; ++i) {
+        const auto k = static_cast<size_t>(i);
+        (*a.velMagPath)[k] = 9.0f + 0.00137f * static_cast<float>(i % 731);
+        (*a.velPathY)[k] = 0.0123f * static_cast<float>(i % 17) - 0.1f;
+        (*a.posPathY)[k] = 1.0f + 0.001f * static_cast<float>(i % 29);
+        (*a.posPathZ)[k] = -50.0f + 0.0973f * static_cast<float>(i);
+        (*a.rightInputPath)[k] = (i / 6) % 2;
+        (*a.leftInputPath)[k] = 1 - (i / 6) % 2;
+    }
+    const std::string data = game::RacerRecord::writeRecord(a) + "&" + game::RacerRecord::writePathString(a);
+    return game::RecordsBook::buildPackage(1, time, name, data, -1, -1);
+}
+
+struct Acked {
+    int64_t submissionId = 0;
+    int64_t score = 0;
+};
+
+/// What one client saw.
+struct ClientLog {
+    std::string player;
+    std::vector<double> submitMs, pageMs;
+    std::vector<Acked> acked;
+    int errors = 0;
+    std::string firstError;
+};
+
+void runClient(int index, int port, Clock::time_point until, ClientLog& log) {
+    httplib::Client http("127.0.0.1", port);
+    http.set_connection_timeout(5, 0);
+    http.set_read_timeout(30, 0);
+    char device[40];
+    std::snprintf(device, sizeof device, "%032x", index + 1);
+    const std::string secret(64, 'a' + static_cast<char>(index % 6));
+    auto fail = [&log](const std::string& what) {
+        ++log.errors;
+        if (log.firstError.empty()) log.firstError = what;
+    };
+    auto login = http.Post("/v1/login", json{{"device", device}, {"secret", secret}}.dump(), "application/json");
+    if (!login || login->status != 200) {
+        fail("login failed");
+        return;
+    }
+    const json who = json::parse(login->body);
+    log.player = who["player"];
+    const httplib::Headers auth = {{"Authorization", "Bearer " + who["session"].get<std::string>()}};
+    const std::string name = "Load" + std::to_string(index);
+    float time = 15.0f;
+    for (int round = 0; Clock::now() < until; ++round) {
+        // Each run is 1 ms faster than the last, so each acknowledged one becomes the entry.
+        time -= 0.001f;
+        const std::string body = json{{"package", package(name, time)}}.dump();
+        auto t0 = Clock::now();
+        auto res = http.Post("/v1/submit", auth, body, "application/json");
+        log.submitMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (res && res->status == 200) {
+            const json ack = json::parse(res->body, nullptr, false);
+            log.acked.push_back({ack.value("submission", int64_t{0}), ack.value("score", int64_t{0})});
+        } else {
+            fail(res ? "submit answered " + std::to_string(res->status) + ": " + res->body
+                     : "submit: " + httplib::to_string(res.error()));
+        }
+        const std::string pageBody = json{{"board", 1}, {"start", (round * 10) % 50}, {"count", 10}}.dump();
+        t0 = Clock::now();
+        auto page = http.Post("/v1/page", auth, pageBody, "application/json");
+        log.pageMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!page || page->status != 200) fail(page ? "page answered " + std::to_string(page->status) : "page: no answer");
+    }
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())) - 1));
+    return v[i];
+}
+
+void report(const char* kind, const std::vector<double>& ms, double seconds) {
+    std::printf("%-7s %8zu requests  %8.1f /s  p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", kind, ms.size(),
+                static_cast<double>(ms.size()) / seconds, percentile(ms, 0.50), percentile(ms, 0.99),
+                ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: leaderboard_load [--clients N] [--seconds S] [--threads T] [--data-dir DIR]\n");
+        return 2;
+    }
+    engine::Log::setQuiet(true);
+    std::string dir = o.dataDir;
+    const bool temporary = dir.empty();
+    if (temporary) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sprint-lb-load-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return 1;
+        dir = pattern;
+    }
+    std::string error;
+    auto store = server::LeaderboardStore::open(dir, error);
+    if (!store) {
+        std::fprintf(stderr, "leaderboard_load: %s\n", error.c_str());
+        return 1;
+    }
+    server::ServerLimits limits;
+    limits.requestsPerSecond = 0.0;
+    limits.loginsPerSecond = 0.0;
+    limits.threads = o.threads;
+    server::LeaderboardServer service(*store, limits);
+    const int port = service.start("127.0.0.1", 0);
+    if (port < 0) return 1;
+    std::printf("leaderboard_load: %d clients for %.0f s against 127.0.0.1:%d (%d threads), data in %s\n", o.clients,
+                o.seconds, port, o.threads, dir.c_str());
+
+    std::vector<ClientLog> logs(static_cast<size_t>(o.clients));
+    std::vector<std::thread> clients;
+    const auto start = Clock::now();
+    const auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    for (int i = 0; i < o.clients; ++i)
+        clients.emplace_back(runClient, i, port, until, std::ref(logs[static_cast<size_t>(i)]));
+    for (auto& t : clients) t.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    std::vector<double> submitMs, pageMs;
+    int errors = 0;
+    size_t acked = 0;
+    for (const ClientLog& l : logs) {
+        submitMs.insert(submitMs.end(), l.submitMs.begin(), l.submitMs.end());
+        pageMs.insert(pageMs.end(), l.pageMs.begin(), l.pageMs.end());
+        errors += l.errors;
+        acked += l.acked.size();
+        if (!l.firstError.empty()) std::printf("client error: %s\n", l.firstError.substr(0, 200).c_str());
+    }
+    report("submit", submitMs, elapsed);
+    report("page", pageMs, elapsed);
+    std::printf("total   %8zu requests  %8.1f /s over %.1f s, %d errors\n", submitMs.size() + pageMs.size(),
+                static_cast<double>(submitMs.size() + pageMs.size()) / elapsed, elapsed, errors);
+    service.stop();
+
+    // Nothing lost: every acknowledged submission is in the history with its score, and
+    // each client's entry is its last (fastest) acknowledged run.
+    size_t missing = 0, wrongEntries = 0;
+    for (const ClientLog& l : logs) {
+        if (l.player.empty()) continue;
+        std::map<int64_t, int64_t> history;
+        for (const server::SubmissionRow& r : store->submissions(l.player)) history[r.submissionId] = r.timeScore;
+        for (const Acked& a : l.acked) {
+            auto it = history.find(a.submissionId);
+            if (it == history.end() || it->second != a.score) ++missing;
+        }
+        if (l.acked.empty()) continue;
+        const auto entry = store->entry(1, l.player, false);
+        if (!entry || entry->score != l.acked.back().score) ++wrongEntries;
+    }
+    const int64_t onBoard = store->boardSize(1);
+    const bool ok = missing == 0 && wrongEntries == 0 && errors == 0 && onBoard == o.clients;
+    std::printf("check: %zu acknowledged submissions, %zu missing from the history, %zu entries not the last run, "
+                "%lld of %d clients on the board: %s\n",
+                acked, missing, wrongEntries, static_cast<long long>(onBoard), o.clients, ok ? "nothing lost" : "FAILED");
+    store.reset();
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    return ok ? 0 : 1;
+}

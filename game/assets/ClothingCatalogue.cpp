@@ -1,0 +1,68 @@
+#include "game/assets/ClothingCatalogue.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Material.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "game/assets/PatternTextures.h"
+#include "game/assets/RacerModel.h"
+#include "game/attributes/ClothingManager.h"
+
+namespace game {
+
+namespace {
+
+using MaterialList = ClothingManager::MaterialList;
+
+std::shared_ptr<engine::Material> material(const std::string& name, std::shared_ptr<engine::Texture> pattern) {
+    auto m = std::make_shared<engine::Material>(name);
+    m->setMainTexture(std::move(pattern));
+    return m;
+}
+
+/// Plain first: the default look and any racer without a material choice wear it.
+MaterialList garment(const std::string& layer) {
+    return {
+        material(layer + " Plain", nullptr),
+        material(layer + " Striped", PatternTextures::stripes(layer + " Stripes", 6, 0.6f)),
+        material(layer + " Side Stripes", PatternTextures::sideStripes(layer + " Side Stripes", 0.08f, 0.3f)),
+        material(layer + " Two Tone", PatternTextures::twoTone(layer + " Two Tone", 0.45f, 0.55f)),
+    };
+}
+
+}  // namespace
+
+void ClothingCatalogue::fill(ClothingManager& c, const engine::SkinnedMeshRenderer& layer) {
+    const RacerModel::Skeleton s = RacerModel::skeletonOf(layer);
+    c.numberOfArticles = int(ClothingManager::ARTICLES.size());
+    c.dummyMeshes = RacerModel::dummyMeshes(s);
+    c.topMeshes = RacerModel::topMeshes(s);
+    c.bottomsMeshes = RacerModel::bottomsMeshes(s);
+    c.shoesMeshes = RacerModel::shoesMeshes(s);
+    c.socksMeshes = RacerModel::socksMeshes(s);
+    c.headbandMeshes = RacerModel::headbandMeshes(s);
+    c.sleeveMeshes = RacerModel::sleeveMeshes(s);
+
+    c.dummyMaterials = {material("Skin", nullptr),
+                        material("Skin Shaded", PatternTextures::gradient("Skin Shade", 0.86f))};
+    c.topMaterials = garment("Top");
+    c.topMaterials.push_back(material("Top Dots", PatternTextures::dots("Top Dots", 8, 0.55f)));
+    c.topMaterials.push_back(material("Top Fade", PatternTextures::gradient("Top Fade", 0.45f)));
+    c.bottomsMaterials = garment("Bottoms");
+    c.shoesMaterials = {material("Shoes Plain", nullptr),
+                        material("Shoes Dark Sole", PatternTextures::sole("Shoes Sole", 0.14f, 0.2f)),
+                        material("Shoes Side Stripes", PatternTextures::sideStripes("Shoes Side Stripes", 0.1f, 0.35f))};
+    c.socksMaterials = {material("Socks Plain", nullptr),
+                        material("Socks Hooped", PatternTextures::stripes("Socks Hoops", 3, 0.5f))};
+    c.headbandMaterials = {material("Headband Plain", nullptr),
+                           material("Headband Striped", PatternTextures::stripes("Headband Stripes", 1, 0.55f))};
+    c.sleeveMaterials = {material("Sleeve Plain", nullptr),
+                         material("Sleeve Striped", PatternTextures::stripes("Sleeve Stripes", 5, 0.55f)),
+                         material("Sleeve Fade", PatternTextures::gradient("Sleeve Fade", 0.5f))};
+
+    c.shader_renderOnTop = engine::Shader(RENDER_ON_TOP_SHADER, engine::Shader::RENDER_QUEUE_OVERLAY, true);
+}
+
+}  // namespace game

@@ -1,0 +1,543 @@
+#include "game/scene/MenuScreensBuilder.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/assets/MusicTracks.h"
+#include "game/assets/SoundEffects.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/camera/CameraController.h"
+#include "game/camera/DisplaySettings.h"
+#include "game/camera/EnvironmentController.h"
+#include "game/menus/AudioController.h"
+#include "game/menus/ButtonHandler.h"
+#include "game/menus/DeleteDialogController.h"
+#include "game/menus/LeaderboardEntryButtonController.h"
+#include "game/menus/LeaderboardManager.h"
+#include "game/menus/MusicManager.h"
+#include "game/menus/SelectionButtonScript.h"
+#include "game/menus/SelectionListScript.h"
+#include "game/menus/SettingsManager.h"
+#include "game/menus/SetupManager.h"
+#include "game/menus/TooltipController.h"
+#include "game/menus/UnlockManager.h"
+#include "game/race/RaceManager.h"
+#include "game/scene/UiFactory.h"
+#include "game/shell/GlobalController.h"
+#include "game/shell/TaskManager.h"
+
+namespace game {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+const Vec2 CENTER(0.5f, 0.5f), TOP(0.5f, 1.0f), BOTTOM(0.5f, 0.0f), TOP_LEFT(0.0f, 1.0f), TOP_RIGHT(1.0f, 1.0f),
+    BOTTOM_LEFT(0.0f, 0.0f), BOTTOM_RIGHT(1.0f, 0.0f), LEFT(0.0f, 0.5f), RIGHT(1.0f, 0.5f);
+const Color CARD(1.0f, 1.0f, 1.0f, 0.92f);
+const Color INK(0.1f, 0.1f, 0.12f, 1.0f);
+const Color MUTED(0.35f, 0.35f, 0.4f, 1.0f);
+const Color WHITE(1.0f, 1.0f, 1.0f, 1.0f);
+const Color BLUE(0.1843f, 0.4196f, 1.0f, 1.0f);
+const Color DANGER(0.86f, 0.2f, 0.18f, 1.0f);
+const Color TIP(0.08f, 0.08f, 0.1f, 0.9f);
+
+const char* const EVENT_LABELS[4] = {"60m", "100m", "200m", "400m"};
+
+/// Everything the parts of the menus share while they are built.
+struct Menus {
+    Menus(engine::World& w, TrackScene::Handles& handles, GameObject* c) : world(w), h(handles), canvas(c), ui(w) {}
+    engine::World& world;
+    TrackScene::Handles& h;
+    GameObject* canvas;
+    UiFactory ui;
+    GameObject* managers = nullptr;
+    GameObject* templates = nullptr;
+    UnlockManager* unlocks = nullptr;
+    SetupManager* setup = nullptr;
+    ButtonHandler* buttons = nullptr;
+    SettingsManager* settings = nullptr;
+    MusicManager* music = nullptr;
+    LeaderboardManager* leaderboard = nullptr;
+    SelectionListScript* players = nullptr;
+    SelectionListScript* ghosts = nullptr;
+    DeleteDialogController* dialog = nullptr;
+    TooltipController* tooltip = nullptr;
+    std::vector<GameObject*> windows;  ///< drawn over the screens, under the transition panel
+};
+
+void setFont(engine::Button* b, float size) {
+    if (GameObject* t = b->gameObject().findChild("Text")) t->getComponent<engine::Text>()->fontSize = size;
+}
+
+/// A rect object for sliders, ticks and the like with explicit anchors.
+engine::RectLayout* anchoredRect(engine::World& w, const std::string& name, GameObject* parent, Vec2 aMin, Vec2 aMax,
+                                 Vec2 sizeDelta) {
+    GameObject* o = w.createObject(name, parent);
+    auto* r = o->addComponent<engine::RectLayout>();
+    r->anchorMin = aMin;
+    r->anchorMax = aMax;
+    r->sizeDelta = sizeDelta;
+    r->anchoredPosition = Vec2(0.0f);
+    return r;
+}
+
+engine::Slider* makeSlider(Menus& m, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                           float minValue, float maxValue) {
+    GameObject* o = m.ui.rect(name, parent, anchor, pos, size);
+    o->addComponent<engine::Image>()->color = Color(0.82f, 0.85f, 0.92f, 1.0f);
+    auto* s = o->addComponent<engine::Slider>();
+    s->setRange(minValue, maxValue);
+    engine::RectLayout* fill = anchoredRect(m.world, "Fill", o, Vec2(0.0f), Vec2(0.5f, 1.0f), Vec2(0.0f));
+    fill->gameObject().addComponent<engine::Image>()->color = BLUE;
+    fill->gameObject().getComponent<engine::Image>()->raycastTarget = false;
+    engine::RectLayout* handle = anchoredRect(m.world, "Handle", o, Vec2(0.5f, 0.0f), Vec2(0.5f, 1.0f), Vec2(28, 16));
+    auto* knob = handle->gameObject().addComponent<engine::Image>();
+    knob->color = WHITE;
+    knob->sprite = "button";
+    knob->raycastTarget = false;
+    s->fillRect = fill;
+    s->handleRect = handle;
+    return s;
+}
+
+// --- Managers and templates ------------------------------------------------------------
+
+void buildManagers(Menus& m) {
+    GlobalController* gc = m.h.gc;
+    m.managers = m.world.createObject("Menu Managers");
+    auto make = [&m](const char* name) { return m.world.createObject(name, m.managers); };
+    m.unlocks = make("Unlock Manager")->addComponent<UnlockManager>();
+    m.setup = make("Setup Manager")->addComponent<SetupManager>();
+    m.buttons = make("Button Handler")->addComponent<ButtonHandler>();
+    m.settings = make("Settings Manager")->addComponent<SettingsManager>();
+    GameObject* musicObj = make("Music Manager");
+    m.music = musicObj->addComponent<MusicManager>();
+    m.music->audio = musicObj->addComponent<engine::AudioSource>();
+    m.leaderboard = make("Leaderboard Manager")->addComponent<LeaderboardManager>();
+    m.players = make("Player Select List")->addComponent<SelectionListScript>();
+    m.ghosts = make("Ghost Select List")->addComponent<SelectionListScript>();
+    m.dialog = make("Delete Dialog Controller")->addComponent<DeleteDialogController>();
+
+    for (auto* gcRef : {&m.unlocks->gc, &m.setup->gc, &m.buttons->gc, &m.settings->gc, &m.music->gc,
+                        &m.leaderboard->gc, &m.players->gc, &m.ghosts->gc, &m.dialog->gc})
+        *gcRef = gc;
+    m.buttons->taskManager = m.h.tasks;
+    m.setup->playerSelectButtonList = m.players;
+    m.setup->ghostSelectButtonList = m.ghosts;
+    m.music->tracks = MusicTracks::all();
+    m.dialog->list1 = m.players;
+    m.dialog->list2 = m.ghosts;
+    // Deleting a ghost alone frees no slot, so only the player list asks first.
+    m.players->ddc = m.dialog;
+
+    gc->unlockManager = m.unlocks;
+    gc->setupManager = m.setup;
+    gc->buttonHandler = m.buttons;
+    gc->settingsManager = m.settings;
+    gc->musicManager = m.music;
+    gc->leaderboardManager = m.leaderboard;
+    gc->playerSelectButtonList = m.players;
+    gc->ghostSelectButtonList = m.ghosts;
+
+    // The effects the audio controller plays.
+    if (AudioController* audio = m.h.audio) {
+        const std::shared_ptr<engine::AudioClip> clips[AudioController::SOUND_COUNT] = {
+            SoundEffects::gunshot(), SoundEffects::blockRattle(), SoundEffects::blockExit(),
+            SoundEffects::cheering(), SoundEffects::voiceReady(), SoundEffects::voiceSet()};
+        for (int i = 0; i < AudioController::SOUND_COUNT; ++i)
+            if (engine::AudioSource* s = audio->audioSources[size_t(i)]) s->setClip(clips[i]);
+    }
+}
+
+/// The racer button of both lists: name, best time, delete control.
+GameObject* buildRacerButtonTemplate(Menus& m) {
+    GameObject* o = m.ui.rect("Racer Button", m.templates, CENTER, Vec2(0.0f), Vec2(420, 62));
+    o->setTag("Button");
+    auto* img = o->addComponent<engine::Image>();
+    img->sprite = "button";
+    auto* b = o->addComponent<engine::Button>();
+    b->targetGraphic = img;
+    auto* script = o->addComponent<SelectionButtonScript>();
+    b->onClick.addListener(script, [](SelectionButtonScript& s) { s.toggle(); });
+    b->pointerEnter.addListener(script, &SelectionButtonScript::showTooltip);
+    b->pointerLeave.addListener(script, &SelectionButtonScript::hideTooltip);
+    engine::Text* name = m.ui.label("NameText", o, LEFT, Vec2(130, 0), Vec2(240, 56), "", 28.0f, INK);
+    name->alignment = engine::Text::Alignment::MiddleLeft;
+    engine::Text* time = m.ui.label("TimeText", o, RIGHT, Vec2(-120, 0), Vec2(140, 56), "--", 28.0f, INK);
+    time->alignment = engine::Text::Alignment::MiddleRight;
+    engine::Button* del = m.ui.button("Delete Button", o, RIGHT, Vec2(-26, 0), Vec2(40, 40), "×", nullptr, false);
+    del->onClick.addListener(script, &SelectionButtonScript::showDeleteDialog);
+    setFont(del, 28.0f);
+    return o;
+}
+
+GameObject* buildEntryTemplate(Menus& m) {
+    GameObject* o = m.ui.rect("Entry", m.templates, CENTER, Vec2(0.0f), Vec2(1400, 58));
+    o->setTag("Button");
+    auto* img = o->addComponent<engine::Image>();
+    img->color = Color(0.95f, 0.96f, 1.0f, 1.0f);
+    img->sprite = "button";
+    auto* b = o->addComponent<engine::Button>();
+    b->targetGraphic = img;
+    auto* entry = o->addComponent<LeaderboardEntryButtonController>();
+    entry->button = b;
+    entry->image = img;
+    b->onClick.addListener(entry, &LeaderboardEntryButtonController::downloadRacer);
+    b->pointerEnter.addListener(entry, &LeaderboardEntryButtonController::showTooltip);
+    b->pointerLeave.addListener(entry, &LeaderboardEntryButtonController::hideTooltip);
+    const struct {
+        const char* name;
+        float x, width;
+    } columns[] = {{"Text_Placing", -620, 120}, {"Text_Username", -330, 420}, {"Text_Racername", 80, 380},
+                   {"Text_Score", 520, 300}};
+    for (const auto& c : columns) m.ui.label(c.name, o, CENTER, Vec2(c.x, 0), Vec2(c.width, 54), "", 28.0f, INK);
+    return o;
+}
+
+// --- Screens ---------------------------------------------------------------------------
+
+GameObject* buildPreviewRacer(Menus& m, GameObject* setupScreen) {
+    if (!m.h.racerTemplate) return nullptr;
+    // Copied while inactive: the preview only shows a racer's looks, it never runs,
+    // touches a trigger or joins the physics.
+    GameObject* preview = m.world.instantiate(*m.h.racerTemplate, m.templates);
+    preview->setName("Setup Preview Racer");
+    for (engine::Component* c : preview->getComponentsInChildren<engine::Component>(true))
+        if (!dynamic_cast<PlayerAttributes*>(c) && !dynamic_cast<engine::Renderer*>(c) &&
+            !dynamic_cast<engine::Animator*>(c))
+            c->setEnabled(false);
+    preview->setActive(false);
+    // Under the setup screen, so it shows only with it.
+    preview->setParent(setupScreen, false);
+    return preview;
+}
+
+void buildListColumn(Menus& m, GameObject* screen, SelectionListScript* list, const char* name, const char* title,
+                     Vec2 anchor, float x, float top, float height, GameObject* buttonTemplate) {
+    m.ui.label(std::string(name) + " Title", screen, anchor, Vec2(x, top - 30), Vec2(440, 50), title, 32.0f, WHITE);
+    GameObject* panel = m.ui.panel(name, screen, anchor, Vec2(x, top - 60 - height / 2), Vec2(460, height),
+                                   Color(1.0f, 1.0f, 1.0f, 0.55f));
+    GameObject* grid = m.ui.fill("Grid", panel);
+    auto* layout = grid->addComponent<engine::LayoutGroup>();
+    layout->spacing = 8.0f;
+    layout->padding = {20.0f, 20.0f, 14.0f, 14.0f};
+    layout->childSize = Vec2(420, 62);
+    list->grid = grid;
+    list->buttonTemplate = buttonTemplate;
+    list->ttc = m.tooltip;
+}
+
+void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
+    GlobalController* gc = m.h.gc;
+    SetupManager* setup = m.setup;
+    UnlockManager* unlocks = m.unlocks;
+    TooltipController* tip = m.tooltip;
+    UiFactory& ui = m.ui;
+    GameObject* screen = ui.fill("Setup Screen", m.canvas);
+    gc->SetupScreen = screen;
+
+    // Event tabs with the pointer under the chosen one.
+    engine::Button* events[4] = {};
+    GameObject* markers[4] = {};
+    for (int e = 0; e < 4; ++e) {
+        const float x = -450.0f + 300.0f * float(e);
+        events[e] = ui.button(std::string("Event ") + EVENT_LABELS[e], screen, TOP, Vec2(x, -90), Vec2(260, 100),
+                              EVENT_LABELS[e], [setup, e] { setup->setSelectedRaceEvent(e); }, false);
+        events[e]->pointerEnter.addListener([tip, e] { tip->showUnlockReq(e); });
+        events[e]->pointerLeave.addListener([tip] { tip->hide(); });
+        markers[e] = ui.rect(std::string("Pointer ") + EVENT_LABELS[e], screen, TOP, Vec2(x, -155), Vec2(200, 12));
+    }
+    setup->pointerPos_60m = markers[RaceManager::RACE_EVENT_60M];
+    setup->pointerPos_100m = markers[RaceManager::RACE_EVENT_100M];
+    setup->pointerPos_200m = markers[RaceManager::RACE_EVENT_200M];
+    setup->pointerPos_400m = markers[RaceManager::RACE_EVENT_400M];
+    setup->pointer = &ui.image("Pointer", screen, TOP, Vec2(-150, -155), Vec2(200, 12), BLUE)->gameObject();
+    unlocks->eventSelect_60m = events[RaceManager::RACE_EVENT_60M];
+    unlocks->eventSelect_100m = events[RaceManager::RACE_EVENT_100M];
+    unlocks->eventSelect_200m = events[RaceManager::RACE_EVENT_200M];
+    unlocks->eventSelect_400m = events[RaceManager::RACE_EVENT_400M];
+
+    // Left: the new-racer button over the player list; right: the ghost list and the bots.
+    engine::Button* newRacer = ui.button("New Racer Button", screen, TOP_LEFT, Vec2(300, -245), Vec2(440, 80),
+                                         "+ 新角色", [gc, unlocks] {
+                                             if (unlocks->characterSlots > 0) gc->goCharacterCreatorScreen();
+                                         });
+    setFont(newRacer, 32.0f);
+    newRacer->pointerEnter.addListener([tip] { tip->showUnlockReq(std::string(UnlockManager::CHARACTER_SLOT)); });
+    newRacer->pointerLeave.addListener([tip] { tip->hide(); });
+    gc->newRacerButton = &newRacer->gameObject();
+    unlocks->newRacer = newRacer;
+    buildListColumn(m, screen, m.players, "Player List", "选手", TOP_LEFT, 300, -290, 600, buttonTemplate);
+    buildListColumn(m, screen, m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -200, 500,
+                    buttonTemplate);
+
+    ui.label("Bots Title", screen, TOP_RIGHT, Vec2(-300, -790), Vec2(300, 44), "机器人", 30.0f, WHITE);
+    setup->botCountText = ui.label("Bots Count", screen, TOP_RIGHT, Vec2(-300, -850), Vec2(120, 70), "0", 48.0f, WHITE);
+    setFont(ui.button("Bots Minus", screen, TOP_RIGHT, Vec2(-430, -850), Vec2(90, 80), "-",
+                      [setup] { setup->incrementBotCount(-1); }, false),
+            48.0f);
+    setFont(ui.button("Bots Plus", screen, TOP_RIGHT, Vec2(-170, -850), Vec2(90, 80), "+",
+                      [setup] { setup->incrementBotCount(1); }, false),
+            48.0f);
+
+    // The start: a clean roster, the chosen player and ghosts, the counter's bots.
+    ButtonHandler* handler = m.buttons;
+    setup->startButton = ui.button("Start Button", screen, BOTTOM_RIGHT, Vec2(-240, 110), Vec2(380, 130), "开始比赛",
+                                   [gc, setup, handler] {
+                                       if (!setup->hasPlayableRacer()) return;
+                                       // Bots are made now, so the clear has to come first and
+                                       // cannot wait for the transition like the loads.
+                                       gc->clearRacersFromScene();
+                                       handler->loadSelectedPlayer();
+                                       handler->loadSelectedGhosts();
+                                       gc->loadBots(setup->botCount);
+                                       gc->startNewRace();
+                                   });
+
+    // Bottom left: boards, settings, theme, music.
+    SettingsManager* settings = m.settings;
+    MusicManager* music = m.music;
+    ui.button("Leaderboard Button", screen, BOTTOM_LEFT, Vec2(170, 110), Vec2(260, 100), "排行榜",
+              [gc] { gc->goLeaderboardScreen(); }, false);
+    ui.button("Settings Button", screen, BOTTOM_LEFT, Vec2(450, 110), Vec2(240, 100), "设置",
+              [settings] { settings->show(); }, false);
+    ui.button("Theme Prev", screen, BOTTOM_LEFT, Vec2(630, 110), Vec2(80, 100), "<", [gc] {
+        if (gc->environmentController) gc->environmentController->prevTheme();
+    }, false);
+    ui.label("Theme Label", screen, BOTTOM_LEFT, Vec2(725, 110), Vec2(110, 60), "天气", 30.0f, WHITE);
+    ui.button("Theme Next", screen, BOTTOM_LEFT, Vec2(820, 110), Vec2(80, 100), ">", [gc] {
+        if (gc->environmentController) gc->environmentController->nextTheme();
+    }, false);
+    engine::Button* musicButton = ui.button("Music Button", screen, BOTTOM_LEFT, Vec2(960, 110), Vec2(140, 100), "音乐",
+                                            [music] { music->toggleMusic(); }, false);
+    music->audioButton = musicButton;
+    music->audioButtonImage = musicButton->gameObject().getComponent<engine::Image>();
+    music->audioButtonImage->sprite = music->audio_on;
+    engine::Slider* volume = makeSlider(m, "Volume Slider", screen, BOTTOM_LEFT, Vec2(1200, 110), Vec2(280, 36), 0, 1);
+    volume->onValueChanged.addListener([music](float) { music->setVolumeFromSlider(); });
+    music->audioSlider = volume;
+
+    GameObject* preview = buildPreviewRacer(m, screen);
+    m.players->previewRacer = preview;
+    setup->previewRacer = preview;
+    if (CameraController* cam = m.h.camera) {
+        setup->previewSpots = {cam->trackReferenceObject_start_60m, cam->trackReferenceObject_start_100m,
+                               cam->trackReferenceObject_start_200m, cam->trackReferenceObject_start_400m};
+    }
+    screen->setActive(false);
+}
+
+void buildStartScreen(Menus& m) {
+    GlobalController* gc = m.h.gc;
+    GameObject* screen = m.ui.fill("Start Screen", m.canvas);
+    GameObject* card = m.ui.panel("Card", screen, CENTER, Vec2(0, 40), Vec2(1000, 560), CARD);
+    m.ui.label("Title", card, TOP, Vec2(0, -130), Vec2(900, 150), "<b>冲刺!</b>", 120.0f, INK);
+    m.ui.label("Subtitle", card, TOP, Vec2(0, -250), Vec2(900, 60), "60m · 100m · 200m · 400m", 36.0f, MUTED);
+    m.ui.button("Start Button", card, BOTTOM, Vec2(0, 120), Vec2(420, 130), "开始", [gc] { gc->goSetupScreen(); });
+    gc->StartScreen = screen;
+    screen->setActive(false);
+}
+
+void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
+    GlobalController* gc = m.h.gc;
+    LeaderboardManager* lb = m.leaderboard;
+    UiFactory& ui = m.ui;
+    GameObject* screen = ui.fill("Leaderboard Screen", m.canvas);
+    gc->LeaderboardScreen = screen;
+    GameObject* card = ui.panel("Card", screen, CENTER, Vec2(0, -40), Vec2(1520, 900), CARD);
+    (void)card;
+    ui.button("Back Button", screen, TOP_LEFT, Vec2(140, -90), Vec2(200, 100), "返回", [gc] { gc->goSetupScreen(); },
+              false);
+
+    const char* boards[6] = {"60m", "100m", "200m", "400m", "总分", "最佳选手"};
+    const char* names[6] = {"Board 60m", "Board 100m", "Board 200m", "Board 400m", "Board Total Score",
+                            "Board Best Racer"};
+    for (int b = 0; b < 6; ++b) {
+        engine::Button* button = ui.button(names[b], screen, TOP, Vec2(-575.0f + 230.0f * float(b), -90),
+                                           Vec2(210, 90), boards[b], [lb, b] { lb->init(b); }, false);
+        setFont(button, 32.0f);
+        lb->eventButtons.push_back(button);
+    }
+
+    lb->headerText = ui.label("Header", screen, TOP, Vec2(-100, -190), Vec2(600, 80), LeaderboardManager::GLOBAL_HEADER,
+                              56.0f, INK);
+    ui.button("Mode Button", screen, TOP, Vec2(400, -190), Vec2(260, 80), "全球 / 朋友",
+              [lb] { lb->toggleLeaderboardMode(); }, false);
+    const struct {
+        const char* text;
+        float x;
+    } heads[] = {{"名次", -620}, {"玩家", -330}, {"选手", 80}, {"成绩", 520}};
+    for (const auto& c : heads)
+        ui.label(std::string("Column ") + c.text, screen, TOP, Vec2(c.x, -260), Vec2(300, 44), c.text, 28.0f, MUTED);
+
+    GameObject* grid = ui.rect("Entries", screen, CENTER, Vec2(0, -20), Vec2(1400, 640));
+    auto* layout = grid->addComponent<engine::LayoutGroup>();
+    layout->spacing = 4.0f;
+    layout->childSize = Vec2(1400, 58);
+    lb->grid = grid;
+    lb->entryTemplate = entryTemplate;
+
+    ui.button("Prev Page", screen, BOTTOM, Vec2(-220, 100), Vec2(110, 90), "<", [lb] { lb->prevPage(); }, false);
+    lb->pageNumText = ui.label("Page Number", screen, BOTTOM, Vec2(0, 100), Vec2(200, 80), "1", 40.0f, INK);
+    ui.button("Next Page", screen, BOTTOM, Vec2(220, 100), Vec2(110, 90), ">", [lb] { lb->nextPage(); }, false);
+    ui.button("Refresh Button", screen, BOTTOM_LEFT, Vec2(360, 100), Vec2(220, 90), "刷新", [lb] { lb->refresh(); },
+              false);
+    lb->yourRankButton = ui.button("Your Rank Button", screen, BOTTOM_RIGHT, Vec2(-380, 100), Vec2(260, 90), "我的排名",
+                                   [lb] { lb->getLeaderboardAroundThisUser(); }, false);
+    lb->yourRankNumText = ui.label("Your Rank", screen, BOTTOM_RIGHT, Vec2(-190, 100), Vec2(120, 80), "#-", 36.0f, INK);
+
+    lb->loadingIcon = &ui.label("Loading", screen, CENTER, Vec2(0, 0), Vec2(600, 80), "加载中...", 40.0f, MUTED)->gameObject();
+    lb->noConnectionIndicator =
+        &ui.label("No Connection", screen, CENTER, Vec2(0, 0), Vec2(900, 80), "无法连接到排行榜", 40.0f, DANGER)->gameObject();
+    lb->selectEventIndicator =
+        &ui.label("Select Event", screen, CENTER, Vec2(0, 0), Vec2(900, 80), "请选择一个项目", 40.0f, MUTED)->gameObject();
+    lb->loadingIcon->setActive(false);
+    lb->noConnectionIndicator->setActive(false);
+    lb->tooltipController = m.tooltip;
+    screen->setActive(false);
+}
+
+// --- Windows ---------------------------------------------------------------------------
+
+void buildSettingsWindow(Menus& m) {
+    SettingsManager* s = m.settings;
+    UiFactory& ui = m.ui;
+    GameObject* w = ui.panel("Settings Window", m.canvas, CENTER, Vec2(0, 0), Vec2(900, 720), CARD);
+    m.windows.push_back(w);
+    s->SettingsWindow = w;
+    ui.label("Title", w, TOP, Vec2(0, -70), Vec2(800, 90), "<b>设置</b>", 64.0f, INK);
+
+    ui.label("Left Label", w, TOP, Vec2(-200, -190), Vec2(300, 60), "左腿按键", 32.0f, INK);
+    s->controlsButtonLeft = ui.button("Controls Left Button", w, TOP, Vec2(170, -190), Vec2(320, 80), "LeftArrow",
+                                      [s] { s->getControlsInput(0); }, false);
+    ui.label("Right Label", w, TOP, Vec2(-200, -290), Vec2(300, 60), "右腿按键", 32.0f, INK);
+    s->controlsButtonRight = ui.button("Controls Right Button", w, TOP, Vec2(170, -290), Vec2(320, 80), "RightArrow",
+                                       [s] { s->getControlsInput(1); }, false);
+
+    ui.label("Display Label", w, TOP, Vec2(-200, -390), Vec2(300, 60), "显示模式", 32.0f, INK);
+    GameObject* dd = ui.panel("Display Dropdown", w, TOP, Vec2(170, -390), Vec2(320, 80), Color(0.95f, 0.96f, 1, 1));
+    auto* dropdown = dd->addComponent<engine::Dropdown>();
+    dropdown->captionText = ui.label("Text", dd, CENTER, Vec2(0, 0), Vec2(300, 70), "", 32.0f, BLUE);
+    dropdown->setOptions({DisplaySettings::FULL_SCREEN, DisplaySettings::WINDOWED});
+    dropdown->onValueChanged.addListener([s](int) { s->setDisplayMode(); });
+    s->displayDropdown = dropdown;
+
+    ui.label("Camera Label", w, TOP, Vec2(-200, -490), Vec2(300, 60), "镜头距离", 32.0f, INK);
+    s->cameraSlider = makeSlider(m, "Camera Slider", w, TOP, Vec2(170, -490), Vec2(320, 36),
+                                 CameraController::MIN_DISTANCE, CameraController::MAX_DISTANCE);
+    s->cameraSlider->onValueChanged.addListener([s](float) { s->adjustCameraDistance(); });
+
+    ui.button("Save Button", w, BOTTOM, Vec2(-160, 80), Vec2(260, 100), "保存", [s] { s->saveSettings(); });
+    ui.button("Close Button", w, BOTTOM, Vec2(160, 80), Vec2(260, 100), "关闭", [s] { s->hide(); }, false);
+    w->setActive(false);
+}
+
+void buildUnlockWindow(Menus& m) {
+    UnlockManager* u = m.unlocks;
+    UiFactory& ui = m.ui;
+    GameObject* w = ui.panel("Unlock Window", m.canvas, CENTER, Vec2(0, 60), Vec2(960, 560), CARD);
+    m.windows.push_back(w);
+    u->UnlockWindow = w;
+    ui.label("Title", w, TOP, Vec2(0, -70), Vec2(860, 90), "<b>新的个人最好!</b>", 56.0f, INK);
+    u->rankText = ui.label("Rank Text", w, TOP, Vec2(0, -170), Vec2(860, 70), "", 40.0f, INK);
+    u->nextRankText = ui.label("Next Rank Text", w, TOP, Vec2(0, -240), Vec2(860, 60), "", 32.0f, MUTED);
+    u->unlockText = ui.label("Unlock Text", w, CENTER, Vec2(0, -60), Vec2(860, 160), "", 36.0f, INK);
+    ui.button("Close Button", w, BOTTOM, Vec2(0, 70), Vec2(260, 100), "好的", [u] { u->hide(); });
+    w->setActive(false);
+}
+
+void buildDeleteDialog(Menus& m) {
+    DeleteDialogController* d = m.dialog;
+    UiFactory& ui = m.ui;
+    GameObject* w = ui.panel("Delete Dialog", m.canvas, CENTER, Vec2(0, 0), Vec2(620, 340), CARD);
+    m.windows.push_back(w);
+    d->root = w;
+    d->dialogRect = w->getComponent<engine::RectLayout>();
+    d->canvas = m.canvas->getComponent<engine::Canvas>();
+    ui.label("Title", w, TOP, Vec2(0, -60), Vec2(560, 70), "删除这个角色?", 40.0f, INK);
+    GameObject* box = ui.panel("Delete Ghost Toggle", w, CENTER, Vec2(-170, 10), Vec2(56, 56),
+                               Color(0.9f, 0.92f, 0.97f, 1.0f));
+    auto* toggle = box->addComponent<engine::Toggle>();
+    engine::Image* check = ui.image("Check", box, CENTER, Vec2(0, 0), Vec2(36, 36), BLUE);
+    check->raycastTarget = false;
+    toggle->graphic = check;
+    toggle->setIsOnWithoutNotify(false);
+    check->setEnabled(false);
+    engine::Text* label = ui.label("Label", w, CENTER, Vec2(50, 10), Vec2(360, 56), "同时删除幽灵", 32.0f, INK);
+    label->alignment = engine::Text::Alignment::MiddleLeft;
+    d->deleteGhostToggle = toggle;
+    engine::Button* confirm =
+        ui.button("Confirm Button", w, BOTTOM, Vec2(-130, 70), Vec2(220, 90), "删除", [d] { d->deleteRacer(); });
+    confirm->gameObject().getComponent<engine::Image>()->color = DANGER;
+    ui.button("Cancel Button", w, BOTTOM, Vec2(130, 70), Vec2(220, 90), "取消", [d] { d->hide(); }, false);
+    w->setActive(false);
+}
+
+void buildTooltip(Menus& m) {
+    GameObject* tipObj = m.world.createObject("Tooltip", m.canvas);
+    auto* rect = tipObj->addComponent<engine::RectLayout>();
+    rect->placeAt(Vec2(0.0f), Vec2(0.0f), Vec2(200, 60));
+    m.tooltip = tipObj->addComponent<TooltipController>();
+    TooltipController* t = m.tooltip;
+    t->gc = m.h.gc;
+    t->tooltipRect = rect;
+    t->canvas = m.canvas->getComponent<engine::Canvas>();
+    t->backgroundImage = m.ui.image("Background", tipObj, CENTER, Vec2(0, 0), Vec2(200, 60), TIP);
+    t->backgroundImage->sprite = "panel";
+    t->backgroundImage->raycastTarget = false;
+    t->backgroundRect = t->backgroundImage->gameObject().getComponent<engine::RectLayout>();
+    t->text = m.ui.label("Text", tipObj, CENTER, Vec2(0, 0), Vec2(180, 40), "", 28.0f, WHITE);
+    t->text->alignment = engine::Text::Alignment::MiddleLeft;
+    t->backgroundImage->gameObject().setActive(false);
+    t->text->gameObject().setActive(false);
+}
+
+/// Screens at the bottom of the canvas's draw order; windows and the tooltip over them
+/// but under the transition panel, which must cover everything.
+void order(Menus& m, const std::vector<GameObject*>& screens) {
+    int i = 0;
+    for (GameObject* s : screens) s->setSiblingIndex(i++);
+    std::vector<GameObject*> over = m.windows;
+    over.push_back(&m.tooltip->gameObject());
+    for (GameObject* o : over) {
+        GameObject* transition = m.canvas->findChild("Transition Screen");
+        if (transition) o->setSiblingIndex(transition->siblingIndex());
+    }
+}
+
+}  // namespace
+
+void MenuScreensBuilder::build(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {
+    Menus m(world, h, canvas);
+    buildManagers(m);
+    m.templates = world.createObject("Menu Templates", canvas);
+    m.templates->setActive(false);
+    GameObject* racerButton = buildRacerButtonTemplate(m);
+    GameObject* entry = buildEntryTemplate(m);
+    buildTooltip(m);
+    buildStartScreen(m);
+    buildSetupScreen(m, racerButton);
+    buildLeaderboardScreen(m, entry);
+    buildSettingsWindow(m);
+    buildUnlockWindow(m);
+    buildDeleteDialog(m);
+    order(m, {h.gc->StartScreen, h.gc->SetupScreen, h.gc->LeaderboardScreen});
+}
+
+}  // namespace game

@@ -1,0 +1,443 @@
+#include "server/LeaderboardServer.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "game/leaderboard/ServiceRules.h"
+#include "server/LeaderboardStore.h"
+#include "server/PackageValidator.h"
+#include "server/PasswordHash.h"
+#include "server/RateLimiter.h"
+
+namespace server {
+namespace {
+
+using nlohmann::json;
+using game::ServiceRules;
+
+/// A route's answer: HTTP status and JSON body.
+struct Reply {
+    int status = 200;
+    json body = json::object();
+};
+
+Reply refuse(int status, std::string reason) {
+    Reply r;
+    r.status = status;
+    r.body = json{{"error", std::move(reason)}};
+    return r;
+}
+
+int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+/// Today's date in UTC, "YYYY-MM-DD": the game sends no date of its own.
+std::string todayUtc() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+    return buf;
+}
+
+/// A request body's fields, read with checks that name the field.
+class Fields {
+public:
+    explicit Fields(const json& j) : j_(j) {}
+    /// False (with `error`) when a field is not in `allowed`.
+    bool onlyKnown(std::initializer_list<const char*> allowed, std::string& error) const {
+        for (auto it = j_.begin(); it != j_.end(); ++it) {
+            bool known = false;
+            for (const char* a : allowed) known = known || it.key() == a;
+            if (!known) {
+                error = "unknown field \"" + printable(it.key()) + "\"";
+                return false;
+            }
+        }
+        return true;
+    }
+    bool text(const char* name, bool required, std::string& out, std::string& error) const {
+        auto it = j_.find(name);
+        if (it == j_.end()) {
+            if (required) error = std::string("field \"") + name + "\" is missing";
+            return !required;
+        }
+        if (!it->is_string()) {
+            error = std::string("field \"") + name + "\" must be a text";
+            return false;
+        }
+        out = it->get<std::string>();
+        return true;
+    }
+    bool integer(const char* name, bool required, int64_t lo, int64_t hi, int64_t& out, std::string& error) const {
+        auto it = j_.find(name);
+        if (it == j_.end()) {
+            if (required) error = std::string("field \"") + name + "\" is missing";
+            return !required;
+        }
+        if (!it->is_number_integer() || it->get<int64_t>() < lo || it->get<int64_t>() > hi) {
+            error = std::string("field \"") + name + "\" must be an integer from " + std::to_string(lo) + " to " +
+                    std::to_string(hi);
+            return false;
+        }
+        out = it->get<int64_t>();
+        return true;
+    }
+    bool boolean(const char* name, bool& out, std::string& error) const {
+        auto it = j_.find(name);
+        if (it == j_.end()) return true;
+        if (!it->is_boolean()) {
+            error = std::string("field \"") + name + "\" must be true or false";
+            return false;
+        }
+        out = it->get<bool>();
+        return true;
+    }
+
+private:
+    // Field names come from strangers: keep log and reply lines plain and short.
+    static std::string printable(const std::string& s) {
+        std::string out;
+        for (char c : s.substr(0, 40)) out.push_back(ServiceRules::lettersDigitsSpaces(std::string(1, c)) ? c : '?');
+        return out;
+    }
+    const json& j_;
+};
+
+}  // namespace
+
+struct LeaderboardServer::Impl {
+    LeaderboardStore& store;
+    ServerLimits limits;
+    RateLimiter perPlayer;
+    RateLimiter perAddress;
+    httplib::Server http;
+    std::thread thread;
+    int port = -1;
+    int listenSocket = -1;  ///< the bound socket, to widen its accept queue
+
+    Impl(LeaderboardStore& s, ServerLimits l)
+        : store(s),
+          limits(l),
+          perPlayer(l.requestsPerSecond, l.requestBurst),
+          perAddress(l.loginsPerSecond, l.loginBurst) {}
+
+    /// A route body: the parsed request and the session's player (empty for login).
+    using Route = Reply (Impl::*)(const Fields& f, const std::string& player, const httplib::Request& req);
+
+    void install() {
+        const int threads = limits.threads > 0 ? limits.threads : 1;
+        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+        http.set_payload_max_length(limits.maxRequestBytes);
+        // The library listens with a queue of 5 connections: a burst of clients would wait
+        // a second for the kernel to retry. Keep its address reuse and note the socket.
+        http.set_socket_options([this](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            listenSocket = sock;
+        });
+        http.set_read_timeout(5, 0);
+        http.set_write_timeout(5, 0);
+        http.set_keep_alive_timeout(5);
+        const size_t cap = limits.maxRequestBytes;
+        http.set_error_handler(httplib::Server::HandlerWithResponse([cap](const httplib::Request& req,
+                                                                         httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            std::string reason = "request refused";
+            if (res.status == 413) reason = "request larger than " + std::to_string(cap) + " bytes";
+            if (res.status == 404) reason = "no such route";
+            if (res.status == 400) reason = "malformed request";
+            engine::Log::write("leaderboard: " + req.path.substr(0, 40) + " refused (" + std::to_string(res.status) +
+                               "): " + reason);
+            res.set_content(json{{"error", reason}}.dump(), "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+        http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            res.status = 500;
+            res.set_content(json{{"error", "internal error"}}.dump(), "application/json");
+        });
+        http.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(json{{"ok", true}}.dump(), "application/json");
+        });
+        route("/v1/login", &Impl::login, false);
+        route("/v1/display-name", &Impl::displayName, true);
+        route("/v1/submit", &Impl::submit, true);
+        route("/v1/page", &Impl::page, true);
+        route("/v1/entry", &Impl::entry, true);
+        route("/v1/place", &Impl::place, true);
+        route("/v1/user-data", &Impl::userData, true);
+    }
+
+    void route(const std::string& path, Route body, bool needsSession) {
+        http.Post(path, [this, path, body, needsSession](const httplib::Request& req, httplib::Response& res) {
+            std::string player;
+            Reply r = handle(req, body, needsSession, player);
+            if (r.status >= 400)
+                engine::Log::write("leaderboard: " + path + " refused (" + std::to_string(r.status) + ")" +
+                                   (player.empty() ? std::string() : " for player " + player) + ": " +
+                                   r.body.value("error", std::string()));
+            res.status = r.status;
+            res.set_content(r.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+        });
+    }
+
+    Reply handle(const httplib::Request& req, Route body, bool needsSession, std::string& player) {
+        if (req.body.size() > limits.maxRequestBytes)
+            return refuse(413, "request larger than " + std::to_string(limits.maxRequestBytes) + " bytes");
+        if (needsSession) {
+            Reply denied;
+            if (!authenticate(req, player, denied)) return denied;
+            if (!perPlayer.allow(player)) return refuse(429, "too many requests; slow down");
+        } else if (!perAddress.allow(req.remote_addr)) {
+            return refuse(429, "too many logins from this address; slow down");
+        }
+        // Values deeper than a request ever nests are dropped while parsing, so a deeply
+        // nested body costs no more than a flat one.
+        const json parsed = json::parse(
+            req.body, [](int depth, json::parse_event_t, json&) { return depth <= 2; }, false);
+        if (parsed.is_discarded() || !parsed.is_object()) return refuse(400, "the body must be a JSON object");
+        try {
+            return (this->*body)(Fields(parsed), player, req);
+        } catch (const std::exception& e) {
+            engine::Log::write(std::string("leaderboard: request failed: ") + e.what());
+            return refuse(500, "internal error");
+        }
+    }
+
+    bool authenticate(const httplib::Request& req, std::string& player, Reply& denied) {
+        const std::string header = req.get_header_value("Authorization");
+        const std::string prefix = "Bearer ";
+        if (header.empty()) {
+            denied = refuse(401, "missing session: log in first");
+            return false;
+        }
+        const std::string token = header.compare(0, prefix.size(), prefix) == 0 ? header.substr(prefix.size()) : "";
+        std::optional<std::string> who;
+        if (ServiceRules::isLowerHex(token, 64, 64)) who = store.sessionPlayer(PasswordHash::sha256Hex(token), unixNow());
+        if (!who) {
+            denied = refuse(401, "unknown or expired session: log in again");
+            return false;
+        }
+        player = *who;
+        return true;
+    }
+
+    /// The optional "player" field of a write names its owner: anyone else is refused.
+    static bool ownerOnly(const Fields& f, const std::string& player, Reply& denied) {
+        std::string named, error;
+        if (!f.text("player", false, named, error)) {
+            denied = refuse(400, error);
+            return false;
+        }
+        if (!named.empty() && named != player) {
+            denied = refuse(403, "an entry can only be written by its owner");
+            return false;
+        }
+        return true;
+    }
+
+    Reply login(const Fields& f, const std::string&, const httplib::Request&) {
+        std::string device, secret, error;
+        if (!f.onlyKnown({"device", "secret"}, error) || !f.text("device", true, device, error) ||
+            !f.text("secret", true, secret, error))
+            return refuse(400, error);
+        if (!ServiceRules::isLowerHex(device, 32, 64)) return refuse(400, "device must be 32 to 64 hex digits");
+        if (!ServiceRules::isLowerHex(secret, 64, 128)) return refuse(400, "secret must be 64 to 128 hex digits");
+
+        bool created = false;
+        std::optional<DeviceRow> row = store.findDevice(device);
+        for (int attempt = 0; !row && attempt < 3; ++attempt) {
+            std::string id = PasswordHash::randomHex(ServiceRules::PLAYER_ID_LENGTH / 2);
+            for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const std::string salt = PasswordHash::randomHex(16);
+            if (store.createPlayer(id, device, salt, PasswordHash::hashSecret(salt, secret), "Runner " + id.substr(0, 6),
+                                   unixNow())) {
+                created = true;
+                engine::Log::write("leaderboard: new device account, player " + id);
+            }
+            row = store.findDevice(device);  // also finds a concurrent first login's account
+        }
+        if (!row) return refuse(500, "cannot create an account");
+        if (!PasswordHash::verify(row->salt, secret, row->secretHash)) {
+            engine::Log::write("leaderboard: wrong device secret for player " + row->playerId);
+            return refuse(403, "wrong device secret");
+        }
+        const int64_t now = unixNow();
+        store.deleteExpiredSessions(now);
+        const std::string token = PasswordHash::randomHex(32);
+        if (!store.createSession(PasswordHash::sha256Hex(token), row->playerId, now + limits.sessionSeconds))
+            return refuse(500, "cannot create a session");
+        const std::optional<PlayerRow> p = store.player(row->playerId);
+        Reply r;
+        r.body = json{{"session", token},
+                      {"player", row->playerId},
+                      {"displayName", p ? p->displayName : std::string()},
+                      {"created", created}};
+        return r;
+    }
+
+    Reply displayName(const Fields& f, const std::string& player, const httplib::Request&) {
+        std::string name, error;
+        Reply denied;
+        if (!f.onlyKnown({"player", "displayName"}, error) || !f.text("displayName", true, name, error))
+            return refuse(400, error);
+        if (!ownerOnly(f, player, denied)) return denied;
+        if (!ServiceRules::isLegalDisplayName(name, error)) return refuse(400, error);
+        if (!store.setDisplayName(player, name)) return refuse(500, "cannot store the name");
+        Reply r;
+        r.body = json{{"displayName", name}};
+        return r;
+    }
+
+    Reply submit(const Fields& f, const std::string& player, const httplib::Request&) {
+        std::string package, date, error;
+        Reply denied;
+        if (!f.onlyKnown({"player", "package", "date"}, error) || !f.text("package", true, package, error) ||
+            !f.text("date", false, date, error))
+            return refuse(400, error);
+        if (!ownerOnly(f, player, denied)) return denied;
+        ValidPackage v;
+        if (!PackageValidator::validate(package, v, error)) return refuse(400, "invalid package: " + error);
+        if (date.empty()) date = todayUtc();
+        if (!ServiceRules::isLegalDate(date)) return refuse(400, "date may hold only digits, \"-\", \"/\", \".\" and spaces");
+
+        Submission s;
+        s.playerId = player;
+        s.raceEvent = v.raceEvent;
+        s.timeScore = v.timeScore;
+        s.racerName = v.racerName;
+        s.racerData = std::move(v.racerData);
+        s.userScore = v.userScore;
+        s.racerScore = v.racerScore;
+        s.date = date;
+        s.receivedAt = unixNow();
+        SubmitResult result;
+        if (!store.submit(s, result)) return refuse(500, "cannot store the submission");
+        Reply r;
+        r.body = json{{"submission", result.submissionId},
+                      {"board", v.raceEvent},
+                      {"score", v.timeScore},
+                      {"improved",
+                       {{"event", result.eventImproved},
+                        {"userScore", result.userScoreImproved},
+                        {"racerScore", result.racerScoreImproved}}}};
+        return r;
+    }
+
+    static bool readBoard(const Fields& f, int& board, std::string& error) {
+        int64_t b = 0;
+        if (!f.integer("board", true, 0, ServiceRules::BOARD_COUNT - 1, b, error)) return false;
+        board = static_cast<int>(b);
+        return true;
+    }
+
+    Reply page(const Fields& f, const std::string& player, const httplib::Request&) {
+        std::string error;
+        int board = 0;
+        int64_t start = 0, count = 10;
+        bool friendsOnly = false;
+        if (!f.onlyKnown({"board", "friendsOnly", "start", "count"}, error) || !readBoard(f, board, error) ||
+            !f.boolean("friendsOnly", friendsOnly, error) || !f.integer("start", false, 0, 1000000, start, error) ||
+            !f.integer("count", false, 1, ServiceRules::MAX_PAGE_ENTRIES, count, error))
+            return refuse(400, error);
+        json entries = json::array();
+        for (const EntryRow& e :
+             store.page(board, friendsOnly ? player : std::string(), static_cast<int>(start), static_cast<int>(count)))
+            entries.push_back(json{{"player", e.playerId},
+                                   {"place", e.place},
+                                   {"displayName", e.displayName},
+                                   {"score", e.score},
+                                   {"racerName", e.racerName},
+                                   {"date", e.date}});
+        Reply r;
+        r.body = json{{"board", board}, {"entries", std::move(entries)}};
+        return r;
+    }
+
+    Reply entry(const Fields& f, const std::string& player, const httplib::Request&) {
+        std::string error, of;
+        int board = 0;
+        bool withGhost = false;
+        if (!f.onlyKnown({"board", "player", "racerData"}, error) || !readBoard(f, board, error) ||
+            !f.text("player", true, of, error) || !f.boolean("racerData", withGhost, error))
+            return refuse(400, error);
+        if (!ServiceRules::isPlayerId(of)) return refuse(400, "player must be a player identifier");
+        const std::optional<EntryRow> e = store.entry(board, of, withGhost);
+        if (!e) return refuse(404, "no entry for that player on board " + std::to_string(board));
+        // Downloading someone's ghost makes them a friend: the friends view lists them.
+        if (withGhost && ServiceRules::isRaceEvent(board) && of != player) store.recordDownload(player, of, unixNow());
+        const std::optional<EntryRow> total = store.entry(ServiceRules::USER_SCORE_BOARD, of, false);
+        Reply r;
+        r.body = json{{"player", e->playerId},     {"place", e->place},        {"displayName", e->displayName},
+                      {"score", e->score},         {"racerName", e->racerName}, {"date", e->date},
+                      {"totalScore", total ? total->score : -1}};
+        if (withGhost) r.body["racerData"] = e->racerData;
+        return r;
+    }
+
+    Reply place(const Fields& f, const std::string& player, const httplib::Request&) {
+        std::string error;
+        int board = 0;
+        if (!f.onlyKnown({"board"}, error) || !readBoard(f, board, error)) return refuse(400, error);
+        const PlaceRow p = store.place(board, player);
+        Reply r;
+        r.body = json{{"board", board}, {"place", p.place}, {"hasEntry", p.hasEntry}, {"score", p.score}};
+        return r;
+    }
+
+    Reply userData(const Fields& f, const std::string& player, const httplib::Request&) {
+        std::string error;
+        if (!f.onlyKnown({}, error)) return refuse(400, error);
+        Reply r;
+        r.body = json{{"player", player}, {"data", store.userData(player)}};
+        return r;
+    }
+};
+
+LeaderboardServer::LeaderboardServer(LeaderboardStore& store, ServerLimits limits)
+    : impl_(std::make_unique<Impl>(store, limits)) {
+    impl_->install();
+}
+
+LeaderboardServer::~LeaderboardServer() { stop(); }
+
+int LeaderboardServer::bind(const std::string& host, int port) {
+    if (port == 0)
+        impl_->port = impl_->http.bind_to_any_port(host);
+    else
+        impl_->port = impl_->http.bind_to_port(host, port) ? port : -1;
+    if (impl_->port <= 0) impl_->port = -1;
+    // Listening again on a listening socket only changes its queue length.
+    if (impl_->port > 0 && impl_->listenSocket >= 0) ::listen(impl_->listenSocket, SOMAXCONN);
+    return impl_->port;
+}
+
+bool LeaderboardServer::listen() { return impl_->port > 0 && impl_->http.listen_after_bind(); }
+
+int LeaderboardServer::start(const std::string& host, int port) {
+    if (bind(host, port) < 0) return -1;
+    impl_->thread = std::thread([this] { listen(); });
+    for (int i = 0; i < 5000 && !impl_->http.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return impl_->http.is_running() ? impl_->port : -1;
+}
+
+void LeaderboardServer::stop() {
+    impl_->http.stop();
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int LeaderboardServer::port() const { return impl_->port; }
+
+}  // namespace server

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace server {
+
+class LeaderboardStore;
+
+/// Limits of a running service.
+struct ServerLimits {
+    /// Largest request body in bytes; a larger one is refused (413) unread.
+    size_t maxRequestBytes = 1 << 20;
+    /// Requests per second a player earns back after login; <= 0 disables the limit.
+    double requestsPerSecond = 5.0;
+    /// Requests a player may make at once.
+    double requestBurst = 40.0;
+    /// Logins per second a remote address earns back; <= 0 disables the limit.
+    double loginsPerSecond = 1.0;
+    /// Logins a remote address may make at once.
+    double loginBurst = 20.0;
+    /// Worker threads that serve connections.
+    int threads = 32;
+    /// How long a session lasts after its login, in seconds.
+    int64_t sessionSeconds = 24 * 3600;
+};
+
+/// The leaderboard service's HTTP interface: JSON requests by POST under /v1/, each
+/// answered with a JSON object, {"error": reason} on refusal (400 bad input, 401
+/// missing or unknown session, 403 wrong secret or another player's data, 404 no such
+/// entry or route, 413 too large, 429 too many requests, 500 store failure).
+///
+/// Routes: login (device account, created at its first login), display-name, submit
+/// (a leaderboard package, checked by PackageValidator), page, entry, place, user-data;
+/// GET /v1/health. Every route but login and health needs "Authorization: Bearer
+/// <session>". Refusals are logged with their reason; secrets, tokens and bodies never.
+class LeaderboardServer {
+public:
+    /// Serves `store`, which must outlive the server.
+    explicit LeaderboardServer(LeaderboardStore& store, ServerLimits limits = {});
+    /// Stops serving and waits for the background thread, if any.
+    ~LeaderboardServer();
+    LeaderboardServer(const LeaderboardServer&) = delete;
+    LeaderboardServer& operator=(const LeaderboardServer&) = delete;
+
+    /// Binds host:port; port 0 takes any free port. The bound port, or -1.
+    int bind(const std::string& host, int port);
+    /// Serves on the bound port until stop(); false when it could not serve.
+    bool listen();
+    /// bind, then listen on a background thread; returns once requests are accepted.
+    /// The bound port, or -1.
+    int start(const std::string& host, int port);
+    /// Stops serving; listen() returns. Safe to call from any thread, more than once.
+    void stop();
+    /// The bound port, or -1 before bind.
+    int port() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

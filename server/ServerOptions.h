@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "server/LeaderboardServer.h"
+
+namespace server {
+
+/// The command line of sprint-leaderboard, with defaults from the environment:
+///   sprint-leaderboard [serve] [--host H] [--port N] [--data-dir DIR] [--rate R] [--burst B] [--threads T]
+///   sprint-leaderboard top --event E [--data-dir DIR]
+/// SPRINT_LEADERBOARD_PORT and SPRINT_LEADERBOARD_DATA give the port and the data folder
+/// when the flags do not.
+class ServerOptions {
+public:
+    enum class Command { Serve, Top, Help };
+    /// Port when neither --port nor SPRINT_LEADERBOARD_PORT names one.
+    static constexpr int DEFAULT_PORT = 8470;
+    /// Data folder when neither --data-dir nor SPRINT_LEADERBOARD_DATA names one.
+    static constexpr const char* DEFAULT_DATA_DIR = "leaderboard-data";
+    /// Loopback only unless the operator asks for more.
+    static constexpr const char* DEFAULT_HOST = "127.0.0.1";
+
+    Command command = Command::Serve;
+    std::string host = DEFAULT_HOST;
+    int port = DEFAULT_PORT;  ///< 0: any free port (printed at start)
+    std::string dataDir = DEFAULT_DATA_DIR;
+    int board = -1;           ///< top: the board to print
+    ServerLimits limits;
+
+    /// Reads `args` (without the program name); `env` looks up an environment variable
+    /// (nullptr when unset). False with the reason in `error` on a bad or unknown flag.
+    static bool parse(const std::vector<std::string>& args, const std::function<const char*(const char*)>& env,
+                      ServerOptions& out, std::string& error);
+    /// The usage text, defaults included.
+    static std::string usage();
+};
+
+}  // namespace server

@@ -1,0 +1,255 @@
+#pragma once
+// Helpers of the leaderboard tests: a service running in-process on a free loopback port
+// with a temporary data folder, a raw HTTP client, valid packages with real ghosts, and a
+// small world that runs frames until the link has answered.
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "engine/app/FrameDriver.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/leaderboard/PlayFabManager.h"
+#include "game/race/ScoreCalculator.h"
+#include "game/shell/RacerRecord.h"
+#include "game/shell/RecordsBook.h"
+#include "server/LeaderboardServer.h"
+#include "server/LeaderboardStore.h"
+
+namespace lbtest {
+
+using nlohmann::json;
+
+/// A fresh folder under the system temp folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sprint-lb-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+/// Limits loose enough that tests never meet them unless they mean to.
+inline server::ServerLimits testLimits() {
+    server::ServerLimits l;
+    l.requestsPerSecond = 0.0;
+    l.loginsPerSecond = 0.0;
+    l.threads = 8;
+    return l;
+}
+
+/// The service on 127.0.0.1 with its own data folder; stop() and start() keep both.
+class RunningService {
+public:
+    explicit RunningService(server::ServerLimits limits = testLimits()) : limits_(limits) {
+        std::string error;
+        store_ = server::LeaderboardStore::open(dir_.path(), error);
+        if (store_) start();
+    }
+    ~RunningService() { stop(); }
+
+    /// Serves again (on the same port once it has had one).
+    bool start() {
+        server_ = std::make_unique<server::LeaderboardServer>(*store_, limits_);
+        const int p = server_->start("127.0.0.1", port_);
+        if (p > 0) port_ = p;
+        return p > 0;
+    }
+    void stop() {
+        if (server_) server_->stop();
+        server_.reset();
+    }
+    bool ok() const { return store_ && port_ > 0; }
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    server::LeaderboardStore& store() { return *store_; }
+    const std::string& dataDir() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    server::ServerLimits limits_;
+    std::unique_ptr<server::LeaderboardStore> store_;
+    std::unique_ptr<server::LeaderboardServer> server_;
+    int port_ = 0;
+};
+
+/// One raw answer.
+struct Answer {
+    int status = 0;
+    json body;
+    std::string error() const { return body.is_object() ? body.value("error", std::string()) : std::string(); }
+};
+
+/// Plain HTTP against the service, for requests the link would never make.
+class RawClient {
+public:
+    explicit RawClient(int port) : http_("127.0.0.1", port) {
+        http_.set_connection_timeout(5, 0);
+        http_.set_read_timeout(10, 0);
+    }
+    Answer postText(const std::string& path, const std::string& body, const std::string& session = "") {
+        httplib::Headers headers;
+        if (!session.empty()) headers.emplace("Authorization", "Bearer " + session);
+        Answer a;
+        auto res = http_.Post(path, headers, body, "application/json");
+        if (!res) return a;
+        a.status = res->status;
+        a.body = json::parse(res->body, nullptr, false);
+        return a;
+    }
+    Answer post(const std::string& path, const json& body, const std::string& session = "") {
+        return postText(path, body.dump(), session);
+    }
+
+private:
+    httplib::Client http_;
+};
+
+/// A device that can log in by hand: its identifier, secret and, after login(), session.
+struct Device {
+    std::string id, secret, session, player, displayName;
+    explicit Device(int n) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%032x", n + 1);
+        id = buf;
+        secret = std::string(64, 'a' + static_cast<char>(n % 6));
+        secret.replace(0, std::min<size_t>(32, std::strlen(buf)), buf);
+    }
+    bool login(RawClient& c) {
+        Answer a = c.post("/v1/login", {{"device", id}, {"secret", secret}});
+        if (a.status != 200) return false;
+        session = a.body["session"];
+        player = a.body["player"];
+        displayName = a.body["displayName"];
+        return true;
+    }
+};
+
+/// A racer named `name` whose best for `event` is `time`, with a recorded run that
+/// finishes at the tick of that time.
+inline game::PlayerAttributes ghostRacer(const std::string& name, int event, float time) {
+    game::PlayerAttributes a;
+    a.id = name + "_Coach_123456789";
+    a.racerName = name;
+    (*a.personalBests)[static_cast<size_t>(event)] = time;
+    a.finishTime = time;
+    const int ticks = static_cast<int>(std::lround(time * 100.0f));
+    a.setPaths(ticks);
+    a.pathLength = ticks;
+    for (int i = 0; i < ticks; ++i) {
+        (*a.velMagPath)[static_cast<size_t>(i)] = 9.5f + 0.001f * static_cast<float>(i % 100);
+        (*a.posPathY)[static_cast<size_t>(i)] = 1.05f;
+        (*a.posPathZ)[static_cast<size_t>(i)] = -50.0f + 0.1f * static_cast<float>(i);
+        (*a.rightInputPath)[static_cast<size_t>(i)] = (i / 7) % 2;
+        (*a.leftInputPath)[static_cast<size_t>(i)] = 1 - (i / 7) % 2;
+    }
+    return a;
+}
+
+/// The racer data of a racer: record "&" path string.
+inline std::string racerData(const game::PlayerAttributes& a) {
+    return game::RacerRecord::writeRecord(a) + "&" + game::RacerRecord::writePathString(a);
+}
+
+/// A package the service accepts: `name` ran `time` on `event`; the racer score is the
+/// real score of its bests when `withRacerScore`.
+inline std::string validPackage(int event, float time, const std::string& name = "Mia", int userScore = -1,
+                                bool withRacerScore = false) {
+    const game::PlayerAttributes a = ghostRacer(name, event, time);
+    const int racerScore = withRacerScore ? game::ScoreCalculator::calculateScore(*a.personalBests) : -1;
+    return game::RecordsBook::buildPackage(event, time, name, racerData(a), userScore, racerScore);
+}
+
+/// A world with the link on a managers object, a temporary preference store, and a
+/// frame loop that waits in real time for the link's worker.
+struct LinkWorld {
+    std::unique_ptr<engine::PrefStore> prefs = engine::PrefStore::openTemporary();
+    engine::World world{7};
+    engine::FrameDriver driver{world};
+    engine::GameObject* managers = world.createObject("Managers");
+    game::PlayFabManager* link = nullptr;
+
+    explicit LinkWorld(const std::string& url) {
+        link = world.createObject("Leaderboard Link", managers)->addComponent<game::PlayFabManager>();
+        link->serviceUrl = url;
+        link->prefs = prefs.get();
+        link->timeoutSeconds = 5;
+    }
+    /// Runs frames until `done` holds, for at most `seconds` of real time.
+    bool pump(const std::function<bool()>& done, double seconds = 15.0) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            driver.runFrame();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    /// Logs the link in and waits for the outcome; true when logged in.
+    bool login() {
+        link->login();
+        return pump([this] { return link->loggedIn || link->loginError; }) && link->loggedIn;
+    }
+    /// Sends a package and waits; true when the service accepted it.
+    bool send(const std::string& package) {
+        link->sendLeaderboard(package);
+        return pump([this] { return link->leaderboardSent || link->leaderboardSendFailure; }) &&
+               link->leaderboardSent;
+    }
+    /// Loads a page and waits; true when it arrived.
+    bool page(int board, bool friendsOnly, int pageNum) {
+        link->leaderboardLoaded = false;
+        link->getLeaderboard(board, friendsOnly, pageNum * 10, pageNum * 10 + 10);
+        return pump([this] { return link->leaderboardLoaded || link->leaderboardGetError; }) &&
+               link->leaderboardLoaded;
+    }
+    /// Fetches an entry with its ghost and waits; true when it arrived.
+    bool entry(int board, const std::string& pfid) {
+        link->userLeaderboardInfoRetrieved = false;
+        link->getLeaderboardEntryInfo(board, pfid);
+        return pump([this] { return link->userLeaderboardInfoRetrieved || link->leaderboardGetError; }) &&
+               link->userLeaderboardInfoRetrieved;
+    }
+};
+
+/// The pieces of a page text: entries, each a vector of its six fields.
+inline std::vector<std::vector<std::string>> pageEntries(const std::string& pageText) {
+    std::vector<std::vector<std::string>> out;
+    size_t from = 0;
+    for (size_t at; (at = pageText.find(':', from)) != std::string::npos; from = at + 1) {
+        std::vector<std::string> fields(1);
+        for (char c : pageText.substr(from, at - from)) {
+            if (c == '*')
+                fields.emplace_back();
+            else
+                fields.back().push_back(c);
+        }
+        out.push_back(fields);
+    }
+    return out;
+}
+
+}  // namespace lbtest

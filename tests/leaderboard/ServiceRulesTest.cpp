@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/leaderboard/ServiceRules.h"
+
+using game::ServiceRules;
+
+namespace {
+
+struct NameCase {
+    const char* name;
+    bool display;  ///< legal as a display name
+    bool racer;    ///< legal as a racer name
+};
+
+// Names become parts of racer identifiers and page texts split at ":", "_", "&", "#", "*".
+const NameCase NAMES[] = {
+    {"Mia", true, true},
+    {"Runner 3F9A2C", true, true},
+    {"", false, true},  // the name entry can leave a racer name empty
+    {"   ", false, true},
+    {"Mia_Coach", false, false},
+    {"a:b", false, false},
+    {"a*b", false, false},
+    {"a&b", false, false},
+    {"a#b", false, false},
+    {"Robert'); DROP TABLE players;--", false, false},
+    {"<color=red>x</color>", false, false},
+    {"\xe7\x8e\xa9\xe5\xae\xb6", false, false},  // non-Latin letters
+    {"tab\there", false, false},
+    {"abcdefghijklmnopqrstuvwx", true, true},    // 24 characters
+    {"abcdefghijklmnopqrstuvwxy", false, true},  // 25
+};
+
+TEST(ServiceRulesTest, NamesAllowOnlyLettersDigitsAndSpaces) {
+    for (const NameCase& c : NAMES) {
+        std::string why;
+        EXPECT_EQ(ServiceRules::isLegalDisplayName(c.name, why), c.display) << c.name;
+        EXPECT_EQ(ServiceRules::isLegalRacerName(c.name, why), c.racer) << c.name;
+    }
+    std::string why;
+    EXPECT_FALSE(ServiceRules::isLegalRacerName(std::string(65, 'a'), why));
+    EXPECT_TRUE(ServiceRules::isLegalRacerName(std::string(64, 'a'), why));
+}
+
+TEST(ServiceRulesTest, StoredScoreIsMinusTenThousandTimesTheTime) {
+    EXPECT_EQ(ServiceRules::scoreOfTime(10.537f), -105370);
+    EXPECT_EQ(ServiceRules::scoreOfTime(9.999), -99990);
+    EXPECT_NEAR(ServiceRules::timeOfScore(-105370), 10.537, 1e-9);
+    // A better time is a higher score.
+    EXPECT_GT(ServiceRules::scoreOfTime(9.8), ServiceRules::scoreOfTime(9.9));
+}
+
+TEST(ServiceRulesTest, BoardsLabelsAndIdentifiers) {
+    EXPECT_EQ(ServiceRules::boardFromText("100m"), 1);
+    EXPECT_EQ(ServiceRules::boardFromText("60m"), 0);
+    EXPECT_EQ(ServiceRules::boardFromText("5"), 5);
+    EXPECT_EQ(ServiceRules::boardFromText("6"), -1);
+    EXPECT_EQ(ServiceRules::boardFromText("800m"), -1);
+    EXPECT_EQ(ServiceRules::boardLabel(ServiceRules::BEST_RACER_BOARD), "Total Score (Best Racer)");
+    EXPECT_TRUE(ServiceRules::isPlayerId("0123456789ABCDEF"));
+    EXPECT_FALSE(ServiceRules::isPlayerId("0123456789abcdef"));
+    EXPECT_FALSE(ServiceRules::isPlayerId("0123456789ABCDE*"));
+    EXPECT_FALSE(ServiceRules::isPlayerId("0123456789ABCDEF0"));
+    EXPECT_TRUE(ServiceRules::isLegalDate("2024-05-01"));
+    EXPECT_TRUE(ServiceRules::isLegalDate(""));
+    EXPECT_FALSE(ServiceRules::isLegalDate("2024-05-01 12:30"));
+    EXPECT_FALSE(ServiceRules::isLegalDate("1*2"));
+}
+
+}  // namespace

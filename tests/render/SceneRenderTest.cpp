@@ -1,0 +1,201 @@
+// The 3D pass drawn off-screen: materials, blending, queues, depth, layers, light,
+// shadows, fog, sky and render targets, each against a small scene that shows the fault.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+using engine::Color;
+using engine::Material;
+using engine::Vec3;
+using rendertest::near;
+
+namespace {
+
+const Color BACK(0.1f, 0.1f, 0.1f);
+const Color RED(0.9f, 0.1f, 0.1f);
+const Color BLUE(0.1f, 0.2f, 0.9f);
+
+class SceneRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!rendertest::renderer()) GTEST_SKIP() << "no OpenGL context on this machine";
+        world = std::make_unique<engine::World>();
+        // Full ambient, no light: flat colours that the checks can compare exactly.
+        engine::RenderSettings& rs = engine::RenderSettings::of(*world);
+        rs.ambientColor = Color(1.0f, 1.0f, 1.0f);
+        rs.ambientIntensity = 1.0f / 0.55f;  // the top of a box sees the full ambient only from above
+        camera = rendertest::mainCamera(*world, Vec3(0, 0, -10), Vec3(0, 0, 0), BACK)->getComponent<engine::Camera>();
+    }
+    std::shared_ptr<Material> unlit(const Color& c) {
+        auto m = std::make_shared<Material>("Flat", engine::Shader("Unlit/Color"));
+        m->setColor(c);
+        return m;
+    }
+    std::shared_ptr<Material> transparent(const Color& c, int queue = engine::Shader::RENDER_QUEUE_TRANSPARENT) {
+        auto m = unlit(c);
+        m->setFloat(Material::PROP_MODE, 2.0f);
+        m->setInt(Material::PROP_SRC_BLEND, int(engine::BlendFactor::SrcAlpha));
+        m->setInt(Material::PROP_DST_BLEND, int(engine::BlendFactor::OneMinusSrcAlpha));
+        m->setInt(Material::PROP_ZWRITE, 0);
+        m->setRenderQueue(queue);
+        return m;
+    }
+    rendertest::Picture shot(const std::string& name) { return rendertest::draw(*world, 160, 90, name); }
+    std::unique_ptr<engine::World> world;
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(SceneRender, OpaqueBoxCoversTheCentreAndTheClearColourTheRest) {
+    rendertest::box(*world, Vec3(0), Vec3(2), unlit(RED));
+    auto p = shot("opaque");
+    EXPECT_TRUE(near(p.at(80, 45), RED, 0.02f));
+    EXPECT_TRUE(near(p.at(3, 3), BACK, 0.02f));
+}
+
+TEST_F(SceneRender, NearerSurfaceWinsWhateverTheDrawOrder) {
+    rendertest::box(*world, Vec3(0, 0, -2), Vec3(1), unlit(RED), "Near");  // created first, nearer
+    rendertest::box(*world, Vec3(0, 0, 2), Vec3(4), unlit(BLUE), "Far");
+    auto p = shot("depth");
+    EXPECT_TRUE(near(p.at(80, 45), RED, 0.02f));
+    EXPECT_TRUE(near(p.at(80, 35), BLUE, 0.02f)) << "the far box shows around the near one";
+}
+
+TEST_F(SceneRender, TransparentSurfaceBlendsOverWhatIsBehind) {
+    rendertest::box(*world, Vec3(0, 0, 2), Vec3(6), unlit(RED), "Wall");
+    // One pane (surfaces are two-sided, so a closed box would blend twice).
+    rendertest::groundPlane(*world, Vec3(0, 0, -2), 1.0f, transparent(Color(0.1f, 0.2f, 0.9f, 0.5f)), "Glass")
+        ->transform()
+        .setRotation(engine::quatFromEuler(Vec3(-90, 0, 0)));
+    auto p = shot("blend");
+    const Color mix((0.9f + 0.1f) * 0.5f, (0.1f + 0.2f) * 0.5f, (0.1f + 0.9f) * 0.5f);
+    EXPECT_TRUE(near(p.at(80, 45), mix, 0.03f)) << p.at(80, 45).toHex();
+}
+
+TEST_F(SceneRender, TransparentQueuesDrawInQueueOrder) {
+    // Both half-transparent at the same place: the higher queue is drawn last, so its colour dominates.
+    rendertest::box(*world, Vec3(0, 0, 0), Vec3(2), transparent(Color(0.9f, 0.1f, 0.1f, 0.5f), 3001), "Late");
+    rendertest::box(*world, Vec3(0, 0, 0), Vec3(2), transparent(Color(0.1f, 0.2f, 0.9f, 0.5f), 3000), "Early");
+    auto p = shot("queues");
+    const Color c = p.at(80, 45);
+    EXPECT_GT(c.r, c.b) << c.toHex();
+}
+
+TEST_F(SceneRender, DrawOnTopShaderShowsThroughANearerWall) {
+    rendertest::box(*world, Vec3(0, 0, -3), Vec3(6), unlit(RED), "Wall");
+    auto onTop = std::make_shared<Material>("Marker", engine::Shader("Unlit/OnTop", 3100, true));
+    onTop->setColor(BLUE);
+    rendertest::box(*world, Vec3(0, 0, 2), Vec3(1), onTop, "Marker");
+    auto p = shot("ontop");
+    EXPECT_TRUE(near(p.at(80, 45), BLUE, 0.02f)) << p.at(80, 45).toHex();
+}
+
+TEST_F(SceneRender, CutOutDiscardsTexelsBelowTheThreshold) {
+    auto tex = std::make_shared<engine::Texture>("Half", 2, 1, Color(1, 1, 1, 1));
+    tex->setPixel(0, 0, Color(1, 1, 1, 0));  // left half clear
+    auto m = unlit(RED);
+    m->setMainTexture(tex);
+    m->setFloat(Material::PROP_MODE, 1.0f);
+    rendertest::groundPlane(*world, Vec3(0), 3.0f, m)->transform().setRotation(
+        engine::quatFromEuler(Vec3(-90, 0, 0)));
+    auto p = shot("cutout");
+    EXPECT_TRUE(near(p.at(60, 45), BACK, 0.03f) != near(p.at(100, 45), BACK, 0.03f))
+        << "one half is cut away, the other drawn";
+}
+
+TEST_F(SceneRender, CameraSeesOnlyTheLayersOfItsMask) {
+    engine::GameObject* b = rendertest::box(*world, Vec3(0), Vec3(2), unlit(RED));
+    b->getComponent<engine::MeshRenderer>()->layer = 5;
+    camera->cullingMask = ~(1u << 5);
+    EXPECT_TRUE(near(shot("layers").at(80, 45), BACK, 0.02f));
+}
+
+TEST_F(SceneRender, DirectionalLightBrightensFacesThatFaceIt) {
+    engine::RenderSettings::of(*world).ambientColor = Color(0.1f, 0.1f, 0.1f);
+    engine::RenderSettings::of(*world).ambientIntensity = 1.0f;
+    rendertest::box(*world, Vec3(0), Vec3(3), rendertest::flatMaterial(Color(1, 1, 1)));
+    engine::GameObject* light = rendertest::sun(*world, Vec3(0, 0, 1), 1.0f);  // onto the face we see
+    const Color lit = shot("light_front").at(80, 45);
+    light->transform().setRotation(engine::quatLookRotation(Vec3(0, 0, -1)));  // from behind the box
+    const Color dark = shot("light_back").at(80, 45);
+    EXPECT_GT(lit.r, dark.r + 0.5f) << lit.toHex() << " vs " << dark.toHex();
+}
+
+TEST_F(SceneRender, ShadowFallsOnTheGroundOnTheFarSideOfABox) {
+    engine::RenderSettings::of(*world).ambientColor = Color(0.2f, 0.2f, 0.2f);
+    engine::RenderSettings::of(*world).ambientIntensity = 1.0f;
+    camera->transform().setPosition(Vec3(0, 12, -6));
+    camera->transform().lookAt(Vec3(0, 0, 0));
+    rendertest::groundPlane(*world, Vec3(0), 20.0f, rendertest::flatMaterial(Color(1, 1, 1)));
+    rendertest::box(*world, Vec3(-3, 1, 0), Vec3(2), rendertest::flatMaterial(Color(1, 1, 1)));
+    rendertest::sun(*world, Vec3(1, -1, 0), 1.0f);  // travels +x: the shadow falls at x in (-2, 0)
+    auto p = rendertest::draw(*world, 320, 180, "shadow");
+    const Color shaded = rendertest::atWorld(p, *camera, Vec3(-1, 0, 0));
+    const Color free = rendertest::atWorld(p, *camera, Vec3(3, 0, 0));
+    const Color before = rendertest::atWorld(p, *camera, Vec3(-6, 0, 0));
+    EXPECT_GT(free.r, shaded.r + 0.25f) << free.toHex() << " vs " << shaded.toHex();
+    EXPECT_GT(before.r, shaded.r + 0.25f) << "the lit side of the box casts nothing";
+}
+
+TEST_F(SceneRender, FogFadesDistantSurfacesToTheFogColour) {
+    engine::RenderSettings& rs = engine::RenderSettings::of(*world);
+    rs.fog = true;
+    rs.fogColor = Color(0.0f, 1.0f, 0.0f);
+    rs.fogDensity = 0.05f;
+    rendertest::box(*world, Vec3(0, 0, 90), Vec3(40), unlit(RED));
+    const Color c = shot("fog").at(80, 45);
+    EXPECT_GT(c.g, 0.9f) << c.toHex();
+    EXPECT_LT(c.r, 0.1f) << c.toHex();
+}
+
+TEST_F(SceneRender, SkyClearShowsTheSkyMaterialsColourAboveTheHorizon) {
+    camera->clearMode = engine::Camera::ClearMode::Sky;
+    auto sky = std::make_shared<Material>("Sky", engine::Shader("Skybox", engine::Shader::RENDER_QUEUE_BACKGROUND));
+    sky->setColor(Color(0.2f, 0.4f, 0.9f));
+    engine::RenderSettings::of(*world).skyMaterial = sky;
+    engine::RenderSettings::of(*world).skyColor = engine::COLOR_WHITE;
+    camera->transform().lookAt(Vec3(0, 10, 0));  // straight up
+    const Color c = shot("sky").at(80, 45);
+    EXPECT_TRUE(near(c, Color(0.2f, 0.4f, 0.9f), 0.05f)) << c.toHex();
+}
+
+TEST_F(SceneRender, CameraWithATargetDrawsIntoItAndKeepsACpuCopy) {
+    rendertest::box(*world, Vec3(0), Vec3(2), unlit(RED));
+    engine::GameObject* o = world->createObject("Screen Camera");
+    o->transform().setPosition(Vec3(0, 0, -10));
+    auto* cam = o->addComponent<engine::Camera>();
+    cam->clearMode = engine::Camera::ClearMode::SolidColor;
+    cam->clearColor = Color(0, 1, 0);
+    cam->targetTexture = std::make_shared<engine::RenderTarget>("Big Screen", 64, 36);
+    auto p = shot("target");
+    EXPECT_TRUE(near(p.at(80, 45), RED, 0.02f)) << "the window still shows the main camera";
+    ASSERT_EQ(cam->targetTexture->cpuPixels().size(), size_t(64 * 36 * 4));
+    engine::Texture t;
+    ASSERT_TRUE(cam->targetTexture->copyTo(t));
+    EXPECT_TRUE(near(t.getPixel(32, 18), RED, 0.02f)) << "centre of the target";
+    EXPECT_TRUE(near(t.getPixel(1, 1), Color(0, 1, 0), 0.02f)) << "its clear colour";
+    const uint64_t rev = cam->targetTexture->revision();
+    shot("target2");
+    EXPECT_GT(cam->targetTexture->revision(), rev) << "refreshed every frame";
+}
+
+TEST_F(SceneRender, ReplacedMeshIsUploadedAgain) {
+    engine::GameObject* b = rendertest::box(*world, Vec3(0), Vec3(2), unlit(RED));
+    shot("mesh1");
+    auto* r = b->getComponent<engine::MeshRenderer>();
+    r->mesh = std::make_shared<engine::Mesh>(*r->mesh);
+    for (engine::Vec3& v : r->mesh->positions) v *= 0.2f;  // a much smaller box
+    EXPECT_TRUE(near(shot("mesh2").at(80, 20), BACK, 0.02f));
+}
+
+}  // namespace

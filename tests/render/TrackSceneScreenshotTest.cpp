@@ -1,0 +1,88 @@
+// Screenshots of the real Track scene, off-screen: the picture is not blank and its
+// regions have the colours the scene is made of. Tolerant by design: the stadium's look
+// changes as it is built, so the checks are about what must always hold.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/app/FrameDriver.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/race/RaceManager.h"
+#include "game/race/TipsManager.h"
+#include "game/scene/TrackGeometry.h"
+#include "game/scene/TrackScene.h"
+#include "game/shell/GlobalController.h"
+
+using engine::Color;
+using engine::Vec3;
+
+namespace {
+
+const Color TRACK(0.71f, 0.27f, 0.18f);  // #B5442F
+const Color GRASS(0.25f, 0.55f, 0.22f);
+
+class TrackSceneShot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!rendertest::renderer()) GTEST_SKIP() << "no OpenGL context on this machine";
+        prefs = engine::PrefStore::openTemporary();
+        world = std::make_unique<engine::World>(7);
+        driver = std::make_unique<engine::FrameDriver>(*world);
+        h = game::TrackScene::build(*world, prefs.get());
+        // A flat stand-in for the stadium, under the real scene's cameras and screens.
+        rendertest::groundPlane(*world, Vec3(0, -0.02f, 0), 600.0f, rendertest::flatMaterial(GRASS, "Grass"), "Grass");
+        rendertest::groundPlane(*world, game::TrackGeometry::curve1Centre() + Vec3(80, 0, -80), 40.0f,
+                                rendertest::flatMaterial(TRACK, "Track"), "Track Surface");
+        rendertest::sun(*world, Vec3(-0.4f, -1.0f, 0.3f), 1.1f);
+    }
+    std::unique_ptr<engine::PrefStore> prefs;
+    std::unique_ptr<engine::World> world;
+    std::unique_ptr<engine::FrameDriver> driver;
+    game::TrackScene::Handles h;
+};
+
+TEST_F(TrackSceneShot, RaceInProgressShowsGroundSkyAndInterface) {
+    driver->runFrames(30);
+    h.gc->selectedRaceEvent = game::RaceManager::RACE_EVENT_100M;
+    engine::GameObject* player = world->instantiate(*h.racerTemplate, h.rm->RacersBackEndParent);
+    player->setTag("Player (Back End)");
+    player->setActive(false);
+    auto* att = player->getComponent<game::PlayerAttributes>();
+    att->setInfo(game::PlayerAttributes::DEFAULT, "");
+    att->setStats(game::PlayerAttributes::DEFAULT);
+    att->setAnimations(game::PlayerAttributes::FROM_THIS);
+    att->personalBests->fill(-1.0f);
+    att->setPaths(game::PlayerAttributes::DEFAULT_PATH_LENGTH);
+    h.gc->racers_backEnd.push_back(player);
+    h.gc->loadBots(7);
+    h.gc->startRaceAsLive(true);
+    // A player closes a first-time tip at once.
+    ASSERT_TRUE(driver->runUntil(
+        [&] {
+            if (h.tips->isShowing) h.tips->hide();
+            return h.rm->raceStatus == game::RaceManager::STATUS_GO;
+        },
+        60 * 20));
+    driver->runFrames(120);
+    rendertest::Picture p = rendertest::draw(*world, 640, 360, "track_race");
+    ASSERT_EQ(p.rgba.size(), size_t(640 * 360 * 4));
+    EXPECT_GT(p.contrast(), 0.05f) << "the picture is not flat";
+    // The sky above, the ground below, the white race clock at the top centre.
+    const Color sky = p.mean(0.0f, 0.0f, 0.15f, 0.08f);
+    EXPECT_GT(sky.b, sky.r + 0.1f) << "sky " << sky.toHex();
+    const Color ground = p.mean(0.0f, 0.92f, 0.1f, 1.0f);
+    EXPECT_GT(ground.g, ground.b) << "ground " << ground.toHex();
+    EXPECT_GT(ground.g, ground.r) << "ground " << ground.toHex();
+    int white = 0;
+    for (int y = 18; y < 72; ++y)
+        for (int x = 250; x < 390; ++x) white += rendertest::near(p.at(x, y), engine::COLOR_WHITE, 0.1f);
+    EXPECT_GT(white, 100) << "the race clock's digits";
+    EXPECT_EQ(rendertest::renderer()->stats().missingGlyphs, 0);
+}
+
+}  // namespace
