@@ -15,8 +15,10 @@ void MusicManager::init(float vol, bool intro) {
     playlist.clear();
     playlist.reserve(remaining.size());
     for (size_t i = 0; !remaining.empty(); ++i) {
-        // The very first run always opens with the intro track.
-        size_t pick = i == 0 && intro ? 0 : size_t(world().random().range(0, int(remaining.size())));
+        // The very first run always opens with the intro track; the last one left needs no draw.
+        size_t pick = (i == 0 && intro) || remaining.size() == 1
+                          ? 0
+                          : size_t(world().random().range(0, int(remaining.size())));
         playlist.push_back(remaining[pick]);
         remaining.erase(remaining.begin() + long(pick));
     }

@@ -81,7 +81,8 @@ void RaceManager::updateSpeedometer() {
             speedText->color = engine::Color(1.0f, 1.0f - d, 1.0f - d, 1.0f);
         }
     } catch (const std::exception& e) {
-        engine::Log::write(e.what());
+        if (!speedometerErrorLogged) engine::Log::write(e.what());
+        speedometerErrorLogged = true;
     }
 }
 

@@ -86,6 +86,7 @@ std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& 
 
     fStart = userPB = cancelSaveGhost = playerFinished = racerPB = false;
     longRaceNoticeShown = false;
+    speedometerErrorLogged = false;
     raceTime = 0.0f;
     raceTick = 0;
     raceEvent = event;

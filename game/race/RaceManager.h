@@ -77,6 +77,7 @@ public:
     std::string raceEvent_string;   ///< "60m", "100m", "200m" or "400m"
     int focusIndex = 0;             ///< index into racers_laneOrder of the replay camera's racer
     bool longRaceNoticeShown = false;  ///< the 90 s notice was shown in this race
+    bool speedometerErrorLogged = false;  ///< the HUD's failure was logged once this race
 
     // Racers.
     engine::GameObject* player_backEnd = nullptr;

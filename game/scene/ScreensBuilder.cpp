@@ -14,6 +14,7 @@
 #include "game/race/RaceManager.h"
 #include "game/race/SplitsController.h"
 #include "game/race/TipsManager.h"
+#include "game/scene/MenuScreensBuilder.h"
 #include "game/scene/UiFactory.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/NotificationBlipController.h"
@@ -230,6 +231,7 @@ void ScreensBuilder::build(engine::World& world, TrackScene::Handles& h) {
     buildRaceOverlay(world, h, canvas);
     buildFinishScreen(world, h, canvas);
     buildCharacterCreator(world, h, canvas);
+    MenuScreensBuilder::build(world, h, canvas);
     buildWelcome(world, h, canvas);
     buildWindows(world, h, canvas);
 }

@@ -94,12 +94,17 @@ bool ScriptRunner::run(const std::string& rawLine) {
         world_->input().queueButton(which, false);
         frames(1);
     } else if (cmd == "type") {
-        std::string path;
-        if (!(in >> path)) return fail("type needs a path");
-        std::string text = rest();
-        engine::GameObject* o = control(path);
-        auto* field = o ? o->getComponent<engine::InputField>() : nullptr;
-        if (!field) return fail("no input field " + path);
+        // Paths hold spaces: the longest leading part that names an input field is the path.
+        std::string tail = rest();
+        engine::InputField* field = nullptr;
+        std::string text;
+        for (size_t cut = tail.size(); cut != std::string::npos && !field; cut = tail.rfind(' ', cut - 1)) {
+            engine::GameObject* o = control(tail.substr(0, cut));
+            if (o && (field = o->getComponent<engine::InputField>()))
+                text = cut < tail.size() ? tail.substr(cut + 1) : std::string();
+            if (cut == 0) break;
+        }
+        if (!field) return fail("no input field in: " + tail);
         field->setText(text);
         frames(1);
     } else if (cmd == "rhythm") {
