@@ -6,7 +6,6 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -16,6 +15,7 @@
 #include "server/PackageValidator.h"
 #include "server/PasswordHash.h"
 #include "server/RateLimiter.h"
+#include "server/RequestFields.h"
 
 namespace server {
 namespace {
@@ -51,70 +51,6 @@ std::string todayUtc() {
     return buf;
 }
 
-/// A request body's fields, read with checks that name the field.
-class Fields {
-public:
-    explicit Fields(const json& j) : j_(j) {}
-    /// False (with `error`) when a field is not in `allowed`.
-    bool onlyKnown(std::initializer_list<const char*> allowed, std::string& error) const {
-        for (auto it = j_.begin(); it != j_.end(); ++it) {
-            bool known = false;
-            for (const char* a : allowed) known = known || it.key() == a;
-            if (!known) {
-                error = "unknown field \"" + printable(it.key()) + "\"";
-                return false;
-            }
-        }
-        return true;
-    }
-    bool text(const char* name, bool required, std::string& out, std::string& error) const {
-        auto it = j_.find(name);
-        if (it == j_.end()) {
-            if (required) error = std::string("field \"") + name + "\" is missing";
-            return !required;
-        }
-        if (!it->is_string()) {
-            error = std::string("field \"") + name + "\" must be a text";
-            return false;
-        }
-        out = it->get<std::string>();
-        return true;
-    }
-    bool integer(const char* name, bool required, int64_t lo, int64_t hi, int64_t& out, std::string& error) const {
-        auto it = j_.find(name);
-        if (it == j_.end()) {
-            if (required) error = std::string("field \"") + name + "\" is missing";
-            return !required;
-        }
-        if (!it->is_number_integer() || it->get<int64_t>() < lo || it->get<int64_t>() > hi) {
-            error = std::string("field \"") + name + "\" must be an integer from " + std::to_string(lo) + " to " +
-                    std::to_string(hi);
-            return false;
-        }
-        out = it->get<int64_t>();
-        return true;
-    }
-    bool boolean(const char* name, bool& out, std::string& error) const {
-        auto it = j_.find(name);
-        if (it == j_.end()) return true;
-        if (!it->is_boolean()) {
-            error = std::string("field \"") + name + "\" must be true or false";
-            return false;
-        }
-        out = it->get<bool>();
-        return true;
-    }
-
-private:
-    // Field names come from strangers: keep log and reply lines plain and short.
-    static std::string printable(const std::string& s) {
-        std::string out;
-        for (char c : s.substr(0, 40)) out.push_back(ServiceRules::lettersDigitsSpaces(std::string(1, c)) ? c : '?');
-        return out;
-    }
-    const json& j_;
-};
-
 }  // namespace
 
 struct LeaderboardServer::Impl {
@@ -134,7 +70,7 @@ struct LeaderboardServer::Impl {
           perAddress(l.loginsPerSecond, l.loginBurst) {}
 
     /// A route body: the parsed request and the session's player (empty for login).
-    using Route = Reply (Impl::*)(const Fields& f, const std::string& player, const httplib::Request& req);
+    using Route = Reply (Impl::*)(const RequestFields& f, const std::string& player, const httplib::Request& req);
 
     void install() {
         const int threads = limits.threads > 0 ? limits.threads : 1;
@@ -208,7 +144,7 @@ struct LeaderboardServer::Impl {
             req.body, [](int depth, json::parse_event_t, json&) { return depth <= 2; }, false);
         if (parsed.is_discarded() || !parsed.is_object()) return refuse(400, "the body must be a JSON object");
         try {
-            return (this->*body)(Fields(parsed), player, req);
+            return (this->*body)(RequestFields(parsed), player, req);
         } catch (const std::exception& e) {
             engine::Log::write(std::string("leaderboard: request failed: ") + e.what());
             return refuse(500, "internal error");
@@ -234,7 +170,7 @@ struct LeaderboardServer::Impl {
     }
 
     /// The optional "player" field of a write names its owner: anyone else is refused.
-    static bool ownerOnly(const Fields& f, const std::string& player, Reply& denied) {
+    static bool ownerOnly(const RequestFields& f, const std::string& player, Reply& denied) {
         std::string named, error;
         if (!f.text("player", false, named, error)) {
             denied = refuse(400, error);
@@ -247,7 +183,7 @@ struct LeaderboardServer::Impl {
         return true;
     }
 
-    Reply login(const Fields& f, const std::string&, const httplib::Request&) {
+    Reply login(const RequestFields& f, const std::string&, const httplib::Request&) {
         std::string device, secret, error;
         if (!f.onlyKnown({"device", "secret"}, error) || !f.text("device", true, device, error) ||
             !f.text("secret", true, secret, error))
@@ -287,7 +223,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply displayName(const Fields& f, const std::string& player, const httplib::Request&) {
+    Reply displayName(const RequestFields& f, const std::string& player, const httplib::Request&) {
         std::string name, error;
         Reply denied;
         if (!f.onlyKnown({"player", "displayName"}, error) || !f.text("displayName", true, name, error))
@@ -300,7 +236,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply submit(const Fields& f, const std::string& player, const httplib::Request&) {
+    Reply submit(const RequestFields& f, const std::string& player, const httplib::Request&) {
         std::string package, date, error;
         Reply denied;
         if (!f.onlyKnown({"player", "package", "date"}, error) || !f.text("package", true, package, error) ||
@@ -335,14 +271,14 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    static bool readBoard(const Fields& f, int& board, std::string& error) {
+    static bool readBoard(const RequestFields& f, int& board, std::string& error) {
         int64_t b = 0;
         if (!f.integer("board", true, 0, ServiceRules::BOARD_COUNT - 1, b, error)) return false;
         board = static_cast<int>(b);
         return true;
     }
 
-    Reply page(const Fields& f, const std::string& player, const httplib::Request&) {
+    Reply page(const RequestFields& f, const std::string& player, const httplib::Request&) {
         std::string error;
         int board = 0;
         int64_t start = 0, count = 10;
@@ -365,7 +301,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply entry(const Fields& f, const std::string& player, const httplib::Request&) {
+    Reply entry(const RequestFields& f, const std::string& player, const httplib::Request&) {
         std::string error, of;
         int board = 0;
         bool withGhost = false;
@@ -386,7 +322,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply place(const Fields& f, const std::string& player, const httplib::Request&) {
+    Reply place(const RequestFields& f, const std::string& player, const httplib::Request&) {
         std::string error;
         int board = 0;
         if (!f.onlyKnown({"board"}, error) || !readBoard(f, board, error)) return refuse(400, error);
@@ -396,7 +332,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply userData(const Fields& f, const std::string& player, const httplib::Request&) {
+    Reply userData(const RequestFields& f, const std::string& player, const httplib::Request&) {
         std::string error;
         if (!f.onlyKnown({}, error)) return refuse(400, error);
         Reply r;

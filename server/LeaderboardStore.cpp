@@ -1,12 +1,12 @@
 #include "server/LeaderboardStore.h"
 
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "engine/core/Log.h"
 #include "game/leaderboard/ServiceRules.h"
+#include "server/SqlConnection.h"
+#include "server/SqlStatement.h"
 
 namespace server {
 namespace {
@@ -68,50 +68,6 @@ constexpr const char* SQL_PLACE =
 
 }  // namespace
 
-/// One SQLite connection with its prepared statements.
-struct LeaderboardStore::Connection {
-    sqlite3* db = nullptr;
-    std::map<const char*, sqlite3_stmt*> statements;  ///< prepared once per SQL text
-
-    ~Connection() {
-        for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
-        if (db) sqlite3_close(db);
-    }
-    void logError(const std::string& what) const {
-        engine::Log::write("leaderboard store: " + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
-    }
-    bool open(const std::string& path, std::string& error) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-            return false;
-        }
-        sqlite3_busy_timeout(db, 10000);
-        return true;
-    }
-    bool exec(const char* sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            logError(message ? message : "statement failed");
-            sqlite3_free(message);
-            return false;
-        }
-        return true;
-    }
-    sqlite3_stmt* prepare(const char* sql) {
-        auto it = statements.find(sql);
-        if (it != statements.end()) return it->second;
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-            logError("cannot prepare a statement");
-            return nullptr;
-        }
-        statements.emplace(sql, stmt);
-        return stmt;
-    }
-    int changes() const { return sqlite3_changes(db); }
-};
-
 /// The writer (exclusively) or a free reader, for the length of one call.
 class LeaderboardStore::Lease {
 public:
@@ -139,65 +95,13 @@ public:
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
-    Connection& operator*() const { return *c_; }
-    Connection* operator->() const { return c_; }
+    SqlConnection& operator*() const { return *c_; }
+    SqlConnection* operator->() const { return c_; }
 
 private:
     LeaderboardStore& store_;
     bool write_;
-    Connection* c_ = nullptr;
-};
-
-/// A cached prepared statement in use: binds by position, steps, resets when done.
-class LeaderboardStore::Statement {
-public:
-    Statement(Connection& c, const char* sql) : c_(c), stmt_(c.prepare(sql)) {}
-    ~Statement() {
-        if (stmt_) {
-            sqlite3_reset(stmt_);
-            sqlite3_clear_bindings(stmt_);
-        }
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(const std::string& v) {
-        if (stmt_) sqlite3_bind_text(stmt_, ++index_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement& bind(int64_t v) {
-        if (stmt_) sqlite3_bind_int64(stmt_, ++index_, v);
-        return *this;
-    }
-    Statement& bind(int v) { return bind(static_cast<int64_t>(v)); }
-    /// True with a row; false when done or on failure.
-    bool row() {
-        if (!stmt_) return false;
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) {
-            failed_ = true;
-            c_.logError("statement failed");
-        }
-        return false;
-    }
-    /// Runs a statement that returns no rows; true on success.
-    bool run() {
-        row();
-        return stmt_ && !failed_;
-    }
-    std::string text(int col) const {
-        const unsigned char* t = sqlite3_column_text(stmt_, col);
-        const int n = sqlite3_column_bytes(stmt_, col);
-        return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(n)) : std::string();
-    }
-    int64_t int64(int col) const { return sqlite3_column_int64(stmt_, col); }
-
-private:
-    Connection& c_;
-    sqlite3_stmt* stmt_;
-    int index_ = 0;
-    bool failed_ = false;
+    SqlConnection* c_ = nullptr;
 };
 
 LeaderboardStore::LeaderboardStore() = default;
@@ -219,18 +123,18 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::string& data
 LeaderboardStore::~LeaderboardStore() = default;
 
 bool LeaderboardStore::init(const std::string& path, int readers, std::string& error) {
-    writer_ = std::make_unique<Connection>();
+    writer_ = std::make_unique<SqlConnection>();
     if (!writer_->open(path, error)) return false;
     // An acknowledged submission must survive a crash or a power cut: WAL with full sync.
     if (!writer_->exec("PRAGMA journal_mode=WAL") || !writer_->exec("PRAGMA synchronous=FULL") ||
         !writer_->exec("PRAGMA foreign_keys=ON") || !writer_->exec(SCHEMA)) {
-        error = "cannot set up " + path + ": " + sqlite3_errmsg(writer_->db);
+        error = "cannot set up " + path + ": " + writer_->lastError();
         return false;
     }
     {
-        Statement version(*writer_, "SELECT version FROM schema_version");
+        SqlStatement version(*writer_, "SELECT version FROM schema_version");
         if (!version.row()) {
-            Statement insert(*writer_, "INSERT INTO schema_version (version) VALUES (?)");
+            SqlStatement insert(*writer_, "INSERT INTO schema_version (version) VALUES (?)");
             if (!insert.bind(SCHEMA_VERSION).run()) {
                 error = "cannot write the schema version of " + path;
                 return false;
@@ -242,7 +146,7 @@ bool LeaderboardStore::init(const std::string& path, int readers, std::string& e
         }
     }
     for (int i = 0; i < readers; ++i) {
-        auto reader = std::make_unique<Connection>();
+        auto reader = std::make_unique<SqlConnection>();
         if (!reader->open(path, error) || !reader->exec("PRAGMA query_only=ON")) {
             if (error.empty()) error = "cannot open a reader on " + path;
             return false;
@@ -255,7 +159,7 @@ bool LeaderboardStore::init(const std::string& path, int readers, std::string& e
 
 std::optional<DeviceRow> LeaderboardStore::findDevice(const std::string& deviceId) {
     Lease c(*this, false);
-    Statement q(*c, "SELECT player_id, secret_salt, secret_hash FROM players WHERE device_id = ?");
+    SqlStatement q(*c, "SELECT player_id, secret_salt, secret_hash FROM players WHERE device_id = ?");
     if (!q.bind(deviceId).row()) return std::nullopt;
     return DeviceRow{q.text(0), q.text(1), q.text(2)};
 }
@@ -264,7 +168,7 @@ bool LeaderboardStore::createPlayer(const std::string& playerId, const std::stri
                                     const std::string& salt, const std::string& secretHash,
                                     const std::string& displayName, int64_t now) {
     Lease c(*this, true);
-    Statement q(*c,
+    SqlStatement q(*c,
                 "INSERT INTO players (player_id, device_id, secret_salt, secret_hash, display_name, created_at) "
                 "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
     if (!q.bind(playerId).bind(deviceId).bind(salt).bind(secretHash).bind(displayName).bind(now).run()) return false;
@@ -273,48 +177,48 @@ bool LeaderboardStore::createPlayer(const std::string& playerId, const std::stri
 
 std::optional<PlayerRow> LeaderboardStore::player(const std::string& playerId) {
     Lease c(*this, false);
-    Statement q(*c, "SELECT player_id, display_name FROM players WHERE player_id = ?");
+    SqlStatement q(*c, "SELECT player_id, display_name FROM players WHERE player_id = ?");
     if (!q.bind(playerId).row()) return std::nullopt;
     return PlayerRow{q.text(0), q.text(1)};
 }
 
 bool LeaderboardStore::setDisplayName(const std::string& playerId, const std::string& displayName) {
     Lease c(*this, true);
-    Statement q(*c, "UPDATE players SET display_name = ? WHERE player_id = ?");
+    SqlStatement q(*c, "UPDATE players SET display_name = ? WHERE player_id = ?");
     if (!q.bind(displayName).bind(playerId).run()) return false;
     return c->changes() == 1;
 }
 
 int64_t LeaderboardStore::playerCount() {
     Lease c(*this, false);
-    Statement q(*c, "SELECT COUNT(*) FROM players");
+    SqlStatement q(*c, "SELECT COUNT(*) FROM players");
     return q.row() ? q.int64(0) : 0;
 }
 
 bool LeaderboardStore::createSession(const std::string& tokenHash, const std::string& playerId, int64_t expiresAt) {
     Lease c(*this, true);
-    Statement q(*c, "INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)");
+    SqlStatement q(*c, "INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)");
     return q.bind(tokenHash).bind(playerId).bind(expiresAt).run();
 }
 
 std::optional<std::string> LeaderboardStore::sessionPlayer(const std::string& tokenHash, int64_t now) {
     Lease c(*this, false);
-    Statement q(*c, "SELECT player_id FROM sessions WHERE token_hash = ? AND expires_at > ?");
+    SqlStatement q(*c, "SELECT player_id FROM sessions WHERE token_hash = ? AND expires_at > ?");
     if (!q.bind(tokenHash).bind(now).row()) return std::nullopt;
     return q.text(0);
 }
 
 int LeaderboardStore::deleteExpiredSessions(int64_t now) {
     Lease c(*this, true);
-    Statement q(*c, "DELETE FROM sessions WHERE expires_at <= ?");
+    SqlStatement q(*c, "DELETE FROM sessions WHERE expires_at <= ?");
     if (!q.bind(now).run()) return 0;
     return c->changes();
 }
 
-bool LeaderboardStore::raiseEntry(Connection& c, int board, const std::string& playerId, int64_t score,
+bool LeaderboardStore::raiseEntry(SqlConnection& c, int board, const std::string& playerId, int64_t score,
                                   const std::string& racerName, const std::string& racerData,
                                   const std::string& date, int64_t submissionId, bool& improved) {
-    Statement q(c,
+    SqlStatement q(c,
                 "INSERT INTO entries (board, player_id, score, racer_name, racer_data, date_text, submission_id) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?) "
                 "ON CONFLICT (board, player_id) DO UPDATE SET score = excluded.score, "
@@ -334,10 +238,10 @@ bool LeaderboardStore::submit(const Submission& s, SubmitResult& result) {
     bool ok = false;
     {
         // One writer at a time (the mutex), so the next id cannot be taken twice.
-        Statement next(*c, "SELECT COALESCE(MAX(submission_id), 0) + 1 FROM submissions");
+        SqlStatement next(*c, "SELECT COALESCE(MAX(submission_id), 0) + 1 FROM submissions");
         if (next.row()) {
             r.submissionId = next.int64(0);
-            Statement add(*c,
+            SqlStatement add(*c,
                           "INSERT INTO submissions (submission_id, player_id, race_event, time_score, user_score, "
                           "racer_score, received_at) VALUES (?, ?, ?, ?, ?, ?, ?)");
             ok = add.bind(r.submissionId)
@@ -379,7 +283,7 @@ std::vector<EntryRow> LeaderboardStore::page(int board, const std::string& frien
         "JOIN players p ON p.player_id = e.player_id WHERE e.board = ? "
         "AND (e.player_id = ? OR e.player_id IN (SELECT d.friend_id FROM downloads d WHERE d.player_id = ?)) "
         "ORDER BY e.score DESC, e.submission_id ASC LIMIT ? OFFSET ?";
-    Statement q(*c, friendsOf.empty() ? global : friends);
+    SqlStatement q(*c, friendsOf.empty() ? global : friends);
     q.bind(board);
     if (!friendsOf.empty()) q.bind(friendsOf).bind(friendsOf);
     q.bind(count).bind(start);
@@ -396,15 +300,15 @@ std::vector<EntryRow> LeaderboardStore::page(int board, const std::string& frien
     return rows;
 }
 
-int LeaderboardStore::placeOn(Connection& c, int board, int64_t score, int64_t submissionId) {
-    Statement q(c, SQL_PLACE);
+int LeaderboardStore::placeOn(SqlConnection& c, int board, int64_t score, int64_t submissionId) {
+    SqlStatement q(c, SQL_PLACE);
     if (!q.bind(board).bind(score).bind(score).bind(submissionId).row()) return 0;
     return static_cast<int>(q.int64(0));
 }
 
 std::optional<EntryRow> LeaderboardStore::entry(int board, const std::string& playerId, bool withRacerData) {
     Lease c(*this, false);
-    Statement q(*c,
+    SqlStatement q(*c,
                 "SELECT e.player_id, p.display_name, e.racer_name, e.date_text, e.score, e.submission_id, "
                 "e.racer_data FROM entries e JOIN players p ON p.player_id = e.player_id "
                 "WHERE e.board = ? AND e.player_id = ?");
@@ -424,27 +328,27 @@ std::optional<EntryRow> LeaderboardStore::entry(int board, const std::string& pl
 PlaceRow LeaderboardStore::place(int board, const std::string& playerId) {
     Lease c(*this, false);
     PlaceRow r;
-    Statement q(*c, "SELECT score, submission_id FROM entries WHERE board = ? AND player_id = ?");
+    SqlStatement q(*c, "SELECT score, submission_id FROM entries WHERE board = ? AND player_id = ?");
     if (q.bind(board).bind(playerId).row()) {
         r.hasEntry = true;
         r.score = q.int64(0);
         r.place = placeOn(*c, board, r.score, q.int64(1));
         return r;
     }
-    Statement n(*c, "SELECT COUNT(*) FROM entries WHERE board = ?");
+    SqlStatement n(*c, "SELECT COUNT(*) FROM entries WHERE board = ?");
     r.place = n.bind(board).row() ? static_cast<int>(n.int64(0)) : 0;
     return r;
 }
 
 int64_t LeaderboardStore::boardSize(int board) {
     Lease c(*this, false);
-    Statement q(*c, "SELECT COUNT(*) FROM entries WHERE board = ?");
+    SqlStatement q(*c, "SELECT COUNT(*) FROM entries WHERE board = ?");
     return q.bind(board).row() ? q.int64(0) : 0;
 }
 
 bool LeaderboardStore::recordDownload(const std::string& playerId, const std::string& friendId, int64_t now) {
     Lease c(*this, true);
-    Statement q(*c,
+    SqlStatement q(*c,
                 "INSERT INTO downloads (player_id, friend_id, first_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
     return q.bind(playerId).bind(friendId).bind(now).run();
 }
@@ -452,7 +356,7 @@ bool LeaderboardStore::recordDownload(const std::string& playerId, const std::st
 std::vector<std::string> LeaderboardStore::friendsOf(const std::string& playerId) {
     Lease c(*this, false);
     std::vector<std::string> ids;
-    Statement q(*c, "SELECT friend_id FROM downloads WHERE player_id = ? ORDER BY first_at, friend_id");
+    SqlStatement q(*c, "SELECT friend_id FROM downloads WHERE player_id = ? ORDER BY first_at, friend_id");
     q.bind(playerId);
     while (q.row()) ids.push_back(q.text(0));
     return ids;
@@ -461,7 +365,7 @@ std::vector<std::string> LeaderboardStore::friendsOf(const std::string& playerId
 std::map<std::string, std::string> LeaderboardStore::userData(const std::string& playerId) {
     Lease c(*this, false);
     std::map<std::string, std::string> data;
-    Statement q(*c, "SELECT board, score, racer_name, date_text, racer_data FROM entries WHERE player_id = ?");
+    SqlStatement q(*c, "SELECT board, score, racer_name, date_text, racer_data FROM entries WHERE player_id = ?");
     q.bind(playerId);
     while (q.row()) {
         const int board = static_cast<int>(q.int64(0));
@@ -484,7 +388,7 @@ std::map<std::string, std::string> LeaderboardStore::userData(const std::string&
 std::vector<SubmissionRow> LeaderboardStore::submissions(const std::string& playerId) {
     Lease c(*this, false);
     std::vector<SubmissionRow> rows;
-    Statement q(*c,
+    SqlStatement q(*c,
                 "SELECT submission_id, player_id, race_event, time_score, user_score, racer_score, received_at "
                 "FROM submissions WHERE player_id = ? ORDER BY submission_id");
     q.bind(playerId);

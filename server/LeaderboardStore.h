@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace server {
+
+class SqlConnection;
 
 /// A device account's stored credentials.
 struct DeviceRow {
@@ -143,20 +142,18 @@ public:
     std::vector<SubmissionRow> submissions(const std::string& playerId);
 
 private:
-    struct Connection;
     class Lease;
-    class Statement;
     LeaderboardStore();
     bool init(const std::string& path, int readers, std::string& error);
-    int placeOn(Connection& c, int board, int64_t score, int64_t submissionId);
-    bool raiseEntry(Connection& c, int board, const std::string& playerId, int64_t score,
+    int placeOn(SqlConnection& c, int board, int64_t score, int64_t submissionId);
+    bool raiseEntry(SqlConnection& c, int board, const std::string& playerId, int64_t score,
                     const std::string& racerName, const std::string& racerData, const std::string& date,
                     int64_t submissionId, bool& improved);
 
-    std::unique_ptr<Connection> writer_;  ///< every write, one at a time under writerMutex_
+    std::unique_ptr<SqlConnection> writer_;  ///< every write, one at a time under writerMutex_
     std::mutex writerMutex_;
-    std::vector<std::unique_ptr<Connection>> readers_;
-    std::vector<Connection*> freeReaders_;  ///< under poolMutex_
+    std::vector<std::unique_ptr<SqlConnection>> readers_;
+    std::vector<SqlConnection*> freeReaders_;  ///< under poolMutex_
     std::mutex poolMutex_;
     std::condition_variable readerFreed_;
 };

@@ -14,6 +14,7 @@ namespace server {
 /// when the flags do not.
 class ServerOptions {
 public:
+    /// What the program does: serve, print a board's top ten, or print the usage.
     enum class Command { Serve, Top, Help };
     /// Port when neither --port nor SPRINT_LEADERBOARD_PORT names one.
     static constexpr int DEFAULT_PORT = 8470;
@@ -23,11 +24,11 @@ public:
     static constexpr const char* DEFAULT_HOST = "127.0.0.1";
 
     Command command = Command::Serve;
-    std::string host = DEFAULT_HOST;
+    std::string host = DEFAULT_HOST;  ///< address to listen on
     int port = DEFAULT_PORT;  ///< 0: any free port (printed at start)
-    std::string dataDir = DEFAULT_DATA_DIR;
+    std::string dataDir = DEFAULT_DATA_DIR;  ///< folder of the database
     int board = -1;           ///< top: the board to print
-    ServerLimits limits;
+    ServerLimits limits;      ///< rate limits and threads of the service
 
     /// Reads `args` (without the program name); `env` looks up an environment variable
     /// (nullptr when unset). False with the reason in `error` on a bad or unknown flag.

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/attributes/PreviewRacerAnimation.h"
 #include "game/menus/DeleteDialogController.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/menus/TooltipController.h"
@@ -83,6 +84,8 @@ void SelectionButtonScript::toggle() {
             if (l.isPlayerList()) l.setPreviewRacer(id);
             selected = true;
         }
+        // New proportions: the preview's feet back on its stage.
+        if (l.pa) l.pa->resetPos();
     } else if (l.numSelected > l.minSelectable) {
         setColor("unselected");
         --l.numSelected;

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "game/attributes/PlayerAttributes.h"
+#include "game/attributes/PreviewRacerAnimation.h"
 #include "game/menus/DeleteDialogController.h"
 #include "game/menus/SelectionButtonScript.h"
 #include "game/menus/SetupManager.h"
@@ -158,13 +159,17 @@ void SelectionListScript::selectionChanged() {
         setup.botCount_max = 7 - numSelected;
         if (setup.botCount_max < setup.botCount) setup.incrementBotCount(setup.botCount_max - setup.botCount);
     }
-    if (previewRacer) previewRacer->setActive(numSelected != 0);
+    if (pa)
+        pa->setVisibility(numSelected != 0);
+    else if (previewRacer)
+        previewRacer->setActive(numSelected != 0);
 }
 
 void SelectionListScript::remapReferences(const engine::CloneMap& map) {
     map.remap(buttonTemplate);
     map.remap(grid);
     map.remap(previewRacer);
+    map.remap(pa);
     map.remap(deleteDialog);
     map.remap(ddc);
     map.remap(ttc);

@@ -16,7 +16,7 @@ class GlobalController;
 class SelectionButtonScript;
 class DeleteDialogController;
 class TooltipController;
-class PreviewAnimation;
+class PreviewRacerAnimation;
 
 /// A list of racer buttons on the setup screen: the player list (one selection, drives
 /// the preview) or the ghost list (up to seven selections, caps the bot counter).
@@ -38,7 +38,9 @@ public:
     /// The racer shown in the setup preview: shown exactly while something is selected.
     /// May be absent.
     engine::GameObject* previewRacer = nullptr;
-    PreviewAnimation* pa = nullptr;                 ///< may be absent
+    /// Places the preview on its stage (shown or out of view); may be absent, and then the
+    /// preview racer itself is shown or hidden.
+    PreviewRacerAnimation* pa = nullptr;
     engine::GameObject* deleteDialog = nullptr;     ///< may be absent
     DeleteDialogController* ddc = nullptr;          ///< may be absent: deletes then act at once
     TooltipController* ttc = nullptr;               ///< may be absent

@@ -68,7 +68,9 @@ TEST(Clothing, DefaultLookIsWhiteClothesOnTheBodyColourWithoutSleeve) {
         SCOPED_TRACE(article);
         EXPECT_EQ(*a.meshNumberOf(article), std::string(article) == "sleeve" ? 2 : 0);
         EXPECT_EQ(*a.materialNumberOf(article), 0);
-        if (std::string(article) != "dummy") EXPECT_EQ(*a.colorOf(article), (RGB{1.0f, 1.0f, 1.0f}));
+        if (std::string(article) != "dummy") {
+            EXPECT_EQ(*a.colorOf(article), (RGB{1.0f, 1.0f, 1.0f}));
+        }
     }
     EXPECT_EQ(a.dummyRGB, (RGB{0.62f, 0.5f, 0.25f}));
     EXPECT_EQ(a.smr_sleeve->sharedMesh->triangleCount(), 0u) << "the default look wears no arm sleeve";
@@ -110,7 +112,12 @@ TEST(Clothing, FromThisTwiceKeepsTheLookWithFreshMaterialCopies) {
     LooksTestWorld w;
     PlayerAttributes& a = *w.att;
     a.setClothing(PlayerAttributes::RANDOM);
-    const PlayerAttributes before = a;
+    std::vector<int> numbers;
+    std::vector<RGB> colors;
+    for (const char* article : ClothingManager::ARTICLES) {
+        numbers.push_back(*a.meshNumberOf(article));
+        colors.push_back(*a.colorOf(article));
+    }
     std::vector<std::shared_ptr<Material>> first, second;
     std::vector<std::shared_ptr<engine::Mesh>> meshes;
     a.setClothing(PlayerAttributes::FROM_THIS);
@@ -128,8 +135,8 @@ TEST(Clothing, FromThisTwiceKeepsTheLookWithFreshMaterialCopies) {
         EXPECT_EQ(second[i]->color(), first[i]->color());
         EXPECT_EQ(second[i]->name(), first[i]->name());
         EXPECT_EQ(smr->sharedMesh, meshes[i]);
-        EXPECT_EQ(*a.meshNumberOf(article), *const_cast<PlayerAttributes&>(before).meshNumberOf(article));
-        EXPECT_EQ(*a.colorOf(article), *const_cast<PlayerAttributes&>(before).colorOf(article));
+        EXPECT_EQ(*a.meshNumberOf(article), numbers[i]);
+        EXPECT_EQ(*a.colorOf(article), colors[i]);
     }
     expectApplied(w);
     // The old copies belong to nobody else: recolouring one leaves the racer's look alone.

@@ -1,0 +1,121 @@
+// The racer model's layer meshes: well formed, bound to the template's skeleton, sized like
+// a runner, and following the bones that carry them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "LooksTestWorld.h"
+#include "engine/render/Mesh.h"
+#include "game/assets/RacerModel.h"
+
+using engine::Vec3;
+using game::ClothingManager;
+using game::RacerModel;
+using sprint_test::LooksTestWorld;
+
+namespace {
+
+/// Which bones of the template's skeleton carry any weight of `mesh`.
+std::set<std::string> bonesUsed(const engine::Mesh& mesh, const engine::SkinnedMeshRenderer& smr) {
+    std::set<std::string> names;
+    for (const engine::BoneWeight& w : mesh.boneWeights)
+        for (int k = 0; k < 4; ++k)
+            if (w.weight[k] > 0.0f) names.insert(smr.bones[size_t(w.index[k])]->name());
+    return names;
+}
+
+}  // namespace
+
+TEST(RacerModel, EveryCatalogueMeshIsWellFormedAndBoundToTheSkeleton) {
+    LooksTestWorld w;
+    const size_t bones = w.att->smr_dummy->bones.size();
+    for (const char* article : ClothingManager::ARTICLES) {
+        for (const auto& mesh : *w.catalogue->meshList(article)) {
+            SCOPED_TRACE(mesh->name);
+            ASSERT_EQ(mesh->bindPoses.size(), bones);
+            ASSERT_EQ(mesh->normals.size(), mesh->positions.size());
+            ASSERT_EQ(mesh->uvs.size(), mesh->positions.size());
+            ASSERT_EQ(mesh->boneWeights.size(), mesh->positions.size());
+            ASSERT_EQ(mesh->indices.size() % 3, 0u);
+            for (uint32_t i : mesh->indices) ASSERT_LT(i, mesh->positions.size());
+            for (const engine::BoneWeight& bw : mesh->boneWeights) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_GE(bw.index[k], 0);
+                    ASSERT_LT(size_t(bw.index[k]), bones);
+                    sum += bw.weight[k];
+                }
+                ASSERT_NEAR(sum, 1.0f, 1e-5f);
+            }
+            for (const Vec3& n : mesh->normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+        }
+    }
+}
+
+TEST(RacerModel, AtRestTheSkinSitsWhereItWasModelledAndStandsLikeARunner) {
+    LooksTestWorld w;
+    w.att->setClothing(game::PlayerAttributes::DEFAULT);
+    engine::SkinnedMeshRenderer& body = *w.att->smr_dummy;
+    const std::vector<Vec3> skinned = body.skinnedPositions();
+    ASSERT_EQ(skinned.size(), body.sharedMesh->positions.size());
+    for (size_t i = 0; i < skinned.size(); ++i) ASSERT_NEAR(glm::length(skinned[i] - body.sharedMesh->positions[i]), 0.0f, 1e-4f);
+
+    // Stood upright (the set pose leans forward): soles on the ground, about 1.8 m tall.
+    w.att->torso->parent()->parent()->transform().setLocalEulerAngles(Vec3(360.0f - game::RacerTemplate::SPINE_PITCH, 0, 0));
+    float lo = 1e9f, hi = -1e9f;
+    for (const Vec3& p : body.skinnedPositions()) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    EXPECT_NEAR(lo, 0.0f, 0.05f) << "soles at the racer's origin";
+    EXPECT_GT(hi - lo, 3.4f);
+    EXPECT_LT(hi - lo, 3.9f);
+}
+
+TEST(RacerModel, PartsFollowTheirBones) {
+    LooksTestWorld w;
+    w.att->setClothing(game::PlayerAttributes::DEFAULT);
+    engine::SkinnedMeshRenderer& shoes = *w.att->smr_shoes;
+    const std::vector<Vec3> before = shoes.skinnedPositions();
+    // Swing the right thigh forward: the right shoe moves forward and up, the left stays.
+    w.att->thighRight->transform().setLocalEulerAngles(Vec3(300.0f, 0.0f, 0.0f));
+    const std::vector<Vec3> after = shoes.skinnedPositions();
+    float rightMoved = 0.0f, leftMoved = 0.0f;
+    for (size_t i = 0; i < before.size(); ++i) {
+        const float d = glm::length(after[i] - before[i]);
+        if (before[i].x > 0.0f) rightMoved = std::max(rightMoved, d);
+        else leftMoved = std::max(leftMoved, d);
+    }
+    EXPECT_GT(rightMoved, 1.0f);
+    EXPECT_LT(leftMoved, 1e-5f);
+}
+
+TEST(RacerModel, LongClothesReachTheLowerLimbsAndShortOnesDoNot) {
+    LooksTestWorld w;
+    const engine::SkinnedMeshRenderer& smr = *w.att->smr_dummy;
+    const auto topShort = bonesUsed(*w.catalogue->topMeshes[ClothingManager::SHORT_STYLE], smr);
+    const auto topLong = bonesUsed(*w.catalogue->topMeshes[ClothingManager::LONG_STYLE], smr);
+    EXPECT_FALSE(topShort.count("lowerArmRight"));
+    EXPECT_TRUE(topLong.count("lowerArmRight") && topLong.count("lowerArmLeft"));
+    const auto bottomsShort = bonesUsed(*w.catalogue->bottomsMeshes[ClothingManager::SHORT_STYLE], smr);
+    const auto bottomsLong = bonesUsed(*w.catalogue->bottomsMeshes[ClothingManager::LONG_STYLE], smr);
+    EXPECT_FALSE(bottomsShort.count("shinRight"));
+    EXPECT_TRUE(bottomsLong.count("shinRight") && bottomsLong.count("shinLeft"));
+
+    // The arm sleeves are one-sided; the favoured last entries are the bare ones.
+    const auto left = bonesUsed(*w.catalogue->sleeveMeshes[0], smr);
+    const auto right = bonesUsed(*w.catalogue->sleeveMeshes[1], smr);
+    EXPECT_TRUE(left.count("upperArmLeft") && !left.count("upperArmRight"));
+    EXPECT_TRUE(right.count("upperArmRight") && !right.count("upperArmLeft"));
+    for (const char* article : {"socks", "headband", "sleeve"}) {
+        SCOPED_TRACE(article);
+        EXPECT_EQ(w.catalogue->meshList(article)->back()->triangleCount(), 0u);
+    }
+}
+
+TEST(RacerModel, TheSkeletonIsReadByBoneName) {
+    LooksTestWorld w;
+    const RacerModel::Skeleton s = RacerModel::skeletonOf(*w.att->smr_top);
+    EXPECT_TRUE(s.complete());
+    EXPECT_EQ(w.att->smr_top->bones[size_t(s.head)], w.att->head);
+    EXPECT_EQ(w.att->smr_top->bones[size_t(s.footLeft)], w.att->footLeft);
+    EXPECT_NEAR(s.neckInTorso.y, w.att->neck->transform().localPosition().y, 1e-5f);
+    EXPECT_NEAR(s.kneeInThigh.y, w.att->shinRight->transform().localPosition().y, 1e-5f);
+}

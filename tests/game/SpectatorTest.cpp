@@ -1,0 +1,107 @@
+// Spectators start cheering after a random wait, once, and half of them turn to their mirror
+// image; racers play their own sounds by name.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/app/FrameDriver.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "game/racer/RacerAudio.h"
+#include "game/racer/SpectatorController.h"
+
+using engine::Vec3;
+using game::SpectatorController;
+
+namespace {
+
+struct Crowd {
+    engine::World world;
+    engine::FrameDriver driver{world};
+    std::vector<SpectatorController*> fans;
+
+    explicit Crowd(int count, uint64_t seed) : world(seed) {
+        for (int i = 0; i < count; ++i) {
+            engine::GameObject* o = world.createObject("Spectator");
+            o->transform().setLocalScale(Vec3(1.0f, 1.2f, 1.0f));
+            auto* fan = o->addComponent<SpectatorController>();
+            fan->animator = o->addComponent<engine::Animator>();
+            fans.push_back(fan);
+        }
+    }
+    static bool cheering(const SpectatorController* f) { return f->animator->getBool(SpectatorController::CHEER); }
+};
+
+}  // namespace
+
+TEST(Spectator, CheersOnceAfterARandomWaitAndIsMirroredAtMostOnce) {
+    Crowd crowd(1, 21);
+    SpectatorController* fan = crowd.fans[0];
+    ASSERT_TRUE(crowd.driver.runUntil([&] { return Crowd::cheering(fan); }, 60 * 60));
+    const Vec3 scale = fan->transform().localScale();
+    EXPECT_EQ(std::fabs(scale.x), 1.0f);
+    EXPECT_EQ(scale.y, 1.2f);
+    // Stopping the cheer from outside: the sequence is over and never sets it again or turns
+    // the figure a second time.
+    fan->animator->setBool(SpectatorController::CHEER, false);
+    const uint32_t next = engine::Random(crowd.world.random()).next();
+    crowd.driver.runFrames(600);
+    EXPECT_FALSE(Crowd::cheering(fan));
+    EXPECT_EQ(fan->transform().localScale(), scale);
+    EXPECT_EQ(crowd.world.random().next(), next) << "a spectator that cheers draws no more numbers";
+}
+
+TEST(Spectator, ACrowdStartsAtDifferentTimesAndHalfOfItIsMirrored) {
+    Crowd crowd(400, 4);
+    std::vector<int> startFrame(crowd.fans.size(), -1);
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        crowd.driver.runFrame();
+        for (size_t i = 0; i < crowd.fans.size(); ++i)
+            if (startFrame[i] < 0 && Crowd::cheering(crowd.fans[i])) startFrame[i] = frame;
+    }
+    int mirrored = 0;
+    double meanSeconds = 0.0;
+    std::set<int> distinct;
+    for (size_t i = 0; i < crowd.fans.size(); ++i) {
+        ASSERT_GE(startFrame[i], 0) << "every spectator cheers within half a minute";
+        const float sx = crowd.fans[i]->transform().localScale().x;
+        ASSERT_EQ(std::fabs(sx), 1.0f);
+        mirrored += sx < 0.0f;
+        meanSeconds += (startFrame[i] + 1) / 60.0 / double(crowd.fans.size());
+        distinct.insert(startFrame[i]);
+    }
+    // One chance in eleven every 0.1 s: about 1.1 s on average; the mirror is a coin toss.
+    EXPECT_NEAR(meanSeconds, 1.1, 0.25);
+    EXPECT_NEAR(mirrored / 400.0, 0.5, 0.08);
+    EXPECT_GT(distinct.size(), 20u);
+}
+
+TEST(RacerAudio, PlaysTheNamedSoundFromItsStartAndIgnoresOtherNames) {
+    engine::World world;
+    engine::AudioSystem::of(world).setBackend(std::make_unique<engine::SilentAudioBackend>());
+    engine::FrameDriver driver(world);
+    engine::GameObject* racer = world.createObject("Racer");
+    auto* audio = racer->addComponent<game::RacerAudio>();
+    engine::AudioSource** slots[] = {&audio->as_startingGun, &audio->as_blockRattle, &audio->as_blockExit,
+                                     &audio->as_footfall, &audio->as_wind};
+    const char* names[] = {"Starting Gun", "Block Rattle", "Block Exit", "Footfall", "Wind"};
+    for (engine::AudioSource** slot : slots) {
+        *slot = world.createObject("Sound", racer)->addComponent<engine::AudioSource>();
+        (*slot)->setClip(std::make_shared<engine::AudioClip>("clip", 2.0));
+    }
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(names[i]);
+        for (engine::AudioSource** slot : slots) (*slot)->stop();
+        audio->playSound(names[i]);
+        for (size_t k = 0; k < 5; ++k) EXPECT_EQ((*slots[k])->isPlaying(), k == i);
+        driver.runFrames(30);
+        EXPECT_GT((*slots[i])->time(), 0.3);
+        audio->playSound(names[i]);
+        EXPECT_EQ((*slots[i])->time(), 0.0) << "a sound playing starts over";
+    }
+    for (engine::AudioSource** slot : slots) (*slot)->stop();
+    for (const char* other : {"starting gun", "Gun", ""}) audio->playSound(other);
+    for (engine::AudioSource** slot : slots) EXPECT_FALSE((*slot)->isPlaying());
+}
