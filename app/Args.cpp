@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 Args::Args(int argc, char** argv, int first, const std::vector<std::string>& flags) {
     for (int i = first; i < argc; ++i) {
@@ -52,4 +53,10 @@ std::vector<std::string> Args::unknown(const std::vector<std::string>& known) co
     for (auto& [k, v] : values_)
         if (std::find(known.begin(), known.end(), k) == known.end()) out.push_back(k);
     return out;
+}
+
+std::string leaderboardUrl(const Args& args) {
+    if (args.has("leaderboard")) return args.get("leaderboard");
+    const char* env = std::getenv("SPRINT_LEADERBOARD_URL");
+    return env ? std::string(env) : std::string();
 }

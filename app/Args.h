@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+/// The leaderboard service's address: --leaderboard URL, else $SPRINT_LEADERBOARD_URL, else empty.
+std::string leaderboardUrl(const class Args& args);
+
 /// Command-line options of the form --name value or --flag, plus positional words.
 class Args {
 public:

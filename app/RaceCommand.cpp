@@ -15,7 +15,7 @@ int usage(const char* why) {
                  "sprint race: %s\n"
                  "usage: sprint race [--event 60m|100m|200m|400m] [--bots N] [--difficulty D] [--seed N]\n"
                  "                   [--player none|rhythm:HOLD:GAP|both|together:HOLD:GAP] [--reaction TICKS]\n"
-                 "                   [--false-start] [--telemetry FILE.csv] [--json]\n",
+                 "                   [--false-start] [--telemetry FILE.csv] [--json] [--leaderboard URL]\n",
                  why);
     return 2;
 }
@@ -52,7 +52,7 @@ bool parseRhythm(const std::string& text, const char* prefix, int& hold, int& ga
 int runRaceCommand(int argc, char** argv) {
     Args args(argc, argv, 2, {"json", "false-start"});
     const std::vector<std::string> known = {"event", "bots",      "difficulty", "seed", "player",
-                                            "reaction", "false-start", "telemetry", "json"};
+                                            "reaction", "false-start", "telemetry", "json", "leaderboard"};
     if (!args.unknown(known).empty()) return usage(("unknown option --" + args.unknown(known)[0]).c_str());
     game::RaceOptions o;
     o.event = eventFromName(args.get("event", "100m"));
@@ -79,6 +79,7 @@ int runRaceCommand(int argc, char** argv) {
         return usage("--player must be none, rhythm:HOLD:GAP, both or together:HOLD:GAP");
     }
     o.falseStart = args.has("false-start");
+    o.leaderboardUrl = leaderboardUrl(args);
     if (o.falseStart && !o.player) return usage("--false-start needs a --player");
     std::string telemetry = args.get("telemetry");
     o.telemetry = !telemetry.empty();

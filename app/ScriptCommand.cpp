@@ -47,7 +47,7 @@ int runScriptCommand(int argc, char** argv) {
     engine::Log::setQuiet(!args.has("verbose"));
     int failed = 0;
     {
-        game::ScriptRunner runner(*prefs, uint64_t(seed), std::cout);
+        game::ScriptRunner runner(*prefs, uint64_t(seed), std::cout, leaderboardUrl(args));
         runner.screenshot = [](engine::World& world, const std::string& path) {
             std::string error;
             bool ok = engine::Screenshot::capture(world, 1280, 720, path, &error);

@@ -78,7 +78,7 @@ int WindowedGame::run(const Options& o) {
     std::string audioNote;
     engine::AudioSystem::of(*world).setBackend(engine::SdlAudioBackend::open(&audioNote));
     engine::Log::write("audio: " + audioNote);
-    game::TrackScene::Handles h = game::TrackScene::build(*world, prefs.get());
+    game::TrackScene::Handles h = game::TrackScene::build(*world, prefs.get(), o.leaderboardUrl);
     renderer->installFontMetrics(*world);
 
     // The camera's start-up reads the screen resolution from here at the first frame.

@@ -15,6 +15,7 @@ public:
         std::string finalShot;     ///< when set, the last drawn frame is saved here as PNG
         bool hidden = false;       ///< open the window hidden (smoke tests)
         uint64_t seed = 0;         ///< the world's random seed; 0: from the clock
+        std::string leaderboardUrl;  ///< the leaderboard service; empty: the stored setting or offline
     };
     /// Exit code of run() when this machine has no display to open a window on.
     static constexpr int NO_DISPLAY = 3;

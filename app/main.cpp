@@ -42,13 +42,14 @@ int noDisplay() {
 
 int play(int argc, char** argv) {
     Args args(argc, argv, 1, {"hidden"});
-    const std::vector<std::string> known = {"data-dir", "frames", "final-shot", "hidden", "seed"};
+    const std::vector<std::string> known = {"data-dir", "frames", "final-shot", "hidden", "seed", "leaderboard"};
     if (!args.unknown(known).empty()) {
         std::fprintf(stderr, "sprint: unknown option --%s\n", args.unknown(known)[0].c_str());
         help();
         return 2;
     }
     WindowedGame::Options o;
+    o.leaderboardUrl = leaderboardUrl(args);
     std::string error;
     o.dataDir = DataDir::resolve(args.get("data-dir"), &error);
     if (o.dataDir.empty()) {

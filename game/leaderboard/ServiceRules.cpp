@@ -39,8 +39,23 @@ int64_t ServiceRules::scoreOfTime(double seconds) { return static_cast<int64_t>(
 double ServiceRules::timeOfScore(int64_t score) { return static_cast<double>(score) / -10000.0; }
 
 bool ServiceRules::lettersDigitsSpaces(std::string_view text) {
-    for (char c : text)
-        if (!isAsciiLetterOrDigit(c) && c != ' ') return false;
+    // ASCII letters, digits and spaces, and the CJK ideographs the game's own names use
+    // ("玩家"); nothing that could be a separator or markup.
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (!isAsciiLetterOrDigit(char(c)) && c != ' ') return false;
+            ++i;
+            continue;
+        }
+        if ((c & 0xF0) != 0xE0 || i + 2 >= text.size()) return false;
+        unsigned char c1 = static_cast<unsigned char>(text[i + 1]), c2 = static_cast<unsigned char>(text[i + 2]);
+        if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) return false;
+        unsigned cp = (unsigned(c & 0x0F) << 12) | (unsigned(c1 & 0x3F) << 6) | unsigned(c2 & 0x3F);
+        bool ideograph = (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF);
+        if (!ideograph) return false;
+        i += 3;
+    }
     return true;
 }
 

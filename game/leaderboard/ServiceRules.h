@@ -47,7 +47,7 @@ public:
     /// Seconds of a race board's stored score.
     static double timeOfScore(int64_t score);
 
-    /// Only ASCII letters, digits and spaces (an empty text passes).
+    /// Only ASCII letters, digits, spaces and CJK ideographs (an empty text passes).
     static bool lettersDigitsSpaces(std::string_view text);
     /// A display name: 1 to MAX_DISPLAY_NAME letters, digits and spaces, at least one of
     /// them a letter or digit. False with the reason in `error`.

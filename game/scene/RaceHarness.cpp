@@ -77,7 +77,7 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
     auto prefs = engine::PrefStore::openTemporary();
     auto world = std::make_unique<engine::World>(o.seed);
     engine::FrameDriver driver(*world);
-    TrackScene::Handles h = TrackScene::build(*world, prefs.get());
+    TrackScene::Handles h = TrackScene::build(*world, prefs.get(), o.leaderboardUrl);
     GlobalController& gc = *h.gc;
     RaceManager& rm = *h.rm;
 

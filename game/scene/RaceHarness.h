@@ -24,6 +24,7 @@ struct RaceOptions {
     bool telemetry = false;    ///< collect per-tick rows
     float maxRaceSeconds = 150.0f;  ///< give up after this much race time
     int framesPerCall = 1;     ///< frames the harness runs per call (must not change any result)
+    std::string leaderboardUrl;  ///< the leaderboard service; empty: offline
 };
 
 /// One racer's line of the outcome.

@@ -37,10 +37,11 @@ std::string shorten(const std::string& v) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(engine::PrefStore& prefs, uint64_t seed, std::ostream& out)
+ScriptRunner::ScriptRunner(engine::PrefStore& prefs, uint64_t seed, std::ostream& out,
+                           const std::string& leaderboardUrl)
     : prefs_(&prefs), out_(&out), world_(std::make_unique<engine::World>(seed)) {
     driver_ = std::make_unique<engine::FrameDriver>(*world_);
-    h_ = TrackScene::build(*world_, prefs_);
+    h_ = TrackScene::build(*world_, prefs_, leaderboardUrl);
 }
 
 ScriptRunner::~ScriptRunner() {

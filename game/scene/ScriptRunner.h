@@ -21,7 +21,7 @@ namespace game {
 class ScriptRunner {
 public:
     /// The game on `prefs` (which must outlive the runner), seeded with `seed`.
-    ScriptRunner(engine::PrefStore& prefs, uint64_t seed, std::ostream& out);
+    ScriptRunner(engine::PrefStore& prefs, uint64_t seed, std::ostream& out, const std::string& leaderboardUrl = "");
     ~ScriptRunner();
 
     /// Runs one command line; false (with a message on the stream) when it failed.

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
@@ -40,7 +41,8 @@ engine::AudioSource* effect(engine::World& w, GameObject* parent, const char* na
 
 }  // namespace
 
-TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* prefs) {
+TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* prefs,
+                                     const std::string& leaderboardUrl) {
     Handles h;
     engine::PhysicsWorld::of(world).setGravity(engine::Vec3(0.0f, -WORLD_GRAVITY, 0.0f));
 
@@ -56,6 +58,10 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     h.countdown = world.createObject("Countdown Controller", managers)->addComponent<CountdownController>();
     h.countdown->raceManager = h.rm;
     h.link = world.createObject("PlayFab Manager", managers)->addComponent<PlayFabManager>();
+    h.link->prefs = prefs;
+    h.link->serviceUrl = !leaderboardUrl.empty() ? leaderboardUrl
+                         : prefs                 ? prefs->getString("Leaderboard URL")
+                                                 : std::string();
     h.tips = world.createObject("Tips Manager", managers)->addComponent<TipsManager>();
     h.tips->gc = h.gc;
     h.countdown->tipsManager = h.tips;

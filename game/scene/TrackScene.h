@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace engine {
 class World;
@@ -35,8 +36,10 @@ public:
     };
 
     /// Builds the whole scene in `world`, keeping settings in `prefs` (which must
-    /// outlive the world). Start-up runs at the first frame.
-    static Handles build(engine::World& world, engine::PrefStore* prefs);
+    /// outlive the world). Start-up runs at the first frame. `leaderboardUrl` is the
+    /// leaderboard service's address; empty: the stored "Leaderboard URL", and without
+    /// one the game is offline.
+    static Handles build(engine::World& world, engine::PrefStore* prefs, const std::string& leaderboardUrl = "");
 };
 
 }  // namespace game
