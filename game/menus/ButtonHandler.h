@@ -30,6 +30,7 @@ public:
     /// A publisher button with nothing to do in this game.
     void OnClickAddDesk() {}
 
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

@@ -37,7 +37,9 @@ public:
     /// is on, and frees one character slot.
     void deleteRacer();
 
+    /// Closed before the first frame.
     void start() override;
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 };
 

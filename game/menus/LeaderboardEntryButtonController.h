@@ -44,6 +44,7 @@ public:
     /// The score's text as the entry shows it.
     static std::string scoreText(int raceEvent, float score);
 
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 };
 

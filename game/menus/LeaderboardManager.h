@@ -26,6 +26,7 @@ class TooltipController;
 /// without a login it shows the no-connection indicator.
 class LeaderboardManager : public engine::ComponentOf<LeaderboardManager> {
 public:
+    /// The two views: every player, or the user's friends.
     static constexpr int GLOBAL = 0;
     static constexpr int FRIENDS = 1;
     /// Places a page holds.
@@ -105,6 +106,7 @@ public:
     /// The entries shown, in page order.
     std::vector<LeaderboardEntryButtonController*> entries() const;
 
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

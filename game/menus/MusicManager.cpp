@@ -3,7 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Slider.h"
 #include "game/menus/AudioController.h"
 #include "game/shell/GlobalController.h"
@@ -24,6 +24,7 @@ void MusicManager::init(float vol, bool intro) {
     }
     trackIndex = -1;
     sound = true;
+    showAudioButton(true);
     setVolume(vol);
     if (audioSlider) audioSlider->setValueWithoutNotify(vol);
     play();
@@ -56,13 +57,18 @@ void MusicManager::toggleMusic() {
 void MusicManager::mute() {
     setVolume(0.0f);
     sound = false;
-    if (audioButtonImage) audioButtonImage->sprite = audio_off;
+    showAudioButton(false);
 }
 
 void MusicManager::unmute() {
     setVolumeFromSlider();
     sound = true;
-    if (audioButtonImage) audioButtonImage->sprite = audio_on;
+    showAudioButton(true);
+}
+
+void MusicManager::showAudioButton(bool on) {
+    if (audio_on) audio_on->setActive(on);
+    if (audio_off) audio_off->setActive(!on);
 }
 
 void MusicManager::setVolume(float v) {
@@ -77,7 +83,8 @@ void MusicManager::setVolumeFromSlider() {
 
 void MusicManager::remapReferences(const engine::CloneMap& map) {
     map.remap(audioButton);
-    map.remap(audioButtonImage);
+    map.remap(audio_on);
+    map.remap(audio_off);
     map.remap(audioSlider);
     map.remap(audio);
 }

@@ -10,7 +10,7 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 class Button;
-class Image;
+class GameObject;
 class Slider;
 }  // namespace engine
 
@@ -23,13 +23,11 @@ class GlobalController;
 /// the sound effects; it is stored under "Audio Volume".
 class MusicManager : public engine::ComponentOf<MusicManager> {
 public:
-    /// Sprite names of the audio button's two looks.
-    std::string audio_on = "audio_on";
-    std::string audio_off = "audio_off";
-
     GlobalController* gc = nullptr;          ///< scene; its audioController follows the volume
     engine::Button* audioButton = nullptr;   ///< scene: the mute button
-    engine::Image* audioButtonImage = nullptr;  ///< scene: shows audio_on or audio_off
+    /// The audio button's two looks (scene): exactly one is shown once the music started.
+    engine::GameObject* audio_on = nullptr;
+    engine::GameObject* audio_off = nullptr;
     engine::Slider* audioSlider = nullptr;   ///< scene: volume 0 to 1
     /// The music clips (scene), track 0 first.
     std::vector<std::shared_ptr<engine::AudioClip>> tracks;
@@ -48,6 +46,7 @@ public:
     void init(float vol, bool intro);
     /// Starts the playing sequence: every real second, the next track once the current one ended.
     void play();
+    /// The playing sequence; runs for the game's whole life.
     engine::Sequence playing();
     /// The next playlist entry (after the last, the first), played from its start.
     void nextTrack();
@@ -57,11 +56,14 @@ public:
     void mute();
     /// The slider's volume, the button shows audio_on.
     void unmute();
+    /// Shows audio_on (true) or audio_off.
+    void showAudioButton(bool on);
     /// Music at v, effects at 5 × v (each source capped at 1), v stored as "Audio Volume".
     void setVolume(float v);
     /// The slider's change.
     void setVolumeFromSlider();
 
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 };
 

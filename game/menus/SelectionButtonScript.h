@@ -19,10 +19,10 @@ public:
     /// The time shown for a racer without one in the event.
     static constexpr const char* NO_TIME_TEXT = "--";
 
-    SelectionListScript* list = nullptr;
-    bool selected = false;
-    std::string id;
-    std::string racerName;
+    SelectionListScript* list = nullptr;  ///< the list whose grid holds the button
+    bool selected = false;                ///< counted in the list's numSelected
+    std::string id;                       ///< the racer's identifier: its record's key
+    std::string racerName;                ///< from the stored record
     std::string displayName;  ///< the creating user's name: the second "_"-separated part of id
     std::string time;         ///< the stored personal-best field, as text
 
@@ -39,6 +39,7 @@ public:
     void setColor(const std::string& state);
     /// Pointer over the button: "设置者 " and the display name for 3 s in the list's tooltip.
     void showTooltip();
+    /// Pointer leaves: hides the list's tooltip.
     void hideTooltip();
     /// The delete control: asks the dialog, or deletes at once without one; the last
     /// button of a list with a dialog cannot be deleted.
@@ -48,6 +49,7 @@ public:
     /// The stored time as seconds; -1 when there is none or it does not read.
     float timeSeconds() const;
 
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 };
 

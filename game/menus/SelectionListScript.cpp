@@ -124,6 +124,8 @@ void SelectionListScript::setPreviewRacer(const std::string& id) {
     preview->copyAttributesFromOther(*loaded, "body proportions");
     preview->copyAttributesFromOther(*loaded, "clothing");
     preview->copyAttributesFromOther(*loaded, "stats");
+    preview->setClothing(PlayerAttributes::FROM_THIS);
+    preview->setBodyProportions(PlayerAttributes::FROM_THIS);
     preview->setStats(PlayerAttributes::FROM_THIS);
     world().destroy(loaded);
 }

@@ -29,10 +29,12 @@ public:
     engine::GameObject* grid = nullptr;             ///< scene: the buttons, in display order
     std::vector<std::string> buttonIDs;             ///< in order of addition
     std::vector<std::string> selectedButtonIDs;     ///< in order of selection
+    /// Most selections the list takes, and the fewest a deselection may leave.
     int maxSelectable = 1;
     int minSelectable = 0;
     /// Selected buttons; never above maxSelectable.
     int numSelected = 0;
+    /// A selection in a full list first deselects the most recent one.
     bool replaceLastSelection = true;
     std::string sourceMemory;                       ///< "PLAYABLE RACER IDS" or "SAVED RACER IDS"
     /// The racer shown in the setup preview: shown exactly while something is selected.
@@ -85,6 +87,7 @@ public:
     /// selections; the preview is shown exactly while something is selected.
     void selectionChanged();
 
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

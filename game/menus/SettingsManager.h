@@ -47,6 +47,7 @@ public:
     /// At start-up with the stored settings: bindings and their labels, the display
     /// mode's option (none when it matches no option) and the slider.
     void init(int l, int r, float camD, const std::string& displayMode);
+    /// Opens and closes the window.
     void show();
     void hide();
     /// A rebinding button (side 0 left, 1 right): reads the next key.
@@ -63,6 +64,7 @@ public:
     /// Stores the key bindings and the camera distance.
     void saveSettings();
 
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

@@ -62,6 +62,7 @@ public:
     /// Keeps the start control locked while there is no racer to run with, whatever a
     /// screen transition's unlock did.
     void lateUpdate() override;
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

@@ -56,6 +56,7 @@ public:
     void start() override;
     /// Places the tooltip at the pointer, kept inside the canvas.
     void update() override;
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 };
 

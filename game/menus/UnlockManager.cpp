@@ -261,10 +261,20 @@ void UnlockManager::unlockEvent(int raceEvent) {
     const char* key = nullptr;
     bool* flag = nullptr;
     switch (raceEvent) {
-        case E200: key = UNLOCKED_200M_KEY, flag = &unlocked_200m; break;
-        case E400: key = UNLOCKED_400M_KEY, flag = &unlocked_400m; break;
-        case E60: key = UNLOCKED_60M_KEY, flag = &unlocked_60m; break;
-        default: return;
+        case E200:
+            key = UNLOCKED_200M_KEY;
+            flag = &unlocked_200m;
+            break;
+        case E400:
+            key = UNLOCKED_400M_KEY;
+            flag = &unlocked_400m;
+            break;
+        case E60:
+            key = UNLOCKED_60M_KEY;
+            flag = &unlocked_60m;
+            break;
+        default:
+            return;
     }
     if (engine::Button* b = eventButton(raceEvent)) b->interactable = true;
     *flag = true;

@@ -117,6 +117,7 @@ public:
     /// Keeps locked event buttons and, without a free slot, the new-racer button not
     /// interactable, whatever a screen transition's unlock did.
     void lateUpdate() override;
+    /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "game/scene/MenuScreensBuilder.h"
 
+#include <functional>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -59,13 +60,52 @@ const Color TIP(0.08f, 0.08f, 0.1f, 0.9f);
 
 const char* const EVENT_LABELS[4] = {"60m", "100m", "200m", "400m"};
 
+/// The interface factory with every position naming the element's centre, measured from
+/// the parent's anchor point (the factory itself places the anchor-side corner or edge).
+class CentredUi {
+public:
+    explicit CentredUi(engine::World& w) : f_(w) {}
+    GameObject* fill(const std::string& name, GameObject* parent) { return f_.fill(name, parent); }
+    GameObject* rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size) {
+        return centred(f_.rect(name, parent, anchor, centre, size));
+    }
+    GameObject* panel(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size, Color color) {
+        return centred(f_.panel(name, parent, anchor, centre, size, color));
+    }
+    engine::Text* label(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size,
+                        const std::string& text, float fontSize, Color color) {
+        engine::Text* t = f_.label(name, parent, anchor, centre, size, text, fontSize, color);
+        centred(&t->gameObject());
+        return t;
+    }
+    engine::Image* image(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size,
+                         Color color) {
+        engine::Image* i = f_.image(name, parent, anchor, centre, size, color);
+        centred(&i->gameObject());
+        return i;
+    }
+    engine::Button* button(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size,
+                           const std::string& text, std::function<void()> onClick, bool primary = true) {
+        engine::Button* b = f_.button(name, parent, anchor, centre, size, text, std::move(onClick), primary);
+        centred(&b->gameObject());
+        return b;
+    }
+
+private:
+    static GameObject* centred(GameObject* o) {
+        o->getComponent<engine::RectLayout>()->pivot = Vec2(0.5f);
+        return o;
+    }
+    UiFactory f_;
+};
+
 /// Everything the parts of the menus share while they are built.
 struct Menus {
     Menus(engine::World& w, TrackScene::Handles& handles, GameObject* c) : world(w), h(handles), canvas(c), ui(w) {}
     engine::World& world;
     TrackScene::Handles& h;
     GameObject* canvas;
-    UiFactory ui;
+    CentredUi ui;
     GameObject* managers = nullptr;
     GameObject* templates = nullptr;
     UnlockManager* unlocks = nullptr;
@@ -228,10 +268,11 @@ GameObject* buildPreviewRacer(Menus& m, GameObject* setupScreen) {
     return preview;
 }
 
+/// A titled list panel: `titleY` and `panelY` are the centres' offsets from the anchor.
 void buildListColumn(Menus& m, GameObject* screen, SelectionListScript* list, const char* name, const char* title,
-                     Vec2 anchor, float x, float top, float height, GameObject* buttonTemplate) {
-    m.ui.label(std::string(name) + " Title", screen, anchor, Vec2(x, top - 30), Vec2(440, 50), title, 32.0f, WHITE);
-    GameObject* panel = m.ui.panel(name, screen, anchor, Vec2(x, top - 60 - height / 2), Vec2(460, height),
+                     Vec2 anchor, float x, float titleY, float panelY, float height, GameObject* buttonTemplate) {
+    m.ui.label(std::string(name) + " Title", screen, anchor, Vec2(x, titleY), Vec2(440, 50), title, 32.0f, WHITE);
+    GameObject* panel = m.ui.panel(name, screen, anchor, Vec2(x, panelY), Vec2(460, height),
                                    Color(1.0f, 1.0f, 1.0f, 0.55f));
     GameObject* grid = m.ui.fill("Grid", panel);
     auto* layout = grid->addComponent<engine::LayoutGroup>();
@@ -248,7 +289,7 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     SetupManager* setup = m.setup;
     UnlockManager* unlocks = m.unlocks;
     TooltipController* tip = m.tooltip;
-    UiFactory& ui = m.ui;
+    CentredUi& ui = m.ui;
     GameObject* screen = ui.fill("Setup Screen", m.canvas);
     gc->SetupScreen = screen;
 
@@ -274,7 +315,7 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     unlocks->eventSelect_400m = events[RaceManager::RACE_EVENT_400M];
 
     // Left: the new-racer button over the player list; right: the ghost list and the bots.
-    engine::Button* newRacer = ui.button("New Racer Button", screen, TOP_LEFT, Vec2(300, -245), Vec2(440, 80),
+    engine::Button* newRacer = ui.button("New Racer Button", screen, TOP_LEFT, Vec2(300, -235), Vec2(440, 80),
                                          "+ 新角色", [gc, unlocks] {
                                              if (unlocks->characterSlots > 0) gc->goCharacterCreatorScreen();
                                          });
@@ -283,22 +324,22 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     newRacer->pointerLeave.addListener([tip] { tip->hide(); });
     gc->newRacerButton = &newRacer->gameObject();
     unlocks->newRacer = newRacer;
-    buildListColumn(m, screen, m.players, "Player List", "选手", TOP_LEFT, 300, -290, 600, buttonTemplate);
-    buildListColumn(m, screen, m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -200, 500,
+    buildListColumn(m, screen, m.players, "Player List", "选手", TOP_LEFT, 300, -320, -630, 520, buttonTemplate);
+    buildListColumn(m, screen, m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -250, -540, 500,
                     buttonTemplate);
 
-    ui.label("Bots Title", screen, TOP_RIGHT, Vec2(-300, -790), Vec2(300, 44), "机器人", 30.0f, WHITE);
-    setup->botCountText = ui.label("Bots Count", screen, TOP_RIGHT, Vec2(-300, -850), Vec2(120, 70), "0", 48.0f, WHITE);
-    setFont(ui.button("Bots Minus", screen, TOP_RIGHT, Vec2(-430, -850), Vec2(90, 80), "-",
+    ui.label("Bots Title", screen, BOTTOM_RIGHT, Vec2(-580, 220), Vec2(180, 60), "机器人", 32.0f, WHITE);
+    setup->botCountText = ui.label("Bots Count", screen, BOTTOM_RIGHT, Vec2(-300, 220), Vec2(120, 70), "0", 48.0f, WHITE);
+    setFont(ui.button("Bots Minus", screen, BOTTOM_RIGHT, Vec2(-430, 220), Vec2(90, 80), "-",
                       [setup] { setup->incrementBotCount(-1); }, false),
             48.0f);
-    setFont(ui.button("Bots Plus", screen, TOP_RIGHT, Vec2(-170, -850), Vec2(90, 80), "+",
+    setFont(ui.button("Bots Plus", screen, BOTTOM_RIGHT, Vec2(-170, 220), Vec2(90, 80), "+",
                       [setup] { setup->incrementBotCount(1); }, false),
             48.0f);
 
     // The start: a clean roster, the chosen player and ghosts, the counter's bots.
     ButtonHandler* handler = m.buttons;
-    setup->startButton = ui.button("Start Button", screen, BOTTOM_RIGHT, Vec2(-240, 110), Vec2(380, 130), "开始比赛",
+    setup->startButton = ui.button("Start Button", screen, BOTTOM_RIGHT, Vec2(-240, 100), Vec2(380, 120), "开始比赛",
                                    [gc, setup, handler] {
                                        if (!setup->hasPlayableRacer()) return;
                                        // Bots are made now, so the clear has to come first and
@@ -324,11 +365,14 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     ui.button("Theme Next", screen, BOTTOM_LEFT, Vec2(820, 110), Vec2(80, 100), ">", [gc] {
         if (gc->environmentController) gc->environmentController->nextTheme();
     }, false);
-    engine::Button* musicButton = ui.button("Music Button", screen, BOTTOM_LEFT, Vec2(960, 110), Vec2(140, 100), "音乐",
+    engine::Button* musicButton = ui.button("Music Button", screen, BOTTOM_LEFT, Vec2(960, 110), Vec2(140, 100), "",
                                             [music] { music->toggleMusic(); }, false);
     music->audioButton = musicButton;
-    music->audioButtonImage = musicButton->gameObject().getComponent<engine::Image>();
-    music->audioButtonImage->sprite = music->audio_on;
+    music->audio_on = &ui.label("Audio On", &musicButton->gameObject(), CENTER, Vec2(0), Vec2(140, 100), "音乐 开",
+                                32.0f, BLUE)->gameObject();
+    music->audio_off = &ui.label("Audio Off", &musicButton->gameObject(), CENTER, Vec2(0), Vec2(140, 100), "音乐 关",
+                                 32.0f, MUTED)->gameObject();
+    music->audio_off->setActive(false);
     engine::Slider* volume = makeSlider(m, "Volume Slider", screen, BOTTOM_LEFT, Vec2(1200, 110), Vec2(280, 36), 0, 1);
     volume->onValueChanged.addListener([music](float) { music->setVolumeFromSlider(); });
     music->audioSlider = volume;
@@ -357,7 +401,7 @@ void buildStartScreen(Menus& m) {
 void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
     GlobalController* gc = m.h.gc;
     LeaderboardManager* lb = m.leaderboard;
-    UiFactory& ui = m.ui;
+    CentredUi& ui = m.ui;
     GameObject* screen = ui.fill("Leaderboard Screen", m.canvas);
     gc->LeaderboardScreen = screen;
     GameObject* card = ui.panel("Card", screen, CENTER, Vec2(0, -40), Vec2(1520, 900), CARD);
@@ -386,7 +430,7 @@ void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
     for (const auto& c : heads)
         ui.label(std::string("Column ") + c.text, screen, TOP, Vec2(c.x, -260), Vec2(300, 44), c.text, 28.0f, MUTED);
 
-    GameObject* grid = ui.rect("Entries", screen, CENTER, Vec2(0, -20), Vec2(1400, 640));
+    GameObject* grid = ui.rect("Entries", screen, CENTER, Vec2(0, -40), Vec2(1400, 600));
     auto* layout = grid->addComponent<engine::LayoutGroup>();
     layout->spacing = 4.0f;
     layout->childSize = Vec2(1400, 58);
@@ -417,7 +461,7 @@ void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
 
 void buildSettingsWindow(Menus& m) {
     SettingsManager* s = m.settings;
-    UiFactory& ui = m.ui;
+    CentredUi& ui = m.ui;
     GameObject* w = ui.panel("Settings Window", m.canvas, CENTER, Vec2(0, 0), Vec2(900, 720), CARD);
     m.windows.push_back(w);
     s->SettingsWindow = w;
@@ -450,7 +494,7 @@ void buildSettingsWindow(Menus& m) {
 
 void buildUnlockWindow(Menus& m) {
     UnlockManager* u = m.unlocks;
-    UiFactory& ui = m.ui;
+    CentredUi& ui = m.ui;
     GameObject* w = ui.panel("Unlock Window", m.canvas, CENTER, Vec2(0, 60), Vec2(960, 560), CARD);
     m.windows.push_back(w);
     u->UnlockWindow = w;
@@ -464,7 +508,7 @@ void buildUnlockWindow(Menus& m) {
 
 void buildDeleteDialog(Menus& m) {
     DeleteDialogController* d = m.dialog;
-    UiFactory& ui = m.ui;
+    CentredUi& ui = m.ui;
     GameObject* w = ui.panel("Delete Dialog", m.canvas, CENTER, Vec2(0, 0), Vec2(620, 340), CARD);
     m.windows.push_back(w);
     d->root = w;

@@ -231,8 +231,8 @@ void ScreensBuilder::build(engine::World& world, TrackScene::Handles& h) {
     buildRaceOverlay(world, h, canvas);
     buildFinishScreen(world, h, canvas);
     buildCharacterCreator(world, h, canvas);
-    MenuScreensBuilder::build(world, h, canvas);
     buildWelcome(world, h, canvas);
+    MenuScreensBuilder::build(world, h, canvas);
     buildWindows(world, h, canvas);
 }
 

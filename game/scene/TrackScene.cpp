@@ -123,7 +123,9 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     h.gc->audioController = h.audio;
     h.gc->playFabManager = h.link;
     h.gc->tipsManager = h.tips;
-    h.gc->overheadCamera = cameraObj;
+    // The race camera's own rig: shown with the countdown and race screens. The main
+    // camera itself stays on, so the stadium is behind every menu as well.
+    h.gc->overheadCamera = world.createObject("Race Camera Rig", cameraObj);
 
     ScreensBuilder::build(world, h);
     return h;

@@ -18,7 +18,6 @@
 #include "game/attributes/PlayerAttributes.h"
 #include "game/menus/SelectionButtonScript.h"
 #include "game/menus/SelectionListScript.h"
-#include "game/scene/MenuScreensBuilder.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/RacerRecord.h"
@@ -31,8 +30,6 @@ public:
     explicit MenuScene(engine::PrefStore& store, uint64_t seed = 7)
         : prefs(&store), world(std::make_unique<engine::World>(seed)), driver(*world) {
         h = game::TrackScene::build(*world, prefs);
-        // Until the screens builder calls the menus' builder itself.
-        if (!h.gc->setupManager) game::MenuScreensBuilder::build(*world, h, world->find("Canvas"));
         // Start-up ends with the fade to the empty screen; a second fade started during it
         // would fight it for the panel's opacity.
         driver.runUntil([this] { return h.gc->allowInput; }, 60);

@@ -7,7 +7,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/assets/MusicTracks.h"
 #include "game/assets/SoundEffects.h"
@@ -131,12 +130,14 @@ TEST(Music, MutingStoresZeroAndTheButtonShowsIt) {
         EXPECT_FALSE(m.sound);
         EXPECT_FLOAT_EQ(m.audio->volume(), 0.0f);
         EXPECT_FLOAT_EQ(store->getFloat("Audio Volume"), 0.0f);
-        EXPECT_EQ(m.audioButtonImage->sprite, m.audio_off);
+        EXPECT_TRUE(m.audio_off->activeSelf());
+        EXPECT_FALSE(m.audio_on->activeSelf());
         EXPECT_TRUE(m.audio->isPlaying()) << "a muted playlist keeps going";
         ASSERT_TRUE(s.click("Setup Screen/Music Button"));
         EXPECT_TRUE(m.sound);
         EXPECT_FLOAT_EQ(m.audio->volume(), 0.3f);
-        EXPECT_EQ(m.audioButtonImage->sprite, m.audio_on);
+        EXPECT_TRUE(m.audio_on->activeSelf());
+        EXPECT_FALSE(m.audio_off->activeSelf());
         ASSERT_TRUE(s.click("Setup Screen/Music Button"));
     }
     // Restarted while muted: silent, slider at 0, the button back on.
@@ -146,7 +147,8 @@ TEST(Music, MutingStoresZeroAndTheButtonShowsIt) {
     EXPECT_FLOAT_EQ(m.volume, 0.0f);
     EXPECT_FLOAT_EQ(m.audioSlider->value(), 0.0f);
     EXPECT_TRUE(m.sound);
-    EXPECT_EQ(m.audioButtonImage->sprite, m.audio_on);
+    EXPECT_TRUE(m.audio_on->activeSelf());
+    EXPECT_FALSE(m.audio_off->activeSelf());
 }
 
 TEST(MusicTracks, EachTrackIsWholeBarsAndLoopsWithoutASeam) {

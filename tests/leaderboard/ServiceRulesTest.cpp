@@ -27,7 +27,9 @@ const NameCase NAMES[] = {
     {"a#b", false, false},
     {"Robert'); DROP TABLE players;--", false, false},
     {"<color=red>x</color>", false, false},
-    {"\xe7\x8e\xa9\xe5\xae\xb6", false, false},  // non-Latin letters
+    {"\xe7\x8e\xa9\xe5\xae\xb6", true, true},    // CJK ideographs: the game's own default name
+    {"\xef\xbc\x9a", false, false},                // a full-width colon is no letter
+    {"\xe7\x8e", false, false},                    // a cut-off character
     {"tab\there", false, false},
     {"abcdefghijklmnopqrstuvwx", true, true},    // 24 characters
     {"abcdefghijklmnopqrstuvwxy", false, true},  // 25

@@ -1,0 +1,266 @@
+// The Track scene with its looks wired: stadium, catalogue, racer sounds, themes, big screen,
+// spectators, hurdles and the character creator's stage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/app/FrameDriver.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "game/assets/TrackMeshes.h"
+#include "game/attributes/ClothingManager.h"
+#include "game/attributes/ClothingPicker.h"
+#include "game/attributes/ColorPicker.h"
+#include "game/attributes/PlayerAttributes.h"
+#include "game/camera/BigScreenCameraController.h"
+#include "game/camera/DelayedCamera.h"
+#include "game/camera/EnvironmentController.h"
+#include "game/camera/EnvironmentThemes.h"
+#include "game/race/RaceManager.h"
+#include "game/racer/HurdleController.h"
+#include "game/racer/RacerAudio.h"
+#include "game/racer/SpectatorController.h"
+#include "game/scene/LooksWiring.h"
+#include "game/scene/TrackGeometry.h"
+#include "game/shell/GlobalController.h"
+
+using engine::GameObject;
+using engine::Vec3;
+using game::EnvironmentController;
+using game::LooksWiring;
+using game::PlayerAttributes;
+using game::TrackGeometry;
+
+namespace {
+
+struct WiredScene : ::testing::Test {
+    std::unique_ptr<engine::PrefStore> prefs = engine::PrefStore::openTemporary();
+    engine::World world{13};
+    game::TrackScene::Handles h;
+    LooksWiring::Looks looks;
+
+    void build() {
+        engine::Log::setQuiet(true);
+        h = game::TrackScene::build(world, prefs.get());
+        GameObject* bot = world.findIncludingInactive("Templates/Bot Template");
+        looks = LooksWiring::wireScene(world, h, bot, world.find("Main Camera"), prefs.get(), world.find("Managers"));
+    }
+    void SetUp() override { build(); }
+};
+
+float radiusFromCurveCentre(const Vec3& p) {
+    const Vec3 c = p.z > TrackGeometry::curve1Centre().z ? TrackGeometry::curve1Centre() : TrackGeometry::curve2Centre();
+    return std::hypot(p.x - c.x, p.z - c.z);
+}
+
+}  // namespace
+
+TEST_F(WiredScene, EveryRacerWearsTheCatalogueAndHasItsOwnSounds) {
+    GameObject* bot = world.findIncludingInactive("Templates/Bot Template");
+    for (GameObject* t : {h.racerTemplate, bot}) {
+        auto* att = t->getComponent<PlayerAttributes>();
+        EXPECT_EQ(att->clothingManager, looks.catalogue);
+        EXPECT_EQ(att->smr_top->sharedMesh, looks.catalogue->getMesh("top", 0)) << "the default look";
+        EXPECT_TRUE(t->getComponent<game::RacerAudio>());
+    }
+    GameObject* racer = world.instantiate(*h.racerTemplate, h.rm->RacersBackEndParent);
+    auto* audio = racer->getComponent<game::RacerAudio>();
+    auto* original = h.racerTemplate->getComponent<game::RacerAudio>();
+    for (const char* name : {"Starting Gun", "Block Rattle", "Block Exit", "Footfall", "Wind"}) {
+        SCOPED_TRACE(name);
+        engine::AudioSource* s = audio->sourceOf(name);
+        ASSERT_TRUE(s && s->clip() && s->clip()->hasSamples());
+        EXPECT_TRUE(s->gameObject().isChildOf(*racer)) << "a copy plays through its own sources";
+        EXPECT_NE(s, original->sourceOf(name));
+    }
+    // A bot from the template draws its own outfit from the same catalogue.
+    GameObject* b = h.gc->getRandomBot();
+    auto* att = b->getComponent<PlayerAttributes>();
+    att->setBodyProportions(PlayerAttributes::RANDOM);
+    att->setClothing(PlayerAttributes::RANDOM);
+    EXPECT_EQ(att->smr_shoes->sharedMesh, looks.catalogue->getMesh("shoes", att->shoesMeshNumber));
+}
+
+TEST_F(WiredScene, TheTrackIsLaidOutAsTheRaceRunsIt) {
+    // Lane lines sit on the lane boundaries: along the straights (and the extension) at a
+    // boundary's x, round the curves at a boundary's radius.
+    auto* lines = world.find("Stadium/Track Surface/Lane Lines")->getComponent<engine::MeshRenderer>();
+    auto onBoundary = [](float r) {
+        const float k = (r - TrackGeometry::INNER_RADIUS_M * 2.0f) / (TrackGeometry::LANE_WIDTH_M * 2.0f);
+        return std::fabs(k - std::round(k)) < 0.03f && k > -0.5f && k < 8.5f;
+    };
+    for (const Vec3& p : lines->mesh->positions) {
+        const bool straight = p.z >= TrackGeometry::curve2Centre().z && p.z <= TrackGeometry::curve1Centre().z;
+        ASSERT_TRUE(onBoundary(straight ? std::fabs(p.x) : radiusFromCurveCentre(p)) || onBoundary(p.x))
+            << p.x << " " << p.z;
+        ASSERT_NEAR(p.y, game::TrackMeshes::PAINT_HEIGHT, 1e-5f);
+    }
+    // Each lane's centre line round the loop is one lap of that lane.
+    for (int lane : {1, 4, 8}) {
+        std::vector<float> d;
+        game::TrackMeshes::loop(TrackGeometry::laneRadius(lane), 256, &d);
+        EXPECT_NEAR(d.back(), TrackGeometry::lapLengthM(lane) * 2.0f, 0.2f) << "the loop closes on itself";
+    }
+    auto* surface = world.find("Stadium/Track Surface/Running Surface")->getComponent<engine::MeshRenderer>();
+    EXPECT_EQ(surface->material(), looks.stadium.trackMaterial);
+    EXPECT_EQ(looks.environment.controller->trackMaterial, looks.stadium.trackMaterial);
+    // The 100 m start lies on the surface's extension.
+    const Vec3 start = TrackGeometry::eventStart(1, 8).position;
+    Vec3 lo, hi;
+    surface->mesh->bounds(lo, hi);
+    EXPECT_LT(lo.z, start.z - 5.0f);
+    EXPECT_GT(hi.x, start.x + 2.0f);
+    for (auto* list : {&h.rm->startingBlocks_60m, &h.rm->startingBlocks_400m})
+        for (GameObject* block : *list) EXPECT_TRUE(block->getComponent<engine::MeshRenderer>()->mesh);
+}
+
+TEST_F(WiredScene, HurdleRowsStandInEachLaneReadyButOff) {
+    GameObject* rows = looks.stadium.hurdles;
+    ASSERT_TRUE(rows);
+    EXPECT_FALSE(rows->activeSelf()) << "no event has hurdles: the rows wait switched off";
+    ASSERT_EQ(rows->children().size(), size_t(TrackGeometry::LANES));
+    for (int lane = 1; lane <= TrackGeometry::LANES; ++lane) {
+        GameObject* row = rows->findChild("Lane " + std::to_string(lane));
+        ASSERT_TRUE(row);
+        ASSERT_EQ(row->children().size(), 10u);
+        const Vec3 start = TrackGeometry::eventStart(1, lane).position;
+        for (size_t i = 0; i < row->children().size(); ++i) {
+            GameObject* hurdle = row->children()[i];
+            const Vec3 p = hurdle->transform().position();
+            EXPECT_NEAR(p.x, TrackGeometry::laneRadius(lane), 1e-3f);
+            EXPECT_NEAR((p.z - start.z) / 2.0f, 13.0f + 8.5f * float(i), 1e-3f);
+            auto* hc = hurdle->getComponent<game::HurdleController>();
+            ASSERT_TRUE(hc && hc->barCollider && hc->stickCollider_left && hc->stickCollider_right);
+            EXPECT_EQ(&hc->barCollider->gameObject(), hurdle) << "contacts reach the controller";
+        }
+    }
+}
+
+TEST_F(WiredScene, ThemesRecolourTheTrackMoveTheSunAndRainOnlyWhenOvercast) {
+    EnvironmentController& env = *looks.environment.controller;
+    EXPECT_EQ(h.gc->environmentController, &env);
+    ASSERT_EQ(env.themeCount(), 5);
+    EXPECT_EQ(env.currentTheme, EnvironmentController::SUNNY);
+    EXPECT_FALSE(prefs->hasKey("Theme")) << "building the scene stores nothing";
+    for (int theme = 0; theme < 5; ++theme) {
+        env.setTheme(theme);
+        EXPECT_EQ(looks.stadium.trackMaterial->color(), env.trackColors[size_t(theme)]);
+        EXPECT_EQ(looks.environment.sun->intensity(), env.lightIntensities[size_t(theme)]);
+        EXPECT_EQ(looks.environment.rain->isPlaying(), theme == EnvironmentController::OVERCAST);
+    }
+    EXPECT_TRUE(looks.environment.rain->gameObject().isChildOf(*world.find("Main Camera")));
+}
+
+TEST(WiredSceneTheme, TheStoredThemeShowsFromTheStart) {
+    auto prefs = engine::PrefStore::openTemporary();
+    prefs->setInt("Theme", EnvironmentController::OVERCAST);
+    engine::World world(2);
+    game::TrackScene::Handles h = game::TrackScene::build(world, prefs.get());
+    LooksWiring::Looks l = LooksWiring::wireScene(world, h, nullptr, world.find("Main Camera"), prefs.get(), nullptr);
+    EXPECT_EQ(l.environment.controller->currentTheme, EnvironmentController::OVERCAST);
+    EXPECT_EQ(l.stadium.trackMaterial->color(), game::EnvironmentThemes::looks()[2].track);
+    EXPECT_TRUE(l.environment.rain->isPlaying());
+    EXPECT_EQ(engine::RenderSettings::of(world).skyMaterial, l.environment.controller->skyboxMaterials[2]);
+}
+
+TEST_F(WiredScene, TheBigScreenShowsTheDelayedPictureOfACameraThatFollowsThePlayer) {
+    LooksWiring::BigScreen& b = looks.bigScreen;
+    ASSERT_TRUE(b.camera && b.follow && b.delayed);
+    EXPECT_EQ(b.delayed->renderCamera, b.camera);
+    EXPECT_EQ(b.delayed->screenMaterial, looks.stadium.bigScreenMaterial);
+    EXPECT_EQ(looks.stadium.bigScreen->getComponent<engine::MeshRenderer>()->material(), looks.stadium.bigScreenMaterial);
+    engine::FrameDriver driver(world);
+    driver.runFrames(2);
+    ASSERT_TRUE(b.camera->targetTexture);
+    EXPECT_EQ(b.camera->targetTexture->width(), LooksWiring::BIG_SCREEN_WIDTH);
+    EXPECT_EQ(b.delayed->frames.size(), size_t(LooksWiring::BIG_SCREEN_FRAMES));
+    // A picture in the target reaches the screen once it is half a second old.
+    std::vector<uint8_t> red(size_t(LooksWiring::BIG_SCREEN_WIDTH * LooksWiring::BIG_SCREEN_HEIGHT) * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    ASSERT_TRUE(b.camera->targetTexture->setCpuPixels(red));
+    driver.runFrames(40);
+    ASSERT_TRUE(looks.stadium.bigScreenMaterial->mainTexture());
+    EXPECT_EQ(looks.stadium.bigScreenMaterial->mainTexture()->getPixel(5, 5), engine::Color(1, 0, 0, 1));
+
+    GameObject* player = world.createObject("Player");
+    player->transform().setPosition(TrackGeometry::eventStart(1, 3).position);
+    h.rm->player = player;
+    h.rm->raceStatus = game::RaceManager::STATUS_GO;
+    EXPECT_EQ(b.follow->raceManager, h.rm);
+    for (int i = 0; i < 30; ++i) b.follow->turn(1.0f / 60.0f);
+    const Vec3 toPlayer = engine::vecNormalized(player->transform().position() - b.camera->transform().position());
+    EXPECT_GT(glm::dot(b.camera->transform().forward(), toPlayer), 0.999f);
+}
+
+TEST_F(WiredScene, TheCrowdCheers) {
+    const auto& fans = looks.stadium.spectators;
+    ASSERT_EQ(fans.size(), size_t(2 * game::StadiumBuilder::FIGURE_ROWS * game::StadiumBuilder::FIGURES_PER_ROW));
+    engine::FrameDriver driver(world);
+    auto cheering = [&] {
+        size_t n = 0;
+        for (auto* f : fans) n += f->animator->getBool(game::SpectatorController::CHEER);
+        return n;
+    };
+    ASSERT_TRUE(driver.runUntil([&] { return cheering() == fans.size(); }, 60 * 20));
+    driver.runFrames(20);
+    // Cheering shows: arms are up and bodies jump.
+    int armsUp = 0;
+    for (auto* f : fans) {
+        GameObject* arm = f->gameObject().findChild("Body/Arm Right");
+        armsUp += arm->transform().up().y < 0.0f;  // the arm hangs along -up: up points down when raised
+    }
+    EXPECT_GT(armsUp, int(fans.size()) * 3 / 4);
+}
+
+TEST_F(WiredScene, TheCreatorStageShowsAStillPreviewOnItsPlatform) {
+    const auto& c = looks.creator;
+    ASSERT_TRUE(c.previewRacer);
+    EXPECT_EQ(h.gc->previewRacer_creation, c.previewRacer);
+    EXPECT_EQ(h.gc->previewCamera_creation, c.cameraObject);
+    EXPECT_FALSE(c.cameraObject->activeSelf()) << "the creator's camera waits for its screen";
+    for (auto* rb : c.previewRacer->getComponentsInChildren<engine::RigidBody>(true)) EXPECT_FALSE(rb->enabled());
+    for (auto* col : c.previewRacer->getComponentsInChildren<engine::Collider>(true)) EXPECT_FALSE(col->enabled());
+    auto* att = c.previewRacer->getComponent<PlayerAttributes>();
+    EXPECT_EQ(att->clothingManager, looks.catalogue);
+    EXPECT_EQ(c.clothingPicker->att, att);
+
+    // Feet on the visible platform top, also after a new random body.
+    auto soleY = [&] {
+        float lo = 1e9f;
+        for (const Vec3& p : att->smr_shoes->skinnedPositions()) lo = std::min(lo, p.y);
+        return lo;
+    };
+    const float top = c.platform->transform().position().y + game::CreatorStageBuilder::PLATFORM_HEIGHT;
+    EXPECT_NEAR(soleY(), top, 0.05f);
+    c.clothingPicker->cycleMesh("dummy");
+    c.clothingPicker->previewResetPos();
+    EXPECT_NEAR(soleY(), top, 0.08f);
+
+    // The clothing palette, seen through the creator's camera, colours the chosen layer.
+    engine::FrameDriver driver(world);
+    c.cameraObject->setActive(true);
+    c.colorPicker->openColorPicker("clothing_0");
+    c.colorPicker->setSelectedArticle("top");
+    driver.runFrame();
+    const Vec3 centre = c.colorPicker->clothingTextureObject->transform().position();
+    const Vec3 s = c.camera->worldToScreenPoint(centre, c.colorPicker->viewport);
+    EXPECT_GT(s.x, 0.0f);
+    EXPECT_LT(s.x, 960.0f) << "in the left half, clear of the creator's card";
+    ASSERT_TRUE(c.colorPicker->pickAt(engine::Vec2(s.x, s.y)));
+    EXPECT_EQ(att->smr_top->material()->color(), engine::Color(c.colorPicker->selectedColor.r,
+                                                                c.colorPicker->selectedColor.g,
+                                                                c.colorPicker->selectedColor.b, 1.0f));
+}
