@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextSplit.h"
 #include "engine/core/NumberFormat.h"
 #include "game/leaderboard/LeaderboardClient.h"
 #include "game/leaderboard/ServiceCodec.h"
@@ -18,16 +19,6 @@ using Auth = LeaderboardClient::Auth;
 
 void say(const std::string& line) { engine::Log::write("leaderboard link: " + line); }
 
-std::vector<std::string> splitAll(const std::string& text, char sep) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == sep)
-            parts.emplace_back();
-        else
-            parts.back().push_back(c);
-    }
-    return parts;
-}
 
 }  // namespace
 
@@ -106,7 +97,7 @@ void PlayFabManager::sendEnded(bool accepted) {
 void PlayFabManager::sendLeaderboard(const std::string& packagedData) {
     leaderboardSent = false;
     leaderboardSendFailure = false;
-    const std::vector<std::string> f = splitAll(packagedData, '#');
+    const std::vector<std::string> f = engine::splitText(packagedData, '#');
     int raceEvent = 0, userTotal = 0, racerTotal = 0;
     float best = 0.0f;
     const bool readable = f.size() == 6 && engine::parseInt(f[0], raceEvent) && engine::parseFloat(f[1], best) &&

@@ -1,6 +1,7 @@
 #include "game/menus/LeaderboardManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TextSplit.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/GameObject.h"
@@ -19,16 +20,6 @@ namespace game {
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == sep)
-            parts.emplace_back();
-        else
-            parts.back().push_back(c);
-    }
-    return parts;
-}
 
 void setActive(engine::GameObject* o, bool active) {
     if (o) o->setActive(active);
@@ -164,9 +155,9 @@ engine::Sequence LeaderboardManager::initLeaderboard(int raceEvent, int page) {
     if (l->leaderboardGetError && !l->leaderboardLoaded) {
         setActive(noConnectionIndicator, true);
     } else {
-        std::vector<std::string> pieces = split(l->leaderboardString, ':');
+        std::vector<std::string> pieces = engine::splitText(l->leaderboardString, ':');
         entriesOnPage = int(pieces.size());
-        for (size_t i = 0; i + 1 < pieces.size(); ++i) addEntry(raceEvent, split(pieces[i], '*'));
+        for (size_t i = 0; i + 1 < pieces.size(); ++i) addEntry(raceEvent, engine::splitText(pieces[i], '*'));
     }
     l->leaderboardLoaded = false;
     enableEventButtons();

@@ -89,8 +89,8 @@ void main() {
         float ndl = max(dot(n, -uLightDir), 0.0);
         float sh = (uShadows == 1 && ndl > 0.0) ? shadowFactor(n) : 1.0;
         vec3 h = normalize(v - uLightDir);
-        float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * step(0.0, ndl);
-        color = base.rgb * (ambient + uLightColor * ndl * sh) + uLightColor * spec * sh;
+        float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.12 * step(0.0, ndl);
+        color = base.rgb * (ambient + uLightColor * ndl * sh) + uLightColor * specular * sh;
     }
     if (uFog == 1) {
         float d = length(uCameraPos - vWorld) * uFogDensity;
