@@ -15,7 +15,7 @@ constexpr float TWO_PI = 2.0f * engine::PI;
 uint32_t MeshBuilder::vertex(const Vec3& p, const Vec3& n, const Vec2& uv) {
     mesh_.positions.push_back(Vec3(transform_ * engine::Vec4(p, 1.0f)));
     mesh_.normals.push_back(engine::vecNormalized(glm::mat3(glm::transpose(glm::inverse(transform_))) * n));
-    mesh_.uvs.push_back(uv);
+    mesh_.uvs.push_back(hasSolidUv_ ? solidUv_ : uv);
     return uint32_t(mesh_.positions.size() - 1);
 }
 

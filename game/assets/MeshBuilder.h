@@ -16,6 +16,13 @@ public:
     /// Places every part added from now on (points and normals); identity at first.
     void setTransform(const engine::Mat4& m) { transform_ = m; }
     const engine::Mat4& transform() const { return transform_; }
+    /// Gives every vertex added from now on texture coordinate `uv` (one texel of an atlas
+    /// colours a whole part); clearSolidUv goes back to each part's own mapping.
+    void setSolidUv(const engine::Vec2& uv) {
+        solidUv_ = uv;
+        hasSolidUv_ = true;
+    }
+    void clearSolidUv() { hasSolidUv_ = false; }
 
     /// A quad a, b, c, d (in order round its edge) facing `normal`; uvs at the corners.
     void quad(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c, const engine::Vec3& d,
@@ -45,6 +52,8 @@ private:
     uint32_t vertex(const engine::Vec3& p, const engine::Vec3& n, const engine::Vec2& uv);
 
     engine::Mat4 transform_{1.0f};
+    engine::Vec2 solidUv_{0.0f};
+    bool hasSolidUv_ = false;
     engine::Mesh mesh_;
 };
 

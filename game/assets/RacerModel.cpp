@@ -33,8 +33,8 @@ struct ProfilePoint {
     float y, rx, rz;
 };
 constexpr ProfilePoint TORSO[] = {{-0.36f, 0.17f, 0.13f}, {-0.26f, 0.27f, 0.17f}, {-0.08f, 0.30f, 0.18f},
-                                  {0.22f, 0.26f, 0.16f},  {0.52f, 0.30f, 0.19f},  {0.76f, 0.35f, 0.19f},
-                                  {0.88f, 0.28f, 0.15f},  {0.96f, 0.11f, 0.09f}};
+                                  {0.22f, 0.26f, 0.16f},  {0.52f, 0.31f, 0.19f},  {0.74f, 0.37f, 0.19f},
+                                  {0.86f, 0.36f, 0.16f},  {0.93f, 0.24f, 0.12f},  {0.97f, 0.11f, 0.09f}};
 
 // Limb profiles along their tube (t from the tube's start to its end).
 const std::vector<Ring> UPPER_ARM = {{0.0f, 0.095f, 0.095f}, {0.1f, 0.1f, 0.1f}, {0.55f, 0.088f, 0.092f},
@@ -124,7 +124,7 @@ public:
         b_.ellipsoid(s_.head, HEAD_CENTRE, HEAD_RADII + Vec3(grow));
         if (grow == SKIN) {
             b_.ellipsoid(s_.head, Vec3(0.0f, 0.16f, 0.235f), Vec3(0.035f, 0.05f, 0.045f));
-            for (float side : {1.0f, -1.0f}) b_.ellipsoid(s_.head, Vec3(0.19f * side, 0.19f, 0.0f), Vec3(0.03f, 0.06f, 0.045f));
+            for (float side : {1.0f, -1.0f}) b_.ellipsoid(s_.head, Vec3(0.185f * side, 0.19f, 0.0f), Vec3(0.022f, 0.05f, 0.035f));
         }
     }
 
@@ -150,7 +150,7 @@ public:
         const int lower = right ? s_.lowerArmRight : s_.lowerArmLeft;
         const Vec3 elbow = s_.elbowInUpperArm;
         const Vec3 dir = engine::vecNormalized(elbow);
-        if (upper >= 0 && shoulder) b_.ellipsoid(upper, Vec3(0.0f), Vec3(0.11f + grow));
+        if (upper >= 0 && shoulder) b_.ellipsoid(upper, Vec3(0.0f, -0.02f, 0.0f), Vec3(0.1f + grow));
         if (upper >= 0 && from < 1.0f)
             limb(upper, -dir * 0.06f, elbow, UPPER_ARM, from, std::min(to, 1.0f), grow, lower, from > 0.0f, to < 1.0f);
         const Vec3 wrist = dir * (engine::vecLength(elbow) * 0.83f);

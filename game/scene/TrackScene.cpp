@@ -15,6 +15,7 @@
 #include "game/race/RaceManager.h"
 #include "game/race/SplitsController.h"
 #include "game/race/TipsManager.h"
+#include "game/scene/LooksWiring.h"
 #include "game/scene/RacerTemplate.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/scene/TrackBuilder.h"
@@ -127,6 +128,8 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     // camera itself stays on, so the stadium is behind every menu as well.
     h.gc->overheadCamera = world.createObject("Race Camera Rig", cameraObj);
 
+    // Stadium, clothing catalogue, racer sounds, themes, big screen, creator stage.
+    LooksWiring::wireScene(world, h, botTemplate, prefs, managers);
     ScreensBuilder::build(world, h);
     return h;
 }

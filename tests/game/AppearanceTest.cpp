@@ -6,6 +6,7 @@
 #include <set>
 
 #include "LooksTestWorld.h"
+#include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 
 using engine::Material;
@@ -168,6 +169,7 @@ TEST(Clothing, AnIndexTheCatalogueLacksLeavesThatLayerBare) {
 }
 
 TEST(Clothing, WithoutCatalogueRandomKeepsTheDataAndNothingIsApplied) {
+    engine::Log::setQuiet(true);
     LooksTestWorld w;
     PlayerAttributes& a = *w.att;
     a.clothingManager = nullptr;

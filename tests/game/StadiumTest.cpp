@@ -24,6 +24,7 @@
 #include "game/attributes/ClothingManager.h"
 #include "game/attributes/ClothingPicker.h"
 #include "game/attributes/ColorPicker.h"
+#include "game/attributes/PreviewRacerAnimation.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/camera/BigScreenCameraController.h"
 #include "game/camera/DelayedCamera.h"
@@ -46,19 +47,57 @@ using game::TrackGeometry;
 
 namespace {
 
+/// The looks of a built Track scene, found where the wiring put them; a scene built without
+/// them gets them wired here.
+LooksWiring::Looks looksOf(engine::World& world, game::TrackScene::Handles& h, engine::PrefStore* prefs) {
+    GameObject* bot = world.findIncludingInactive("Templates/Bot Template");
+    GameObject* stadium = world.find("Stadium");
+    if (!stadium) return LooksWiring::wireScene(world, h, bot, prefs, world.find("Managers"));
+    LooksWiring::Looks l;
+    l.stadium.root = stadium;
+    l.stadium.trackMaterial =
+        world.find("Stadium/Track Surface/Running Surface")->getComponent<engine::MeshRenderer>()->material();
+    l.stadium.bigScreen = world.find("Stadium/Big Screen/Picture");
+    l.stadium.bigScreenMaterial = l.stadium.bigScreen->getComponent<engine::MeshRenderer>()->material();
+    l.stadium.hurdles = world.findIncludingInactive("Stadium/Hurdles 100m");
+    l.stadium.spectators = stadium->getComponentsInChildren<game::SpectatorController>();
+    l.catalogue = h.racerTemplate->getComponent<PlayerAttributes>()->clothingManager;
+    l.environment.controller = h.gc->environmentController;
+    l.environment.sun = l.environment.controller->light;
+    l.environment.rain = l.environment.controller->rainParticles;
+    GameObject* bigCam = world.find("Stadium/Big Screen Camera");
+    l.bigScreen.camera = bigCam->getComponent<engine::Camera>();
+    l.bigScreen.follow = bigCam->getComponent<game::BigScreenCameraController>();
+    l.bigScreen.delayed = bigCam->getComponent<game::DelayedCamera>();
+    GameObject* stage = world.find("Creator Stage");
+    l.creator.root = stage;
+    l.creator.previewRacer = h.gc->previewRacer_creation;
+    l.creator.cameraObject = h.gc->previewCamera_creation;
+    l.creator.camera = l.creator.cameraObject->getComponent<engine::Camera>();
+    l.creator.platform = stage->findChild("Platform");
+    GameObject* controls = stage->findChild("Creator Controls");
+    l.creator.placement = controls->getComponent<game::PreviewRacerAnimation>();
+    l.creator.clothingPicker = controls->getComponent<game::ClothingPicker>();
+    l.creator.colorPicker = controls->getComponent<game::ColorPicker>();
+    l.creator.skinPanel = l.creator.colorPicker->colorPicker_skin;
+    l.creator.clothingPanel = l.creator.colorPicker->colorPicker_clothing;
+    return l;
+}
+
 struct WiredScene : ::testing::Test {
     std::unique_ptr<engine::PrefStore> prefs = engine::PrefStore::openTemporary();
     engine::World world{13};
     game::TrackScene::Handles h;
     LooksWiring::Looks looks;
 
-    void build() {
+    void SetUp() override {
         engine::Log::setQuiet(true);
         h = game::TrackScene::build(world, prefs.get());
-        GameObject* bot = world.findIncludingInactive("Templates/Bot Template");
-        looks = LooksWiring::wireScene(world, h, bot, world.find("Main Camera"), prefs.get(), world.find("Managers"));
+        looks = looksOf(world, h, prefs.get());
+        int stadiums = 0;
+        for (GameObject* r : world.roots()) stadiums += r->name() == "Stadium";
+        ASSERT_EQ(stadiums, 1) << "the looks are wired once";
     }
-    void SetUp() override { build(); }
 };
 
 float radiusFromCurveCentre(const Vec3& p) {
@@ -114,6 +153,22 @@ TEST_F(WiredScene, TheTrackIsLaidOutAsTheRaceRunsIt) {
         game::TrackMeshes::loop(TrackGeometry::laneRadius(lane), 256, &d);
         EXPECT_NEAR(d.back(), TrackGeometry::lapLengthM(lane) * 2.0f, 0.2f) << "the loop closes on itself";
     }
+    // Every event's start line in every lane, and a number behind the sprint starts.
+    auto* markings = world.find("Stadium/Track Surface/Markings")->getComponent<engine::MeshRenderer>();
+    auto* numbers = world.find("Stadium/Track Surface/Lane Numbers")->getComponent<engine::MeshRenderer>();
+    auto paintedNear = [](const engine::Mesh& m, const Vec3& at, float within) {
+        for (const Vec3& p : m.positions)
+            if (std::hypot(p.x - at.x, p.z - at.z) < within) return true;
+        return false;
+    };
+    for (int e = 0; e < 4; ++e)
+        for (int lane = 1; lane <= TrackGeometry::LANES; ++lane) {
+            const game::LanePoint s = TrackGeometry::eventStart(e, lane);
+            EXPECT_TRUE(paintedNear(*markings->mesh, s.position, 1.5f)) << e << " " << lane;  // half a lane and a little
+            if (e < 2) {
+                EXPECT_TRUE(paintedNear(*numbers->mesh, s.position - s.forward * 2.0f, 1.0f)) << lane;
+            }
+        }
     auto* surface = world.find("Stadium/Track Surface/Running Surface")->getComponent<engine::MeshRenderer>();
     EXPECT_EQ(surface->material(), looks.stadium.trackMaterial);
     EXPECT_EQ(looks.environment.controller->trackMaterial, looks.stadium.trackMaterial);
@@ -161,7 +216,13 @@ TEST_F(WiredScene, ThemesRecolourTheTrackMoveTheSunAndRainOnlyWhenOvercast) {
         EXPECT_EQ(looks.environment.sun->intensity(), env.lightIntensities[size_t(theme)]);
         EXPECT_EQ(looks.environment.rain->isPlaying(), theme == EnvironmentController::OVERCAST);
     }
-    EXPECT_TRUE(looks.environment.rain->gameObject().isChildOf(*world.find("Main Camera")));
+    // Screen changes hide the race camera; the rain lives elsewhere and keeps falling.
+    env.setTheme(EnvironmentController::OVERCAST);
+    GameObject* raceCamera = world.find("Main Camera");
+    raceCamera->setActive(false);
+    raceCamera->setActive(true);
+    EXPECT_TRUE(looks.environment.rain->isPlaying());
+    EXPECT_EQ(looks.environment.rain->gameObject().name(), "Rain") << "the renderer showers it round the viewer by name";
 }
 
 TEST(WiredSceneTheme, TheStoredThemeShowsFromTheStart) {
@@ -169,7 +230,7 @@ TEST(WiredSceneTheme, TheStoredThemeShowsFromTheStart) {
     prefs->setInt("Theme", EnvironmentController::OVERCAST);
     engine::World world(2);
     game::TrackScene::Handles h = game::TrackScene::build(world, prefs.get());
-    LooksWiring::Looks l = LooksWiring::wireScene(world, h, nullptr, world.find("Main Camera"), prefs.get(), nullptr);
+    LooksWiring::Looks l = looksOf(world, h, prefs.get());
     EXPECT_EQ(l.environment.controller->currentTheme, EnvironmentController::OVERCAST);
     EXPECT_EQ(l.stadium.trackMaterial->color(), game::EnvironmentThemes::looks()[2].track);
     EXPECT_TRUE(l.environment.rain->isPlaying());

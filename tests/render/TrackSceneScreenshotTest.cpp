@@ -1,3 +1,4 @@
+#include <algorithm>
 // Screenshots of the real Track scene, off-screen: the picture is not blank and its
 // regions have the colours the scene is made of. Tolerant by design: the stadium's look
 // changes as it is built, so the checks are about what must always hold.
@@ -76,8 +77,8 @@ TEST_F(TrackSceneShot, RaceInProgressShowsGroundSkyAndInterface) {
     const Color sky = p.mean(0.0f, 0.0f, 0.15f, 0.08f);
     EXPECT_GT(sky.b, sky.r + 0.1f) << "sky " << sky.toHex();
     const Color ground = p.mean(0.0f, 0.92f, 0.1f, 1.0f);
-    EXPECT_GT(ground.g, ground.b) << "ground " << ground.toHex();
-    EXPECT_GT(ground.g, ground.r) << "ground " << ground.toHex();
+    // The red track or the green infield, never the sky.
+    EXPECT_GT(std::max(ground.r, ground.g), ground.b + 0.1f) << "ground " << ground.toHex();
     int white = 0;
     for (int y = 18; y < 72; ++y)
         for (int x = 250; x < 390; ++x) white += rendertest::near(p.at(x, y), engine::COLOR_WHITE, 0.1f);

@@ -1,0 +1,88 @@
+#include "game/assets/RacerSounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace game {
+
+namespace {
+
+constexpr float TWO_PI = 6.28318530718f;
+constexpr float RATE = float(RacerSounds::SAMPLE_RATE);
+
+/// Fixed white noise in [-1, 1]: a 32-bit xorshift from a given start.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : s_(seed ? seed : 1u) {}
+    float next() {
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return float(s_ & 0xffffffu) / float(0x800000u) - 1.0f;
+    }
+
+private:
+    uint32_t s_;
+};
+
+/// One-pole low-pass: `k` in (0, 1], smaller is darker.
+struct LowPass {
+    float k, y = 0.0f;
+    float operator()(float x) { return y += k * (x - y); }
+};
+
+std::shared_ptr<engine::AudioClip> clip(const char* name, std::vector<float> s) {
+    float peak = 0.0f;
+    for (float x : s) peak = std::max(peak, std::fabs(x));
+    if (peak > 0.0f)
+        for (float& x : s) x *= 0.9f / peak;
+    return engine::AudioClip::fromSamples(name, std::move(s), RacerSounds::SAMPLE_RATE);
+}
+
+std::shared_ptr<engine::AudioClip> makeFootfall() {
+    std::vector<float> s(size_t(0.12f * RATE), 0.0f);
+    Noise noise(0x51f15eu);
+    LowPass grit{0.5f};
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = float(i) / RATE;
+        s[i] = std::sin(TWO_PI * 70.0f * t) * std::exp(-t * 45.0f) + grit(noise.next()) * std::exp(-t * 80.0f) * 0.5f;
+    }
+    return clip("Footfall", std::move(s));
+}
+
+std::shared_ptr<engine::AudioClip> makeWind() {
+    // Made a little long, then its ends are crossfaded into each other so the loop has no seam.
+    const size_t fade = size_t(0.3f * RATE);
+    std::vector<float> s(size_t(2.0f * RATE) + fade, 0.0f);
+    Noise noise(0x77u);
+    LowPass a{0.04f}, b{0.04f};
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = float(i) / RATE;
+        const float gust = 0.6f + 0.4f * std::sin(TWO_PI * 0.9f * t) * std::sin(TWO_PI * 0.37f * t);
+        s[i] = b(a(noise.next())) * gust;
+    }
+    for (size_t i = 0; i < fade; ++i) {
+        const float t = float(i) / float(fade);
+        s[i] = s[i] * t + s[s.size() - fade + i] * (1.0f - t);
+    }
+    s.resize(s.size() - fade);
+    return clip("Wind", std::move(s));
+}
+
+}  // namespace
+
+std::shared_ptr<engine::AudioClip> RacerSounds::footfall() {
+    static const std::shared_ptr<engine::AudioClip> c = makeFootfall();
+    return c;
+}
+
+std::shared_ptr<engine::AudioClip> RacerSounds::wind() {
+    static const std::shared_ptr<engine::AudioClip> c = makeWind();
+    return c;
+}
+
+}  // namespace game

@@ -1,0 +1,167 @@
+#include "game/assets/TrackMeshes.h"
+
+#include <array>
+#include <cmath>
+
+#include "game/assets/MeshBuilder.h"
+#include "game/scene/TrackGeometry.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float U = TrackGeometry::UNITS_PER_METRE;
+constexpr float INNER = TrackGeometry::INNER_RADIUS_M * U;  // lane 1's inner line
+constexpr float LANE = TrackGeometry::LANE_WIDTH_M * U;
+constexpr float OUTER = INNER + TrackGeometry::LANES * LANE;  // lane 8's outer line
+constexpr int CURVE_SEGMENTS = 96;
+constexpr float V_PER_UNIT = 0.25f;
+const Vec3 UP(0.0f, 1.0f, 0.0f);
+
+float straightSouthZ() { return TrackGeometry::curve2Centre().z; }
+
+/// The right-hand side of a runner heading along `f` on the ground.
+Vec3 rightOf(const Vec3& f) { return Vec3(f.z, 0.0f, -f.x); }
+
+/// A ring band between two radii round the whole track, at height y.
+void band(MeshBuilder& b, float r0, float r1, float y) {
+    std::vector<float> d;
+    std::vector<Vec3> in = TrackMeshes::loop(r0, CURVE_SEGMENTS, &d), out = TrackMeshes::loop(r1, CURVE_SEGMENTS);
+    for (Vec3& p : in) p.y = y;
+    for (Vec3& p : out) p.y = y;
+    for (float& v : d) v *= V_PER_UNIT;
+    b.strip(in, out, d, 0.0f, 1.0f, UP);
+}
+
+/// A band along the finishing straight's extension, south of curve 2.
+void extensionBand(MeshBuilder& b, float x0, float x1, float y) {
+    const float z0 = straightSouthZ() - TrackMeshes::EXTENSION, z1 = straightSouthZ();
+    b.strip({Vec3(x0, y, z0), Vec3(x0, y, z1)}, {Vec3(x1, y, z0), Vec3(x1, y, z1)},
+            {0.0f, TrackMeshes::EXTENSION * V_PER_UNIT}, 0.0f, 1.0f, UP);
+}
+
+/// A painted bar centred at `at`, `length` across the heading `f` and `depth` along it.
+void bar(MeshBuilder& b, const Vec3& at, const Vec3& f, float length, float depth) {
+    const Vec3 r = rightOf(f) * (length * 0.5f), a = f * (depth * 0.5f);
+    const Vec3 c(at.x, TrackMeshes::PAINT_HEIGHT, at.z);
+    b.quad(c - r - a, c + r - a, c + r + a, c - r + a, UP);
+}
+
+// 5 × 7 glyphs, top row first; '#' is paint.
+constexpr std::array<std::array<const char*, 7>, 10> GLYPHS = {{
+    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
+    {"####.", "....#", "....#", ".###.", "....#", "....#", "####."},
+    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
+    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+    {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
+    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
+    {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+}};
+
+}  // namespace
+
+std::vector<Vec3> TrackMeshes::loop(float r, int segments, std::vector<float>* distances) {
+    std::vector<Vec3> pts;
+    const Vec3 c1 = TrackGeometry::curve1Centre(), c2 = TrackGeometry::curve2Centre();
+    pts.push_back(Vec3(c2.x + r, 0.0f, c2.z));
+    for (int i = 0; i <= segments; ++i) {  // curve 1, east to west through the north
+        const float a = engine::PI * float(i) / float(segments);
+        pts.push_back(Vec3(c1.x + r * std::cos(a), 0.0f, c1.z + r * std::sin(a)));
+    }
+    for (int i = 0; i <= segments; ++i) {  // curve 2, west to east through the south
+        const float a = engine::PI + engine::PI * float(i) / float(segments);
+        pts.push_back(Vec3(c2.x + r * std::cos(a), 0.0f, c2.z + r * std::sin(a)));
+    }
+    if (distances) {
+        distances->assign(1, 0.0f);
+        for (size_t i = 1; i < pts.size(); ++i) distances->push_back(distances->back() + engine::vecDistance(pts[i - 1], pts[i]));
+    }
+    return pts;
+}
+
+std::shared_ptr<engine::Mesh> TrackMeshes::surface() {
+    MeshBuilder b;
+    band(b, INNER - INNER_MARGIN, OUTER + OUTER_MARGIN, 0.0f);
+    // The extension sits a hair above the curve it overlaps, so the two never fight.
+    extensionBand(b, INNER - INNER_MARGIN, OUTER + OUTER_MARGIN, 0.002f);
+    return b.build("Track Surface");
+}
+
+std::shared_ptr<engine::Mesh> TrackMeshes::laneLines() {
+    MeshBuilder b;
+    for (int k = 0; k <= TrackGeometry::LANES; ++k) {
+        const float r = INNER + float(k) * LANE;
+        band(b, r - LINE_WIDTH * 0.5f, r + LINE_WIDTH * 0.5f, PAINT_HEIGHT);
+        extensionBand(b, r - LINE_WIDTH * 0.5f, r + LINE_WIDTH * 0.5f, PAINT_HEIGHT);
+    }
+    return b.build("Lane Lines");
+}
+
+std::shared_ptr<engine::Mesh> TrackMeshes::markings() {
+    MeshBuilder b;
+    // The finish line is painted wider than the others so every camera sees it.
+    const Vec3 north(0.0f, 0.0f, 1.0f);
+    bar(b, Vec3((INNER + OUTER) * 0.5f, 0.0f, TrackGeometry::finishZ()), north, OUTER - INNER, LINE_WIDTH * 2.0f);
+    for (int e = 0; e < 4; ++e)
+        for (int lane = 1; lane <= TrackGeometry::LANES; ++lane) {
+            const LanePoint p = TrackGeometry::eventStart(e, lane);
+            // The start line lies just ahead of the start point, as the runner's lead foot does.
+            bar(b, p.position + p.forward * (LINE_WIDTH * 0.5f), p.forward, LANE, LINE_WIDTH);
+        }
+    return b.build("Track Markings");
+}
+
+std::shared_ptr<engine::Mesh> TrackMeshes::laneNumbers() {
+    MeshBuilder b;
+    const float behind = NUMBER_HEIGHT * 0.5f + 1.0f;
+    for (int lane = 1; lane <= TrackGeometry::LANES; ++lane) {
+        for (int e = 0; e < 4; ++e) {
+            if (e == 3 && lane == 1) continue;  // lane 1's 400 m start is the finish line
+            const LanePoint p = TrackGeometry::eventStart(e, lane);
+            digit(b, lane, p.position - p.forward * behind, p.forward, NUMBER_HEIGHT);
+        }
+        const LanePoint f = TrackGeometry::beforeFinish(lane, -(NUMBER_HEIGHT * 0.5f + 0.6f) / U);
+        digit(b, lane, f.position, f.forward, NUMBER_HEIGHT);
+    }
+    return b.build("Lane Numbers");
+}
+
+std::shared_ptr<engine::Mesh> TrackMeshes::kerb() {
+    MeshBuilder b;
+    const float r0 = INNER - INNER_MARGIN, h = 0.1f;
+    std::vector<float> d;
+    std::vector<Vec3> in = loop(r0 - 0.2f, CURVE_SEGMENTS, &d), out = loop(r0, CURVE_SEGMENTS);
+    for (Vec3& p : in) p.y = h;
+    for (Vec3& p : out) p.y = h;
+    b.strip(in, out, d, 0.0f, 1.0f, UP);
+    std::vector<Vec3> base = loop(r0, CURVE_SEGMENTS);
+    b.strip(base, out, d, 0.0f, 1.0f, Vec3(1.0f, 0.0f, 0.0f));
+    return b.build("Kerb");
+}
+
+std::shared_ptr<engine::Mesh> TrackMeshes::infield() {
+    MeshBuilder b;
+    std::vector<Vec3> rim = loop(INNER - INNER_MARGIN - 0.2f, CURVE_SEGMENTS);
+    const Vec3 centre = (TrackGeometry::curve1Centre() + TrackGeometry::curve2Centre()) * 0.5f;
+    b.fan(centre, rim, UP, 20.0f);
+    return b.build("Infield");
+}
+
+void TrackMeshes::digit(MeshBuilder& b, int d, const Vec3& at, const Vec3& forward, float height) {
+    if (d < 0 || d > 9) return;
+    const float px = height / 7.0f;
+    const Vec3 f = engine::vecNormalized(Vec3(forward.x, 0.0f, forward.z)), r = rightOf(f);
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col) {
+            if (GLYPHS[size_t(d)][size_t(row)][col] != '#') continue;
+            const Vec3 c = at + r * (float(col) - 2.0f) * px + f * (3.0f - float(row)) * px;
+            bar(b, c, f, px, px);
+        }
+}
+
+}  // namespace game
