@@ -48,9 +48,9 @@ int runScriptCommand(int argc, char** argv) {
     int failed = 0;
     {
         game::ScriptRunner runner(*prefs, uint64_t(seed), std::cout, leaderboardUrl(args));
-        runner.screenshot = [](engine::World& world, const std::string& path) {
+        runner.screenshot = [](engine::World& world, const std::string& path, int width, int height) {
             std::string error;
-            bool ok = engine::Screenshot::capture(world, 1280, 720, path, &error);
+            bool ok = engine::Screenshot::capture(world, width, height, path, &error);
             if (!ok) std::fprintf(stderr, "sprint script: screenshot: %s\n", error.c_str());
             return ok;
         };

@@ -162,9 +162,16 @@ bool ScriptRunner::run(const std::string& rawLine) {
         if (tip) t = tip->getComponentInChildren<engine::Text>();
         *out_ << (t ? t->text() : std::string()) << "\n";
     } else if (cmd == "screenshot") {
-        std::string path = rest();
+        // screenshot FILE.png [WIDTH HEIGHT]; 1280×720 by default.
+        std::string path;
+        int width = 1280, height = 720;
+        if (!(in >> path)) return fail("screenshot needs a file");
+        if (in >> width) {
+            if (!(in >> height) || width < 16 || height < 16 || width > 4096 || height > 4096)
+                return fail("screenshot size must be WIDTH HEIGHT between 16 and 4096");
+        }
         if (!screenshot) return fail("this build cannot take screenshots");
-        if (!screenshot(*world_, path)) return fail("screenshot to " + path + " failed");
+        if (!screenshot(*world_, path, width, height)) return fail("screenshot to " + path + " failed");
     } else {
         return fail("unknown command " + cmd);
     }

@@ -30,7 +30,7 @@ public:
     int runScript(const std::string& text);
 
     /// Renders the main camera and the interface to a PNG; set by programs with a renderer.
-    std::function<bool(engine::World&, const std::string& path)> screenshot;
+    std::function<bool(engine::World&, const std::string& path, int width, int height)> screenshot;
 
     engine::World& world() { return *world_; }
     engine::FrameDriver& driver() { return *driver_; }
