@@ -9,6 +9,13 @@ namespace game {
 using engine::Vec3;
 
 void SpectatorRig::evaluate(engine::Animator& a, float dt) {
+    // A crowd seen from the track needs no more than POSE_RATE poses a second; the time
+    // between two poses is gathered and spent at once.
+    float& pending = a.rigState["pending"];
+    pending += dt;
+    if (pending < 1.0f / POSE_RATE) return;
+    dt = pending;
+    pending = 0.0f;
     float& t = a.rigState["time"];
     float& blend = a.rigState["blend"];
     t += dt;
@@ -21,14 +28,14 @@ void SpectatorRig::evaluate(engine::Animator& a, float dt) {
     const float jump = JUMP_HEIGHT * std::fabs(std::sin(0.5f * phase)) * blend;
     const float sway = 2.0f * std::sin(0.35f * phase) * (1.0f - blend);
     body->transform().setLocalPosition(Vec3(0.0f, jump, 0.0f));
-    body->transform().setLocalEulerAngles(Vec3(0.0f, 0.0f, sway));
+    body->transform().setLocalRotation(engine::quatAngleAxis(sway, engine::VEC_FORWARD));
 
     const float wave = 18.0f * std::sin(phase) * blend;
     const float out = engine::lerpf(ARM_REST, ARM_RAISED, blend);
     if (engine::GameObject* right = body->findChild(ARM_RIGHT))
-        right->transform().setLocalEulerAngles(Vec3(0.0f, 0.0f, out + wave));
+        right->transform().setLocalRotation(engine::quatAngleAxis(out + wave, engine::VEC_FORWARD));
     if (engine::GameObject* left = body->findChild(ARM_LEFT))
-        left->transform().setLocalEulerAngles(Vec3(0.0f, 0.0f, -(out + wave)));
+        left->transform().setLocalRotation(engine::quatAngleAxis(-(out + wave), engine::VEC_FORWARD));
 }
 
 std::shared_ptr<SpectatorRig> SpectatorRig::shared() {

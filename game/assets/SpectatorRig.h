@@ -25,7 +25,10 @@ public:
     static constexpr float ARM_REST = 8.0f;
     static constexpr float ARM_RAISED = 155.0f;
 
-    /// Advances the figure's clock by `dt` and poses it.
+    /// Poses per second at most: the steps in between only gather their time.
+    static constexpr float POSE_RATE = 30.0f;
+
+    /// Advances the figure's clock by `dt` and poses it (at most POSE_RATE times a second).
     void evaluate(engine::Animator& animator, float dt) override;
     /// The rig every figure shares.
     static std::shared_ptr<SpectatorRig> shared();

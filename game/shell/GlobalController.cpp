@@ -294,7 +294,8 @@ void GlobalController::getWorldRecordInfo(int raceEvent) {
 }
 
 void GlobalController::resetCreatorPreview(PlayerAttributes& preview) {
-    (void)preview;  // default body and outfit: applied once the clothing catalogue is wired
+    preview.setBodyProportions(PlayerAttributes::DEFAULT);
+    preview.setClothing(PlayerAttributes::DEFAULT);
 }
 
 void GlobalController::remapReferences(const engine::CloneMap& map) {

@@ -45,6 +45,8 @@ GameObject* GlobalController::loadRacer(const std::string& id, int raceEvent, co
         racer->setActive(false);
         return nullptr;
     }
+    att->setClothing(PlayerAttributes::FROM_THIS);
+    att->setBodyProportions(PlayerAttributes::FROM_THIS);
     att->setStats(PlayerAttributes::FROM_THIS);
     att->setAnimations(PlayerAttributes::FROM_THIS);
     return racer;

@@ -76,6 +76,9 @@ GameObject* GlobalController::getRandomBot() {
     att->personalBests->fill(-1.0f);
     att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
     att->pathLength = PlayerAttributes::DEFAULT_PATH_LENGTH;
+    // Looks before stats: the stats read the leg proportions.
+    att->setClothing(PlayerAttributes::RANDOM);
+    att->setBodyProportions(PlayerAttributes::RANDOM);
     att->setStats(PlayerAttributes::RANDOM);
     att->setAnimations(PlayerAttributes::RANDOM);
     return bot;
