@@ -10,6 +10,8 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VirtualButton.h"
+#include "game/attributes/ClothingPicker.h"
+#include "game/attributes/ColorPicker.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
 #include "game/race/SplitsController.h"
@@ -205,7 +207,7 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     GameObject* card = ui.panel("Card", screen, RIGHT, Vec2(-480, 0), Vec2(860, 960), CARD);
     ui.label("Title", card, TOP, Vec2(0, -70), Vec2(800, 90), "<b>创建角色</b>", 64.0f, INK);
     // The name field; its child "Text" shows (and holds) the typed name.
-    GameObject* nameObj = ui.panel("Name Input", screen, RIGHT, Vec2(-480, 330), Vec2(700, 100),
+    GameObject* nameObj = ui.panel("Name Input", screen, RIGHT, Vec2(-480, 290), Vec2(700, 90),
                                    Color(0.95f, 0.96f, 1.0f, 1.0f));
     auto* field = nameObj->addComponent<engine::InputField>();
     field->setCharacterLimit(16);
@@ -213,6 +215,42 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     ui.label("Placeholder", nameObj, CENTER, Vec2(0, 60), Vec2(660, 30), "名字 (字母和数字)", 22.0f,
              Color(0.5f, 0.5f, 0.55f, 1.0f));
     gc->nameInputField = nameObj;
+    // One row per layer: the next mesh, and the palette for its colour.
+    struct Row {
+        const char* article;
+        const char* label;
+        const char* palette;
+    };
+    const Row rows[] = {{"dummy", "身体", "skin"},     {"top", "上衣", "clothing"},   {"bottoms", "下装", "clothing"},
+                        {"shoes", "鞋", "clothing"},   {"socks", "袜子", "clothing"}, {"headband", "头带", "clothing"},
+                        {"sleeve", "袖套", "clothing"}};
+    ClothingPicker* clothes = h.clothingPicker;
+    ColorPicker* colours = h.colorPicker;
+    for (int i = 0; i < 7; ++i) {
+        const Row& r = rows[i];
+        GameObject* row = ui.rect(std::string("Row ") + r.article, screen, RIGHT, Vec2(-480, 170 - 84.0f * float(i)),
+                                  Vec2(700, 80));
+        ui.label("Label", row, Vec2(0.0f, 0.5f), Vec2(90, 0), Vec2(180, 70), r.label, 32.0f, INK);
+        std::string article = r.article, palette = r.palette;
+        ui.button("Next", row, CENTER, Vec2(-10, 0), Vec2(190, 66), "换一个", [clothes, article] {
+            if (clothes) clothes->cycleMesh(article);
+        }, false);
+        ui.button("Colour", row, Vec2(1.0f, 0.5f), Vec2(-100, 0), Vec2(180, 66), "颜色", [colours, article, palette] {
+            if (!colours) return;
+            colours->setSelectedArticle(article);
+            colours->openColorPicker(palette);
+        }, false);
+    }
+    GameObject* randoms = ui.rect("Random", screen, RIGHT, Vec2(-480, -440), Vec2(760, 80));
+    ui.button("Random Outfit", randoms, CENTER, Vec2(-250, 0), Vec2(240, 70), "随机服装", [clothes] {
+        if (clothes) clothes->setRandomClothing();
+    }, false);
+    ui.button("Random Colours", randoms, CENTER, Vec2(0, 0), Vec2(240, 70), "随机颜色", [colours] {
+        if (colours) colours->setRandomColors();
+    }, false);
+    ui.button("Random Body", randoms, CENTER, Vec2(250, 0), Vec2(240, 70), "随机身材", [clothes] {
+        if (clothes) clothes->setRandomBodyProportions();
+    }, false);
     // Confirm: queue the creation, then leave the creator (which runs the task at its fade).
     ui.button("Confirm Button", screen, BOTTOM_RIGHT, Vec2(-200, 110), Vec2(320, 120), "确定", [gc] {
         if (gc->taskManager) gc->taskManager->addTask(TaskManager::CREATE_RACER);

@@ -129,7 +129,9 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     h.gc->overheadCamera = world.createObject("Race Camera Rig", cameraObj);
 
     // Stadium, clothing catalogue, racer sounds, themes, big screen, creator stage.
-    LooksWiring::wireScene(world, h, botTemplate, prefs, managers);
+    LooksWiring::Looks looks = LooksWiring::wireScene(world, h, botTemplate, prefs, managers);
+    h.clothingPicker = looks.creator.clothingPicker;
+    h.colorPicker = looks.creator.colorPicker;
     ScreensBuilder::build(world, h);
     return h;
 }

@@ -17,6 +17,8 @@ class CameraController;
 class PlayFabManager;
 class AudioController;
 class TipsManager;
+class ClothingPicker;
+class ColorPicker;
 
 /// The "Track" scene: the track and stadium, the managers and their wiring, the
 /// racer template and the screens. Everything the game runs in one world.
@@ -33,6 +35,8 @@ public:
         AudioController* audio = nullptr;
         TipsManager* tips = nullptr;
         engine::GameObject* racerTemplate = nullptr;
+        ClothingPicker* clothingPicker = nullptr;  ///< the character creator's outfit picker
+        ColorPicker* colorPicker = nullptr;        ///< the character creator's palettes
     };
 
     /// Builds the whole scene in `world`, keeping settings in `prefs` (which must

@@ -123,3 +123,19 @@ TEST(ShellFlow, ReplayRunsEveryFinisherAsAGhostInItsLane) {
     }
     EXPECT_EQ(rm.player, rm.racers[size_t(runner.handles().gc->playerIndex)]);
 }
+
+TEST(ShellFlow, TheCreatorsRowsChangeThePreviewRacer) {
+    auto prefs = engine::PrefStore::openTemporary();
+    std::ostringstream out;
+    ScriptRunner runner(*prefs, 2, out);
+    ASSERT_EQ(runner.runScript("frames 30\nclick Welcome Window/Start Button\n"
+                               "until-screen Character Creator Screen 120\n"),
+              0)
+        << out.str();
+    auto* preview = runner.handles().gc->previewRacer_creation->getComponent<PlayerAttributes>();
+    int top = preview->topMeshNumber;
+    ASSERT_EQ(runner.runScript("click Character Creator Screen/Row top/Next\n"), 0) << out.str();
+    EXPECT_NE(preview->topMeshNumber, top) << "the next top";
+    ASSERT_EQ(runner.runScript("click Character Creator Screen/Row shoes/Colour\n"), 0) << out.str();
+    EXPECT_TRUE(runner.world().find("Clothing Picker Palette")) << "the clothing palette opens";
+}
