@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberFormat.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/World.h"
@@ -72,9 +73,7 @@ void RaceManager::updateSpeedometer() {
         float s = playerAnim->speedHoriz * 0.5f * 2.236936f;
         s = float(std::nearbyint(double(s) * 10.0) / 10.0);  // halves to even under the default rounding
         if (speedText) {
-            char num[32];
-            std::snprintf(num, sizeof num, "%.1f", double(s));
-            std::string t = num;
+            std::string t = engine::formatFixed(s, 1);
             if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
             speedText->setText(t + " mph");
             float d = std::clamp(s / 35.0f, 0.0f, 1.0f);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/NumberFormat.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "engine/render/ParticleEffect.h"
@@ -17,12 +18,6 @@
 namespace game {
 
 namespace {
-
-std::string fixed(float v, int decimals) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, double(v));
-    return buf;
-}
 
 /// Counts code points, as the sheet pads by characters, not bytes.
 int charCount(const std::string& s) {
@@ -84,7 +79,7 @@ void RaceManager::addFinisher(engine::GameObject* r) {
     if (viewMode == VIEW_MODE_LIVE) {
         att->finishTime = t;
         att->pathLength = raceTick;
-        std::string time = fixed(t, 2);
+        std::string time = engine::formatFixed(t, 2);
         int width = 24 - charCount(att->racerName);
         if (width > int(time.size())) time = std::string(size_t(width) - time.size(), ' ') + time;
         att->resultString = "<color=" + att->resultColor + ">" + att->racerName + "</color>" + time + "  " +
@@ -122,10 +117,10 @@ engine::Sequence RaceManager::setResultSheetHeader() {
         wr_time = float(link->userScore) / -10000.0f;
         wr_name = link->userRacerName + " (" + link->userDisplayName + ")";
         header = raceEvent_string + " 短跑决赛\n==========================\n<color=magenta>世界纪录: " +
-                 fixed(wr_time, 3) + "</color> " + wr_name;
+                 engine::formatFixed(wr_time, 3) + "</color> " + wr_name;
     }
     if (userRecord_name != "None")
-        header += "\n<color=blue>个人最好: " + fixed(userRecord_time, 3) + "</color> " + userRecord_name;
+        header += "\n<color=blue>个人最好: " + engine::formatFixed(userRecord_time, 3) + "</color> " + userRecord_name;
     header += "\n\n==========================\n\n最终";
     if (resultsText) resultsText->setText(header);
 }

@@ -10,6 +10,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/race/RaceManager.h"
@@ -227,22 +228,6 @@ std::string RaceHarness::telemetryCsv(const RaceOutcome& r) {
     return s.str();
 }
 
-std::string RaceHarness::plainSheet(const std::string& sheet) {
-    std::string out;
-    for (size_t i = 0; i < sheet.size(); ++i) {
-        if (sheet[i] == '<') {
-            size_t close = sheet.find('>', i);
-            std::string tag = close == std::string::npos ? "" : sheet.substr(i + 1, close - i - 1);
-            bool known = tag.rfind("color", 0) == 0 || tag.rfind("/color", 0) == 0 || tag == "b" || tag == "/b" ||
-                         tag.rfind("size", 0) == 0 || tag.rfind("/size", 0) == 0;
-            if (known) {
-                i = close;
-                continue;
-            }
-        }
-        out += sheet[i];
-    }
-    return out;
-}
+std::string RaceHarness::plainSheet(const std::string& sheet) { return engine::RichText::plainText(sheet); }
 
 }  // namespace game
