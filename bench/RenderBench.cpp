@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -26,49 +27,27 @@
 #include "game/race/RaceManager.h"
 #include "game/race/TipsManager.h"
 #include "game/scene/TrackGeometry.h"
+#include "game/scene/RhythmPlayer.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/WindowController.h"
 
 namespace {
 
 constexpr int WIDTH = 1280, HEIGHT = 720;
-
-// Until the stadium's own meshes land, a grass field and a track slab under a shadowing
-// sun give the frame real surfaces to light, shade and fog.
-void addStandIns(engine::World& world) {
-    auto plane = [&](const char* name, engine::Vec3 centre, float half, engine::Color c) {
-        auto mesh = std::make_shared<engine::Mesh>();
-        mesh->positions = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
-        mesh->normals.assign(4, engine::Vec3(0, 1, 0));
-        mesh->indices = {0, 2, 1, 0, 3, 2};
-        engine::GameObject* o = world.createObject(name);
-        o->transform().setPosition(centre);
-        auto* r = o->addComponent<engine::MeshRenderer>();
-        r->mesh = mesh;
-        auto m = std::make_shared<engine::Material>(name);
-        m->setColor(c);
-        r->setMaterial(m);
-    };
-    plane("Grass", engine::Vec3(0, -0.02f, 0), 600.0f, engine::Color(0.25f, 0.55f, 0.22f));
-    plane("Track Surface", game::TrackGeometry::curve1Centre() + engine::Vec3(80, 0, -80), 40.0f,
-          engine::Color(0.71f, 0.27f, 0.18f));
-    engine::GameObject* sun = world.createObject("Sun");
-    sun->transform().setRotation(engine::quatLookRotation(engine::Vec3(-0.4f, -1.0f, 0.3f)));
-    auto* l = sun->addComponent<engine::Light>();
-    l->setShadows(true);
-}
 
 struct Race {
     std::unique_ptr<engine::PrefStore> prefs = engine::PrefStore::openTemporary();
     std::unique_ptr<engine::World> world = std::make_unique<engine::World>(3);
     engine::FrameDriver driver{*world};
     game::TrackScene::Handles h;
+    game::RhythmPlayer player{11, 5};
 
     // Start-up, a player and seven bots, then on to a second into the race.
     bool start() {
         h = game::TrackScene::build(*world, prefs.get());
-        addStandIns(*world);
         driver.runFrames(30);
+        h.gc->welcomeManager->hide();  // the player has closed the welcome window
         engine::GameObject* p = world->instantiate(*h.racerTemplate, h.rm->RacersBackEndParent);
         p->setTag("Player (Back End)");
         p->setActive(false);
@@ -82,6 +61,8 @@ struct Race {
         h.gc->selectedRaceEvent = game::RaceManager::RACE_EVENT_100M;
         h.gc->loadBots(7);
         h.gc->startRaceAsLive(true);
+        // The player runs, so the cameras follow a racer in motion as in a real race.
+        driver.setBeforeStep([this](uint64_t) { player.beforeStep(*h.rm, world->input()); });
         const bool go = driver.runUntil(
             [&] {
                 if (h.tips->isShowing) h.tips->hide();
@@ -92,6 +73,12 @@ struct Race {
         return go;
     }
 };
+
+double cpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0.0;
@@ -111,22 +98,30 @@ void measure(benchmark::State& state, engine::World& world, engine::FrameDriver*
     fbo.ensure(WIDTH, HEIGHT, true);
     r->renderFrame(world, WIDTH, HEIGHT, fbo.id());  // uploads happen once, outside the timing
     glFinish();
-    std::vector<double> ms;
+    std::vector<double> ms, thread, process;
     for (auto _ : state) {
         if (driver) driver->runFrame();  // the race moves on between drawings, untimed
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         r->renderFrame(world, WIDTH, HEIGHT, fbo.id());
         glFinish();
         const double dt = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        thread.push_back((cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - c0) * 1000.0);
+        process.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0) * 1000.0);
         state.SetIterationTime(dt);
         ms.push_back(dt * 1000.0);
     }
+    state.counters["cpu_p50_ms"] = percentile(thread, 0.5);
+    state.counters["cpu_p90_ms"] = percentile(thread, 0.9);
+    state.counters["all_threads_p50_ms"] = percentile(process, 0.5);
     state.counters["p50_ms"] = percentile(ms, 0.5);
     state.counters["p90_ms"] = percentile(ms, 0.9);
     state.counters["p99_ms"] = percentile(ms, 0.99);
     state.counters["max_ms"] = percentile(ms, 1.0);
     state.counters["draws"] = double(r->stats().drawCalls);
     state.counters["triangles"] = double(r->stats().triangles);
+    state.counters["cams"] = double(r->stats().cameras);
+    state.counters["culled"] = double(r->stats().culled);
     state.counters["glyphs"] = double(r->stats().glyphs);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,10 @@
 namespace engine {
 
 /// An off-screen picture a camera draws into instead of the window. The renderer owns the
-/// GPU side; a CPU copy of the colour (RGBA8, rows from the bottom like Texture) is kept
-/// only when someone writes it, for headless snapshots and frame capture.
+/// GPU side. With cpuReadback on it stores a CPU copy of the colour (RGBA8, rows from the
+/// bottom like Texture) after each drawing; with it off the pictures stay on the GPU and
+/// copies into textures are made there (reading a picture back stalls a software
+/// renderer for a whole frame).
 class RenderTarget {
 public:
     /// A `width` × `height` target (non-positive sizes give 1) with a depth buffer of
@@ -34,8 +37,23 @@ public:
     bool setCpuPixels(std::vector<uint8_t> rgba);
     /// Copies the CPU picture into `texture`, resizing it; false when there is none.
     bool copyTo(Texture& texture) const;
-    /// Increases each time a picture is stored.
+    /// Increases each time a picture is stored or drawn.
     uint64_t revision() const { return revision_; }
+
+    /// True once a picture exists, on the CPU or the GPU; false again after resize.
+    bool hasPicture() const { return !cpuPixels_.empty() || drawnOnGpu_; }
+    /// Copies the latest picture into `texture`: at once from the CPU copy when there is
+    /// one, else (a picture drawn on the GPU) `texture` becomes a GPU-only picture of the
+    /// target's size that the renderer fills before it draws the target again. False, and
+    /// no change, without a picture or texture.
+    bool copyTo(const std::shared_ptr<Texture>& texture);
+    /// Renderer side: a picture was drawn on the GPU (no CPU copy).
+    void markDrawnOnGpu();
+    /// Renderer side: hands over the textures waiting for a GPU copy of the current picture.
+    std::vector<std::weak_ptr<Texture>> takePendingCopies();
+
+    /// When true the renderer reads each drawing back into cpuPixels.
+    bool cpuReadback = true;
 
 private:
     std::string name_;
@@ -43,6 +61,8 @@ private:
     int height_;     ///< >= 1
     int depthBits_;  ///< >= 0
     std::vector<uint8_t> cpuPixels_;  ///< empty or width_ × height_ × 4 bytes
+    bool drawnOnGpu_ = false;         ///< the GPU holds a picture of the current size
+    std::vector<std::weak_ptr<Texture>> pendingCopies_;  ///< each sized as the target
     uint64_t revision_ = 0;
 };
 

@@ -28,6 +28,10 @@ public:
     std::shared_ptr<Mesh> sharedMesh;  ///< with bone weights and bind poses; shared by copies
     std::vector<GameObject*> bones;    ///< index i matches BoneWeight::index and Mesh::bindPoses; entries may be null
     GameObject* rootBone = nullptr;    ///< the skeleton's root, for bounds; may be null
+    /// A sphere in this object's space that holds the mesh in every pose it takes, so a
+    /// renderer may skip it when the sphere is out of view; radius 0 (the default): never skipped.
+    Vec3 boundsCentre{0.0f};
+    float boundsRadius = 0.0f;  ///< >= 0
 };
 
 }  // namespace engine

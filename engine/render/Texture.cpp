@@ -23,14 +23,25 @@ Texture::Texture(std::string name, int width, int height, Color fill) : name_(st
 bool Texture::setPixels(std::vector<uint8_t> rgba) {
     if (rgba.size() != size_t(width_) * size_t(height_) * 4) return false;
     pixels_ = std::move(rgba);
+    gpuOnly_ = false;
     ++revision_;
     return true;
+}
+
+void Texture::resizeGpuOnly(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    gpuOnly_ = true;
+    ++revision_;
 }
 
 void Texture::resize(int width, int height, Color fillColor) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(size_t(width_) * size_t(height_) * 4, 0);
+    gpuOnly_ = false;
     fill(fillColor);
 }
 
@@ -41,7 +52,7 @@ void Texture::fill(Color c) {
 }
 
 Color Texture::getPixel(int x, int y) const {
-    if (width_ == 0 || height_ == 0) return COLOR_CLEAR;
+    if (width_ == 0 || height_ == 0 || gpuOnly_) return COLOR_CLEAR;
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
@@ -49,7 +60,7 @@ Color Texture::getPixel(int x, int y) const {
 }
 
 void Texture::setPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || gpuOnly_) return;
     auto px = c.toRGBA8();
     std::copy(px.begin(), px.end(), pixels_.begin() + long((size_t(y) * size_t(width_) + size_t(x)) * 4));
     ++revision_;

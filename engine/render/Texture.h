@@ -43,6 +43,13 @@ public:
     /// clamped to the edge pixels.
     Color getPixelBilinear(float u, float v) const;
 
+    /// Makes this a `width` × `height` picture (negative sizes give 0) that only the renderer
+    /// holds, such as a copy of a render target made on the GPU: no CPU pixels, so CPU
+    /// sampling gives COLOR_CLEAR and pixel writes are ignored until setPixels or resize.
+    void resizeGpuOnly(int width, int height);
+    /// True while the picture lives only on the GPU (see resizeGpuOnly).
+    bool gpuOnly() const { return gpuOnly_; }
+
     /// Increases on every change of the pixels or the size, so an uploaded copy knows it is stale.
     uint64_t revision() const { return revision_; }
 
@@ -50,7 +57,8 @@ private:
     std::string name_;
     int width_ = 0;   ///< >= 0
     int height_ = 0;  ///< >= 0
-    std::vector<uint8_t> pixels_;  ///< width_ × height_ × 4 bytes
+    std::vector<uint8_t> pixels_;  ///< width_ × height_ × 4 bytes; empty while gpuOnly_
+    bool gpuOnly_ = false;
     uint64_t revision_ = 0;
 };
 

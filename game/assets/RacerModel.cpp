@@ -18,6 +18,12 @@ using MeshList = std::vector<std::shared_ptr<engine::Mesh>>;
 
 namespace {
 
+// Vertices around a body ring, and around the small round parts: eight racers are drawn
+// three times a frame (shadow, view, big screen), so the counts are kept to what reads.
+constexpr int RING_SIDES = 10;
+constexpr int JOINT_SIDES = 8;
+constexpr int DETAIL_SIDES = 6;
+
 // Clothing stands off the skin by these amounts (world units) so each layer covers the one below.
 constexpr float SKIN = 0.0f;
 constexpr float TIGHT = 0.018f;
@@ -90,7 +96,7 @@ std::vector<Ring> slice(const std::vector<Ring>& profile, float t0, float t1, fl
 /// Builds the parts of one layer on the skeleton.
 class Parts {
 public:
-    explicit Parts(const RacerModel::Skeleton& s) : s_(s), b_(s.boneToMesh) {
+    explicit Parts(const RacerModel::Skeleton& s) : s_(s), b_(s.boneToMesh, RING_SIDES) {
         sy_ = s.neckInTorso.y / 0.95f;
         sx_ = std::fabs(s.shoulderInTorso.x) / 0.42f;
     }
@@ -123,8 +129,10 @@ public:
         if (s_.head < 0) return;
         b_.ellipsoid(s_.head, HEAD_CENTRE, HEAD_RADII + Vec3(grow));
         if (grow == SKIN) {
-            b_.ellipsoid(s_.head, Vec3(0.0f, 0.16f, 0.235f), Vec3(0.035f, 0.05f, 0.045f));
-            for (float side : {1.0f, -1.0f}) b_.ellipsoid(s_.head, Vec3(0.185f * side, 0.19f, 0.0f), Vec3(0.022f, 0.05f, 0.035f));
+            b_.ellipsoid(s_.head, Vec3(0.0f, 0.16f, 0.235f), Vec3(0.035f, 0.05f, 0.045f), 0.0f, 1.0f, DETAIL_SIDES);
+            for (float side : {1.0f, -1.0f})
+                b_.ellipsoid(s_.head, Vec3(0.185f * side, 0.19f, 0.0f), Vec3(0.022f, 0.05f, 0.035f), 0.0f, 1.0f,
+                             DETAIL_SIDES);
         }
     }
 
@@ -150,14 +158,14 @@ public:
         const int lower = right ? s_.lowerArmRight : s_.lowerArmLeft;
         const Vec3 elbow = s_.elbowInUpperArm;
         const Vec3 dir = engine::vecNormalized(elbow);
-        if (upper >= 0 && shoulder) b_.ellipsoid(upper, Vec3(0.0f, -0.02f, 0.0f), Vec3(0.1f + grow));
+        if (upper >= 0 && shoulder) b_.ellipsoid(upper, Vec3(0.0f, -0.02f, 0.0f), Vec3(0.1f + grow), 0.0f, 1.0f, JOINT_SIDES);
         if (upper >= 0 && from < 1.0f)
             limb(upper, -dir * 0.06f, elbow, UPPER_ARM, from, std::min(to, 1.0f), grow, lower, from > 0.0f, to < 1.0f);
         const Vec3 wrist = dir * (engine::vecLength(elbow) * 0.83f);
         if (lower >= 0 && to > 1.0f)
             limb(lower, Vec3(0.0f), wrist, LOWER_ARM, std::max(from - 1.0f, 0.0f), std::min(to - 1.0f, 1.0f), grow, upper,
                  from > 1.0f, true);
-        if (lower >= 0 && hand) b_.ellipsoid(lower, wrist + dir * 0.09f, Vec3(0.045f, 0.1f, 0.075f) + Vec3(grow));
+        if (lower >= 0 && hand) b_.ellipsoid(lower, wrist + dir * 0.09f, Vec3(0.045f, 0.1f, 0.075f) + Vec3(grow), 0.0f, 1.0f, JOINT_SIDES);
     }
 
     /// One leg between fractions of its thigh (0 to 1) and shin (1 to 2).
@@ -175,7 +183,7 @@ public:
 
     void ankle(bool right, float grow) {
         const int foot = right ? s_.footRight : s_.footLeft;
-        if (foot >= 0) b_.ellipsoid(foot, Vec3(0.0f, 0.01f, 0.0f), Vec3(0.062f, 0.075f, 0.07f) + Vec3(grow));
+        if (foot >= 0) b_.ellipsoid(foot, Vec3(0.0f, 0.01f, 0.0f), Vec3(0.062f, 0.075f, 0.07f) + Vec3(grow), 0.0f, 1.0f, JOINT_SIDES);
     }
 
     /// The foot from heel to toe; `sole` adds a flat sole of that thickness under it.

@@ -97,26 +97,28 @@ void SkinnedMeshBuilder::tube(const Tube& t) {
     if (t.capEnd) cap(n - 1, axis);
 }
 
-void SkinnedMeshBuilder::ellipsoid(int bone, const Vec3& centre, const Vec3& radii, float vStart, float vEnd) {
+void SkinnedMeshBuilder::ellipsoid(int bone, const Vec3& centre, const Vec3& radii, float vStart, float vEnd,
+                                   int sides) {
     if (bone < 0 || bone >= int(boneToMesh_.size())) return;
-    const int stacks = std::max(sides_ / 2, 3);
+    const int around = sides > 0 ? std::max(sides, 3) : sides_;
+    const int stacks = std::max(around / 2, 3);
     const engine::BoneWeight w = single(bone);
     const size_t first = mesh_.positions.size();
     for (int i = 0; i <= stacks; ++i) {
         const float phi = -0.5f * engine::PI + engine::PI * float(i) / float(stacks);
         const float ring = std::cos(phi), y = std::sin(phi);
         const float v = vStart + (vEnd - vStart) * float(i) / float(stacks);
-        for (int s = 0; s <= sides_; ++s) {
-            const float a = TWO_PI * float(s) / float(sides_);
+        for (int s = 0; s <= around; ++s) {
+            const float a = TWO_PI * float(s) / float(around);
             const Vec3 unit(ring * std::sin(a), y, -ring * std::cos(a));
             const Vec3 p = centre + unit * radii;
             const Vec3 normal = unit / glm::max(radii, Vec3(1e-4f));
-            vertex(bone, p, normal, Vec2(float(s) / float(sides_), v), w);
+            vertex(bone, p, normal, Vec2(float(s) / float(around), v), w);
         }
     }
-    const uint32_t stride = uint32_t(sides_ + 1);
+    const uint32_t stride = uint32_t(around + 1);
     for (int i = 0; i < stacks; ++i)
-        for (int s = 0; s < sides_; ++s) {
+        for (int s = 0; s < around; ++s) {
             const uint32_t a = uint32_t(first + size_t(i) * stride + size_t(s)), b = a + 1, c = a + stride, d = c + 1;
             mesh_.indices.insert(mesh_.indices.end(), {a, c, b, b, c, d});
         }

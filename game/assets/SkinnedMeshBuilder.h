@@ -52,8 +52,9 @@ public:
     void tube(const Tube& t);
     /// Adds an ellipsoid of half-axes `radii` (bone axes) around `centre` in bone `bone`'s
     /// space, following that bone alone; v runs from vStart at the bottom to vEnd at the top.
+    /// `sides` (>= 3) overrides the builder's count for small details; 0 keeps it.
     void ellipsoid(int bone, const engine::Vec3& centre, const engine::Vec3& radii, float vStart = 0.0f,
-                   float vEnd = 1.0f);
+                   float vEnd = 1.0f, int sides = 0);
 
     /// Number of vertices added so far.
     size_t vertexCount() const { return mesh_.positions.size(); }

@@ -18,11 +18,11 @@ constexpr int FALLBACK_WIDTH = 1920;
 constexpr int FALLBACK_HEIGHT = 1080;
 }  // namespace
 
-void DelayedCamera::Frame::capture(const engine::RenderTarget& target, float now) {
+void DelayedCamera::Frame::capture(engine::RenderTarget& target, float now) {
     // Headless runs have no picture in the target; the slot still counts as captured.
-    if (!target.cpuPixels().empty()) {
+    if (target.hasPicture()) {
         if (!texture) texture = std::make_shared<engine::Texture>();
-        target.copyTo(*texture);
+        target.copyTo(texture);
     }
     recordedTime = now;
 }
@@ -51,6 +51,8 @@ void DelayedCamera::start() {
     const int w = display ? display->width : FALLBACK_WIDTH;
     const int h = display ? display->height : FALLBACK_HEIGHT;
     renderTexture = std::make_shared<engine::RenderTarget>("Delayed Camera", w, h, DEPTH_BITS);
+    // The delayed frames are copied on the GPU; nothing reads them on the CPU.
+    renderTexture->cpuReadback = false;
     if (renderCamera) renderCamera->targetTexture = renderTexture;
     frames.assign(size_t(std::max(bufferSize, 1)), Frame{});
     capturedFrameIndex = 0;

@@ -28,8 +28,9 @@ public:
         /// Game time of the last capture, seconds; 0 before the first.
         float recordedTime = 0.0f;
 
-        /// Copies the target's current picture (when it has one) and stamps `now`.
-        void capture(const engine::RenderTarget& target, float now);
+        /// Copies the target's current picture (when it has one; on the GPU for a target
+        /// without CPU read-back) and stamps `now`.
+        void capture(engine::RenderTarget& target, float now);
         /// True when captured before game time `t`.
         bool capturedBefore(float t) const { return recordedTime < t; }
     };

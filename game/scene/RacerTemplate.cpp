@@ -128,6 +128,11 @@ GameObject* RacerTemplate::build(engine::World& w, GameObject* parent, bool with
         auto* smr = child(w, layerNames[i], model, Vec3(0.0f))->addComponent<engine::SkinnedMeshRenderer>();
         smr->bones = bones;
         smr->rootBone = root;
+        // The body and the shoes make the racer's shadow; clothes hugging the body would
+        // only repeat it at the cost of another skinned draw each.
+        smr->castShadows = i == 0 || i == 3;
+        smr->boundsCentre = BOUNDS_CENTRE;
+        smr->boundsRadius = BOUNDS_RADIUS;
         layers[i] = smr;
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 class GameObject;
 class World;
@@ -53,6 +55,11 @@ public:
     /// Local pitch of "spine" under "root": turns the pose pitches into a visible lean
     /// (root at 312 stands nearly upright, 350 is a deep forward crouch).
     static constexpr float SPINE_PITCH = 45.0f;
+    /// A sphere round the racer's model (its own space) holding every running pose at the
+    /// largest body proportions: the feet at 0, the head near 3.7 units, arms and legs
+    /// swinging about 2 units out; renderers skip racers outside the view by it.
+    static constexpr engine::Vec3 BOUNDS_CENTRE{0.0f, 1.9f, 0.0f};
+    static constexpr float BOUNDS_RADIUS = 3.4f;
 
     /// Builds an active template tree under `parent` (the root when null). With `withBotAI`
     /// the racer also gets a wired Bot_AI.

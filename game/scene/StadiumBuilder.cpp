@@ -18,6 +18,7 @@
 #include "game/race/RaceManager.h"
 #include "game/racer/HurdleController.h"
 #include "game/racer/SpectatorController.h"
+#include "game/scene/SkinnedBatch.h"
 #include "game/scene/TrackGeometry.h"
 
 namespace game {
@@ -45,6 +46,15 @@ GameObject* meshObject(engine::World& w, const std::string& name, GameObject* pa
     auto* r = o->addComponent<engine::MeshRenderer>();
     r->mesh = std::move(mesh);
     r->setMaterial(std::move(mat));
+    return o;
+}
+
+// Ground-level paint and turf: nothing lies under them to shadow, and leaving them out
+// of the shadow pass spares filling the whole shadow map.
+GameObject* groundObject(engine::World& w, const std::string& name, GameObject* parent,
+                         std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<Material> mat) {
+    GameObject* o = meshObject(w, name, parent, std::move(mesh), std::move(mat));
+    o->getComponent<engine::MeshRenderer>()->castShadows = false;
     return o;
 }
 
@@ -78,15 +88,13 @@ void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
     GameObject* track = world.createObject("Track Surface", s.root);
     s.trackMaterial = material("Track", Color::fromHex("#b5442f").value_or(engine::COLOR_WHITE),
                                PatternTextures::grain("Track Grain", 0.82f));
-    meshObject(world, "Running Surface", track, TrackMeshes::surface(), s.trackMaterial)
-        ->getComponent<engine::MeshRenderer>()
-        ->castShadows = false;
+    groundObject(world, "Running Surface", track, TrackMeshes::surface(), s.trackMaterial);
     auto paint = material("Track Paint", Color(0.96f, 0.96f, 0.96f));
-    meshObject(world, "Lane Lines", track, TrackMeshes::laneLines(), paint);
-    meshObject(world, "Markings", track, TrackMeshes::markings(), paint);
-    meshObject(world, "Lane Numbers", track, TrackMeshes::laneNumbers(), paint);
+    groundObject(world, "Lane Lines", track, TrackMeshes::laneLines(), paint);
+    groundObject(world, "Markings", track, TrackMeshes::markings(), paint);
+    groundObject(world, "Lane Numbers", track, TrackMeshes::laneNumbers(), paint);
     meshObject(world, "Kerb", track, TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
-    meshObject(world, "Infield", track, TrackMeshes::infield(),
+    groundObject(world, "Infield", track, TrackMeshes::infield(),
                material("Infield Grass", Color(0.3f, 0.58f, 0.24f), PatternTextures::stripes("Mown Stripes", 1, 0.86f)));
 
     MeshBuilder ground;
@@ -94,7 +102,7 @@ void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
     const Vec3 c = s.centre + Vec3(0.0f, -0.03f, 0.0f);
     ground.quad(c + Vec3(-half, 0, -half), c + Vec3(half, 0, -half), c + Vec3(half, 0, half), c + Vec3(-half, 0, half),
                 Vec3(0, 1, 0), {0, 0}, {80, 0}, {80, 80}, {0, 80});
-    meshObject(world, "Grass", track, ground.build("Grass"),
+    groundObject(world, "Grass", track, ground.build("Grass"),
                material("Grass", Color(0.24f, 0.47f, 0.2f), PatternTextures::grain("Grass Grain", 0.75f)));
 
     GameObject* clock = meshObject(world, "Finish Clock", track, StadiumMeshes::finishClock(),
@@ -122,6 +130,7 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
         arms.push_back(StadiumMeshes::spectatorArm(v % StadiumMeshes::SHIRTS, v / StadiumMeshes::SHIRTS));
     }
     const float spacing = STAND_LENGTH / float(FIGURES_PER_ROW);
+    SkinnedBatch crowd;
     for (int row = 0; row < FIGURE_ROWS; ++row)
         for (int i = 0; i < FIGURES_PER_ROW; ++i) {
             const uint32_t id = uint32_t((east ? 0 : 1000) + row * 100 + i);
@@ -134,15 +143,19 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
             animator->rig = SpectatorRig::shared();
             auto* cheer = fan->addComponent<SpectatorController>();
             cheer->animator = animator;
-            GameObject* body = meshObject(world, SpectatorRig::BODY, fan, bodies[size_t(v)], atlas);
+            GameObject* body = world.createObject(SpectatorRig::BODY, fan);
+            crowd.add(body, bodies[size_t(v)]);
             for (bool right : {true, false}) {
-                GameObject* arm = meshObject(world, right ? SpectatorRig::ARM_RIGHT : SpectatorRig::ARM_LEFT, body,
-                                             arms[size_t(v)], atlas);
+                GameObject* arm = world.createObject(right ? SpectatorRig::ARM_RIGHT : SpectatorRig::ARM_LEFT, body);
                 arm->transform().setLocalPosition(
                     Vec3(right ? StadiumMeshes::SHOULDER_X : -StadiumMeshes::SHOULDER_X, StadiumMeshes::SHOULDER_Y, 0.0f));
+                crowd.add(arm, arms[size_t(v)]);
             }
             s.spectators.push_back(cheer);
         }
+    // The figures' bodies and arms are bones of a few batched meshes: one draw per batch
+    // rather than three per figure. The margin covers a jump with both arms raised.
+    crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f);
 }
 
 void StadiumBuilder::buildBigScreen(engine::World& world, Stadium& s) {

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -187,6 +188,86 @@ TEST_F(SceneRender, CameraWithATargetDrawsIntoItAndKeepsACpuCopy) {
     const uint64_t rev = cam->targetTexture->revision();
     shot("target2");
     EXPECT_GT(cam->targetTexture->revision(), rev) << "refreshed every frame";
+}
+
+TEST_F(SceneRender, TargetWithoutReadBackCopiesItsPicturesOnTheGpu) {
+    // The target's camera alone sees a red box on green; the main camera sees a square
+    // showing a copy of the target's picture, as the big screen shows delayed frames.
+    engine::GameObject* b = rendertest::box(*world, Vec3(0, 50, 0), Vec3(2), unlit(RED));
+    b->getComponent<engine::MeshRenderer>()->layer = 5;
+    camera->cullingMask = ~(1u << 5);
+    engine::GameObject* o = world->createObject("Screen Camera");
+    o->transform().setPosition(Vec3(0, 50, -10));
+    auto* cam = o->addComponent<engine::Camera>();
+    cam->clearMode = engine::Camera::ClearMode::SolidColor;
+    cam->clearColor = Color(0, 1, 0);
+    cam->depth = -1.0f;
+    auto target = std::make_shared<engine::RenderTarget>("Big Screen", 64, 36);
+    target->cpuReadback = false;
+    cam->targetTexture = target;
+    auto copy = std::make_shared<engine::Texture>();
+    EXPECT_FALSE(target->copyTo(copy)) << "nothing drawn yet";
+    auto screen = std::make_shared<Material>("Screen", engine::Shader("Unlit/Texture"));
+    screen->setColor(engine::COLOR_WHITE);
+    screen->setMainTexture(copy);
+    rendertest::groundPlane(*world, Vec3(0), 3.0f, screen)->transform().setRotation(
+        engine::quatFromEuler(Vec3(-90, 0, 0)));
+
+    shot("gpu-target1");
+    EXPECT_TRUE(target->hasPicture());
+    EXPECT_TRUE(target->cpuPixels().empty()) << "no read-back";
+    ASSERT_TRUE(target->copyTo(copy));
+    EXPECT_TRUE(copy->gpuOnly());
+    EXPECT_EQ(copy->width(), 64);
+    EXPECT_TRUE(copy->pixels().empty());
+    // The copy is made before the target is drawn again, and the square shows it.
+    b->getComponent<engine::MeshRenderer>()->setMaterial(unlit(BLUE));
+    auto p = shot("gpu-target2");
+    EXPECT_TRUE(near(p.at(80, 45), RED, 0.03f)) << "the copied picture's centre: " << p.at(80, 45).toHex();
+    EXPECT_TRUE(near(p.at(60, 38), Color(0, 1, 0), 0.03f)) << "its clear colour: " << p.at(60, 38).toHex();
+    EXPECT_TRUE(near(p.at(5, 5), BACK, 0.02f)) << "around the square";
+    // A later copy takes the later (blue) picture.
+    ASSERT_TRUE(target->copyTo(copy));
+    EXPECT_TRUE(near(shot("gpu-target3").at(80, 45), BLUE, 0.03f));
+}
+
+TEST_F(SceneRender, SkinnedMeshFollowsItsBones) {
+    // Two squares facing the camera, the left one bound to one bone, the right one to
+    // another; only the second bone moves, straight up.
+    auto mesh = std::make_shared<engine::Mesh>();
+    for (int side = 0; side < 2; ++side) {
+        const float x = side ? 2.5f : -2.5f;
+        const auto first = uint32_t(mesh->positions.size());
+        mesh->positions.insert(mesh->positions.end(),
+                               {Vec3(x - 1, -1, 0), Vec3(x + 1, -1, 0), Vec3(x + 1, 1, 0), Vec3(x - 1, 1, 0)});
+        mesh->normals.insert(mesh->normals.end(), 4, Vec3(0, 0, -1));
+        engine::BoneWeight w;
+        w.index[0] = side;
+        mesh->boneWeights.insert(mesh->boneWeights.end(), 4, w);
+        mesh->indices.insert(mesh->indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    mesh->bindPoses = {engine::Mat4(1.0f), engine::Mat4(1.0f)};
+    engine::GameObject* holder = world->createObject("Skinned");
+    engine::GameObject* still = world->createObject("Still Bone", holder);
+    engine::GameObject* moving = world->createObject("Moving Bone", holder);
+    auto* smr = holder->addComponent<engine::SkinnedMeshRenderer>();
+    smr->sharedMesh = mesh;
+    smr->bones = {still, moving};
+    smr->setMaterial(unlit(RED));
+    const Vec3 left(-2.5f, 0, 0), right(2.5f, 0, 0), raised(2.5f, 3, 0);
+    auto before = shot("skinned1");
+    EXPECT_TRUE(near(rendertest::atWorld(before, *camera, left), RED, 0.02f));
+    EXPECT_TRUE(near(rendertest::atWorld(before, *camera, right), RED, 0.02f));
+    EXPECT_TRUE(near(rendertest::atWorld(before, *camera, raised), BACK, 0.02f));
+    moving->transform().setLocalPosition(Vec3(0, 3, 0));
+    auto after = shot("skinned2");
+    EXPECT_TRUE(near(rendertest::atWorld(after, *camera, left), RED, 0.02f)) << "the still bone's square stays";
+    EXPECT_TRUE(near(rendertest::atWorld(after, *camera, right), BACK, 0.02f)) << "the moved square left its place";
+    EXPECT_TRUE(near(rendertest::atWorld(after, *camera, raised), RED, 0.02f)) << "and stands higher";
+    // Bounds out of the view skip the draw.
+    smr->boundsCentre = Vec3(0, 40, 0);
+    smr->boundsRadius = 1.0f;
+    EXPECT_TRUE(near(rendertest::atWorld(shot("skinned3"), *camera, left), BACK, 0.02f)) << "culled by its bounds";
 }
 
 TEST_F(SceneRender, ReplacedMeshIsUploadedAgain) {

@@ -8,7 +8,6 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/gl/GlMeshCache.h"
-#include "engine/render/gl/ShaderLibrary.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -64,11 +63,19 @@ struct Gatherer {
             if (!item.mesh) return;
             item.model = smr->transform().localToWorld();
             item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            if (smr->boundsRadius > 0.0f) {
+                item.centre = Vec3(item.model * Vec4(smr->boundsCentre, 1.0f));
+                item.radius = smr->boundsRadius * std::max({glm::length(Vec3(item.model[0])),
+                                                            glm::length(Vec3(item.model[1])),
+                                                            glm::length(Vec3(item.model[2]))});
+                item.cullable = true;
+            }
             if (item.mesh->skinned) {
                 std::vector<Mat4> m = smr->boneMatrices();
-                if (!m.empty() && int(m.size()) <= ShaderLibrary::MAX_BONES) {
+                if (!m.empty()) {
                     item.boneOffset = int(out.bones.size());
                     item.boneCount = int(m.size());
+                    item.source = smr->sharedMesh;
                     out.bones.insert(out.bones.end(), m.begin(), m.end());
                 }
             }

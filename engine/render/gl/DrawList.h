@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -13,6 +14,7 @@ class Material;
 class ParticleEffect;
 class World;
 struct GlMesh;
+struct Mesh;
 
 /// Everything one frame draws, gathered from the world once and shared by every camera:
 /// the mesh and skinned-mesh renderers with their world matrices (and bone matrices),
@@ -28,6 +30,7 @@ public:
         glm::mat3 normalMatrix{1.0f};
         int boneOffset = -1;  ///< first of boneCount matrices in `bones`; -1: not skinned
         int boneCount = 0;
+        std::shared_ptr<const Mesh> source;  ///< skinned items: the mesh to pose; else null
         Vec3 centre{0.0f};   ///< world bounding sphere, valid when `cullable`
         float radius = 0.0f;
         bool cullable = false;

@@ -59,7 +59,7 @@ void GlMeshCache::upload(const Mesh& m, Entry& e) {
         normals.resize(n, VEC_UP);
     }
     const bool skinned = m.boneWeights.size() == n && !m.bindPoses.empty();
-    const size_t stride = skinned ? 16 : 8;
+    const size_t stride = 8;
     std::vector<float> data(n * stride, 0.0f);
     for (size_t i = 0; i < n; ++i) {
         float* v = &data[i * stride];
@@ -72,14 +72,6 @@ void GlMeshCache::upload(const Mesh& m, Entry& e) {
         if (i < m.uvs.size()) {
             v[6] = m.uvs[i].x;
             v[7] = m.uvs[i].y;
-        }
-        if (skinned) {
-            const BoneWeight& w = m.boneWeights[i];
-            const int maxBone = int(m.bindPoses.size()) - 1;
-            for (int k = 0; k < 4; ++k) {
-                v[8 + k] = float(std::clamp(w.index[k], 0, maxBone));
-                v[12 + k] = w.weight[k];
-            }
         }
     }
     // Indices past the vertex array would read out of bounds: drop their triangles.
@@ -113,10 +105,6 @@ void GlMeshCache::upload(const Mesh& m, Entry& e) {
     attrib(0, 3, 0);
     attrib(1, 3, 3);
     attrib(2, 2, 6);
-    if (skinned) {
-        attrib(3, 4, 8);
-        attrib(4, 4, 12);
-    }
     glBindVertexArray(0);
 }
 

@@ -11,14 +11,14 @@ namespace engine {
 
 struct Mesh;
 
-/// A mesh uploaded to the GPU: one vertex array with positions, normals, texture
-/// coordinates and (skinned meshes) bone indices and weights, and its index buffer.
+/// A mesh uploaded to the GPU: one vertex array with positions, normals and texture
+/// coordinates in the mesh's own space (skinned meshes in their bind pose), and its index buffer.
 struct GlMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei indexCount = 0;  ///< a multiple of 3
-    bool skinned = false;    ///< the vertices carry bone indices and weights
+    bool skinned = false;    ///< the source mesh has bone weights and bind poses
     Vec3 centre{0.0f};       ///< bounding sphere in the mesh's own space
     float radius = 0.0f;     ///< >= 0
 };

@@ -1,12 +1,17 @@
 #include "engine/render/gl/GlRenderer.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
 #include "engine/render/gl/FontLibrary.h"
 #include "engine/render/gl/FreeTypeFontMetrics.h"
 #include "engine/render/gl/GlFramebuffer.h"
 #include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlSkinCache.h"
 #include "engine/render/gl/GlTextureCache.h"
 #include "engine/render/gl/ParticleSimulator.h"
 #include "engine/render/gl/SceneRenderer.h"
@@ -30,6 +35,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(std::string* error) {
     if (!fonts) return nullptr;
     r->metrics_ = std::make_shared<FreeTypeFontMetrics>(std::move(fonts));
     r->meshes_ = std::make_unique<GlMeshCache>();
+    r->skins_ = std::make_unique<GlSkinCache>();
     r->textures_ = std::make_unique<GlTextureCache>();
     r->scene_ = std::make_unique<SceneRenderer>(*r->shaders_, *r->textures_);
     r->particles_ = std::make_unique<ParticleSimulator>();
@@ -49,17 +55,35 @@ void GlRenderer::renderTargetCamera(World& world, Camera& camera) {
         e.fbo = std::make_unique<GlFramebuffer>();
     }
     if (!e.fbo->ensure(target->width(), target->height(), target->depthBits() > 0)) return;
+    // Copies asked for since the last drawing take that picture before it is drawn over.
+    std::vector<std::weak_ptr<Texture>> copies = target->takePendingCopies();
+    if (!copies.empty()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, e.fbo->id());
+        for (const std::weak_ptr<Texture>& w : copies) {
+            const std::shared_ptr<Texture> t = w.lock();
+            if (!t) continue;
+            const GLuint id = textures_->get(t);
+            if (!id) continue;
+            glBindTexture(GL_TEXTURE_2D, id);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t->width(), target->width()),
+                                std::min(t->height(), target->height()));
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
     scene_->render(list_, camera, RenderSettings::of(world), e.fbo->id(), target->width(), target->height(), false,
                    particles_.get());
     stats_.drawCalls += scene_->stats().drawCalls;
     stats_.triangles += scene_->stats().triangles;
-    // The game reads targets on the CPU (the delayed camera, the big screen's texture).
-    target->setCpuPixels(e.fbo->readPixels());
+    if (target->cpuReadback)
+        target->setCpuPixels(e.fbo->readPixels());
+    else
+        target->markDrawnOnGpu();
 }
 
 void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebuffer) {
     stats_ = Stats{};
     list_.gather(world, *meshes_);
+    skins_->pose(list_);
     Vec3 viewer(0.0f);
     if (Camera* main = Camera::main(world)) viewer = main->transform().position();
     particles_->update(list_.effects, world.time().time(), viewer);
@@ -96,6 +120,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
 
     if (++frames_ % COLLECT_EVERY == 0) {
         meshes_->collect();
+        skins_->collect();
         textures_->collect();
         std::erase_if(targets_, [](const auto& kv) { return kv.second.owner.expired(); });
     }

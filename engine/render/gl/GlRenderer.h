@@ -13,6 +13,7 @@ namespace engine {
 class FreeTypeFontMetrics;
 class GlFramebuffer;
 class GlMeshCache;
+class GlSkinCache;
 class GlTextureCache;
 class ParticleSimulator;
 class RenderTarget;
@@ -65,6 +66,7 @@ private:
 
     std::unique_ptr<ShaderLibrary> shaders_;
     std::unique_ptr<GlMeshCache> meshes_;
+    std::unique_ptr<GlSkinCache> skins_;
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<ParticleSimulator> particles_;

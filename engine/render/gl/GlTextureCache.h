@@ -10,7 +10,8 @@ namespace engine {
 class Texture;
 
 /// Uploads textures (RGBA8, mipmapped, repeating) on first use and again whenever their
-/// revision changes; keeps them while the Texture lives. Needs the GL context that was
+/// revision changes; keeps them while the Texture lives. A GPU-only texture gets storage
+/// of its size (no mipmaps, clamped) for the renderer to copy into. Needs the GL context that was
 /// current at the first call for every later call.
 class GlTextureCache {
 public:
@@ -33,7 +34,9 @@ private:
         int width = 0;
         int height = 0;
         GLuint id = 0;
+        bool gpuOnly = false;  ///< storage without uploaded pixels or mipmaps
     };
+    GLuint gpuOnly(Entry& e, const std::shared_ptr<Texture>& texture);
     std::unordered_map<const Texture*, Entry> entries_;
 };
 

@@ -89,9 +89,8 @@ Vec3 itemPosition(const DrawList::Item& i) { return i.cullable ? i.centre : Vec3
 SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
     : shaders_(&shaders), textures_(&textures) {
     locate(shaders.lit, lit_);
-    locate(shaders.litSkinned, litSkinned_);
+    locate(shaders.litCutout, litCutout_);
     locate(shaders.depth, depth_);
-    locate(shaders.depthSkinned, depthSkinned_);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -118,7 +117,6 @@ void SceneRenderer::locate(GlProgram& p, SurfaceUniforms& u) {
     u.normalMatrix = p.uniform("uNormalMatrix");
     u.viewProj = p.uniform("uViewProj");
     u.lightViewProj = p.uniform("uLightViewProj");
-    u.bones = p.uniform("uBones[0]");
     u.color = p.uniform("uColor");
     u.mainTex = p.uniform("uMainTex");
     u.hasTex = p.uniform("uHasTex");
@@ -182,10 +180,12 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     glViewport(0, 0, f.width, f.height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bool skyAfterOpaque = false;
     switch (camera.clearMode) {
         case Camera::ClearMode::Sky:
+            // The sky fills what the opaque pass leaves, rather than being shaded under it.
             glClear(GL_DEPTH_BUFFER_BIT);
-            drawSky(f, settings);
+            skyAfterOpaque = true;
             break;
         case Camera::ClearMode::SolidColor:
             glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, camera.clearColor.a);
@@ -208,17 +208,22 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
         }
         (i.material->renderQueue() >= Shader::TRANSPARENT_FROM ? transparent : opaque).push_back(&i);
     }
-    std::sort(opaque.begin(), opaque.end(), [](const DrawList::Item* a, const DrawList::Item* b) {
-        const int qa = a->material->renderQueue(), qb = b->material->renderQueue();
-        if (qa != qb) return qa < qb;
-        if ((a->boneOffset >= 0) != (b->boneOffset >= 0)) return a->boneOffset < 0;
-        if (a->material != b->material) return a->material < b->material;
-        return a->order < b->order;
-    });
     const Vec3 eye = f.camPos;
-    std::vector<std::pair<float, const DrawList::Item*>> keyed;
-    keyed.reserve(transparent.size());
-    for (const DrawList::Item* i : transparent) keyed.emplace_back(glm::length(itemPosition(*i) - eye), i);
+    auto byDistance = [&](const std::vector<const DrawList::Item*>& items) {
+        std::vector<std::pair<float, const DrawList::Item*>> keyed;
+        keyed.reserve(items.size());
+        for (const DrawList::Item* i : items) keyed.emplace_back(glm::length(itemPosition(*i) - eye), i);
+        return keyed;
+    };
+    std::vector<std::pair<float, const DrawList::Item*>> near = byDistance(opaque);
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
+        const int qa = a.second->material->renderQueue(), qb = b.second->material->renderQueue();
+        if (qa != qb) return qa < qb;
+        if (a.first != b.first) return a.first < b.first;
+        return a.second->order < b.second->order;
+    });
+    for (size_t k = 0; k < near.size(); ++k) opaque[k] = near[k].second;
+    std::vector<std::pair<float, const DrawList::Item*>> keyed = byDistance(transparent);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         const int qa = a.second->material->renderQueue(), qb = b.second->material->renderQueue();
         if (qa != qb) return qa < qb;
@@ -230,8 +235,9 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    drawItems(list, opaque, f);
-    drawItems(list, transparent, f);
+    drawItems(opaque, f);
+    if (skyAfterOpaque) drawSky(f, settings);
+    drawItems(transparent, f);
     if (particles) drawParticles(*particles, f);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -251,7 +257,9 @@ void SceneRenderer::drawSky(const Frame& f, const RenderSettings& settings) {
     p.set("uGround", ground);
     p.set("uSunDir", f.lightDir);
     p.set("uSunColor", f.lightColor * 0.8f);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane, under everything already drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
@@ -274,38 +282,33 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    for (int skinnedPass = 0; skinnedPass < 2; ++skinnedPass) {
-        GlProgram& p = skinnedPass ? shaders_->depthSkinned : shaders_->depth;
-        const SurfaceUniforms& u = skinnedPass ? depthSkinned_ : depth_;
-        p.use();
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
-        for (const DrawList::Item& i : list.items) {
-            if (!i.castShadows || (i.boneOffset >= 0) != bool(skinnedPass)) continue;
-            if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
-            if (i.cullable && !sphereVisible(planes, i.centre, i.radius)) continue;
-            if (skinnedPass)
-                glUniformMatrix4fv(u.bones, i.boneCount, GL_FALSE, glm::value_ptr(list.bones[size_t(i.boneOffset)]));
-            else
-                glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(i.model));
-            glBindVertexArray(i.mesh->vao);
-            glDrawElements(GL_TRIANGLES, i.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-        }
+    shaders_->depth.use();
+    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+    for (const DrawList::Item& i : list.items) {
+        if (!i.castShadows || i.boneOffset >= 0) continue;
+        if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
+        if (i.cullable && !sphereVisible(planes, i.centre, i.radius)) continue;
+        glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(i.model));
+        glBindVertexArray(i.mesh->vao);
+        glDrawElements(GL_TRIANGLES, i.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void SceneRenderer::drawItems(const DrawList& list, const std::vector<const DrawList::Item*>& items, const Frame& f) {
+void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, const Frame& f) {
     const GlProgram* current = nullptr;
     const SurfaceUniforms* u = nullptr;
     const Material* lastMaterial = nullptr;
     for (const DrawList::Item* i : items) {
-        const bool skinned = i->boneOffset >= 0;
-        GlProgram& p = skinned ? shaders_->litSkinned : shaders_->lit;
+        // Skinned items arrive posed; one left unposed has no bones to follow.
+        if (i->boneOffset >= 0) continue;
+        const bool cutout = cutoffOf(*i->material) >= 0.0f;
+        GlProgram& p = cutout ? shaders_->litCutout : shaders_->lit;
         if (&p != current) {
             current = &p;
-            u = skinned ? &litSkinned_ : &lit_;
+            u = cutout ? &litCutout_ : &lit_;
             p.use();
             lastMaterial = nullptr;
             glUniformMatrix4fv(u->viewProj, 1, GL_FALSE, glm::value_ptr(f.viewProj));
@@ -349,12 +352,8 @@ void SceneRenderer::drawItems(const DrawList& list, const std::vector<const Draw
                 glEnable(GL_DEPTH_TEST);
         }
         glUniform1i(u->shadows, f.shadows && i->receiveShadows ? 1 : 0);
-        if (skinned) {
-            glUniformMatrix4fv(u->bones, i->boneCount, GL_FALSE, glm::value_ptr(list.bones[size_t(i->boneOffset)]));
-        } else {
-            glUniformMatrix4fv(u->model, 1, GL_FALSE, glm::value_ptr(i->model));
-            glUniformMatrix3fv(u->normalMatrix, 1, GL_FALSE, glm::value_ptr(i->normalMatrix));
-        }
+        glUniformMatrix4fv(u->model, 1, GL_FALSE, glm::value_ptr(i->model));
+        glUniformMatrix3fv(u->normalMatrix, 1, GL_FALSE, glm::value_ptr(i->normalMatrix));
         glBindVertexArray(i->mesh->vao);
         glDrawElements(GL_TRIANGLES, i->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;

@@ -18,8 +18,9 @@ class RenderSettings;
 class ShaderLibrary;
 
 /// Draws one camera's view of a gathered frame into the bound framebuffer: the clear or
-/// the sky, the directional light's shadow map, opaque queues front to back by material,
-/// the transparent queues (2501 and up) back to front, then the particles. Materials
+/// the directional light's shadow map, opaque queues front to back (so depth testing
+/// rejects hidden pixels before they are shaded), the sky into the pixels nothing opaque
+/// covered, the transparent queues (2501 and up) back to front, then the particles. Materials
 /// drive blending ("_SrcBlend"/"_DstBlend"), depth writes ("_ZWrite"), cut-outs ("_Mode" 1
 /// or "_ALPHATEST_ON" with "_Cutoff", default 0.5), premultiplied alpha and, through the
 /// shader, the depth test (draws-on-top) and lighting (shader names containing "Unlit").
@@ -39,7 +40,7 @@ public:
     ~SceneRenderer();
 
     /// Draws `camera`'s view of `list` into framebuffer `fbo` of `width` × `height`
-    /// pixels. The camera's aspect follows the output (a custom projection is corrected
+    /// pixels; skinned items must have been posed (GlSkinCache), others are skipped. The camera's aspect follows the output (a custom projection is corrected
     /// for it). `shadows` allows the shadow pass; `particles` may be null.
     void render(const DrawList& list, Camera& camera, const RenderSettings& settings, GLuint fbo, int width,
                 int height, bool shadows, const ParticleSimulator* particles);
@@ -48,7 +49,7 @@ public:
 
 private:
     struct SurfaceUniforms {
-        GLint model, normalMatrix, viewProj, lightViewProj, bones, color, mainTex, hasTex, cutoff, unlit,
+        GLint model, normalMatrix, viewProj, lightViewProj, color, mainTex, hasTex, cutoff, unlit,
             premultiply, cameraPos, lightDir, lightColor, ambient, skyColor, shadows, shadowMap, shadowTexel, fog,
             fogColor, fogDensity;
     };
@@ -56,12 +57,12 @@ private:
     static void locate(GlProgram& p, SurfaceUniforms& u);
     void drawSky(const Frame& f, const RenderSettings& settings);
     void shadowPass(const DrawList& list, Frame& f);
-    void drawItems(const DrawList& list, const std::vector<const DrawList::Item*>& items, const Frame& f);
+    void drawItems(const std::vector<const DrawList::Item*>& items, const Frame& f);
     void drawParticles(const ParticleSimulator& particles, const Frame& f);
 
     ShaderLibrary* shaders_;
     GlTextureCache* textures_;
-    SurfaceUniforms lit_{}, litSkinned_{}, depth_{}, depthSkinned_{};
+    SurfaceUniforms lit_{}, litCutout_{}, depth_{};
     ShadowMap shadowMap_;
     GLuint emptyVao_ = 0;
     GLuint particleVao_ = 0;

@@ -8,11 +8,6 @@ const char* SURFACE_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-#ifdef SKINNED
-layout(location = 3) in vec4 aBones;
-layout(location = 4) in vec4 aWeights;
-uniform mat4 uBones[MAX_BONES];
-#endif
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
@@ -22,15 +17,8 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
 void main() {
-#ifdef SKINNED
-    mat4 skin = uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
-                uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
-    vec4 world = skin * vec4(aPos, 1.0);
-    vNormal = mat3(skin) * aNormal;
-#else
     vec4 world = uModel * vec4(aPos, 1.0);
     vNormal = uNormalMatrix * aNormal;
-#endif
     vWorld = world.xyz;
     vUv = aUv;
     vLight = uLightViewProj * world;
@@ -77,7 +65,9 @@ float shadowFactor(vec3 n) {
 void main() {
     vec4 base = uColor;
     if (uHasTex == 1) base *= texture(uMainTex, vUv);
+#ifdef CUTOUT
     if (base.a < uCutoff) discard;
+#endif
     vec3 color = base.rgb;
     if (uUnlit == 0) {
         vec3 n = length(vNormal) > 1e-6 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
@@ -238,12 +228,10 @@ bool buildOne(GlProgram& p, const char* vs, const char* fs, const std::string& d
 }  // namespace
 
 bool ShaderLibrary::build(std::string* error) {
-    const std::string bones = "#define MAX_BONES " + std::to_string(MAX_BONES) + "\n";
-    const std::string skinned = bones + "#define SKINNED\n";
-    return buildOne(lit, SURFACE_VS, SURFACE_FS, bones, error, "lit") &&
-           buildOne(litSkinned, SURFACE_VS, SURFACE_FS, skinned, error, "lit skinned") &&
-           buildOne(depth, SURFACE_VS, DEPTH_FS, bones, error, "depth") &&
-           buildOne(depthSkinned, SURFACE_VS, DEPTH_FS, skinned, error, "depth skinned") &&
+    const std::string cutout = "#define CUTOUT\n";
+    return buildOne(lit, SURFACE_VS, SURFACE_FS, "", error, "lit") &&
+           buildOne(litCutout, SURFACE_VS, SURFACE_FS, cutout, error, "lit cutout") &&
+           buildOne(depth, SURFACE_VS, DEPTH_FS, "", error, "depth") &&
            buildOne(sky, SKY_VS, SKY_FS, "", error, "sky") &&
            buildOne(particles, PARTICLE_VS, PARTICLE_FS, "", error, "particles") &&
            buildOne(ui, UI_VS, UI_FS, "", error, "interface");

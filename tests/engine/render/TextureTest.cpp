@@ -111,3 +111,34 @@ TEST(RenderTarget, CpuPictureCopiesIntoATexture) {
     EXPECT_TRUE(target.cpuPixels().empty()) << "a resized target has no picture";
     EXPECT_FLOAT_EQ(RenderTarget("r", 1920, 1080).aspect(), 16.0f / 9.0f);
 }
+
+TEST(RenderTarget, GpuPictureQueuesCopiesUntilTheRendererTakesThem) {
+    RenderTarget target("Delayed", 4, 2);
+    target.cpuReadback = false;
+    auto frame = std::make_shared<Texture>("Frame", 1, 1, GREEN);
+    EXPECT_FALSE(target.copyTo(frame)) << "nothing drawn yet";
+    EXPECT_FALSE(frame->gpuOnly());
+    target.markDrawnOnGpu();
+    EXPECT_TRUE(target.hasPicture());
+    ASSERT_TRUE(target.copyTo(frame));
+    EXPECT_TRUE(frame->gpuOnly());
+    EXPECT_EQ(frame->width(), 4);
+    EXPECT_EQ(frame->height(), 2);
+    EXPECT_TRUE(frame->pixels().empty()) << "no CPU copy is made";
+    EXPECT_EQ(frame->getPixel(0, 0), COLOR_CLEAR);
+    frame->setPixel(0, 0, GREEN);
+    EXPECT_TRUE(frame->pixels().empty()) << "writes to a GPU-only picture are ignored";
+    auto pending = target.takePendingCopies();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].lock(), frame);
+    EXPECT_TRUE(target.takePendingCopies().empty()) << "handed over once";
+    EXPECT_FALSE(target.copyTo(std::shared_ptr<Texture>())) << "no texture";
+    // A CPU picture, once there is one, is copied at once instead.
+    ASSERT_TRUE(target.setCpuPixels(std::vector<uint8_t>(4 * 2 * 4, 255)));
+    ASSERT_TRUE(target.copyTo(frame));
+    EXPECT_FALSE(frame->gpuOnly());
+    EXPECT_EQ(frame->getPixel(3, 1), COLOR_WHITE);
+    EXPECT_TRUE(target.takePendingCopies().empty());
+    target.resize(2, 2);
+    EXPECT_FALSE(target.hasPicture()) << "a resized target has no picture";
+}

@@ -1,0 +1,120 @@
+#include "engine/render/gl/GlSkinCache.h"
+
+#include <algorithm>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/gl/DrawList.h"
+
+namespace engine {
+
+namespace {
+constexpr uint64_t KEEP_FRAMES = 120;  ///< a renderer unseen this long has its buffer freed
+constexpr size_t STRIDE = 8;           ///< position, normal, texture coordinate
+}  // namespace
+
+GlSkinCache::~GlSkinCache() {
+    for (auto& [id, e] : entries_) release(e);
+}
+
+void GlSkinCache::release(Entry& e) {
+    if (e.gpu.vao) glDeleteVertexArrays(1, &e.gpu.vao);
+    if (e.gpu.vbo) glDeleteBuffers(1, &e.gpu.vbo);
+    e.gpu = GlMesh{};
+}
+
+void GlSkinCache::pose(DrawList& list) {
+    ++frame_;
+    for (DrawList::Item& item : list.items) {
+        if (item.boneOffset < 0 || !item.source || !item.mesh) continue;
+        const Mesh& m = *item.source;
+        Entry& e = entries_[item.order];
+        if (e.source.lock() != item.source || e.normals.size() != m.positions.size()) {
+            e.source = item.source;
+            e.normals = m.normals;
+            if (e.normals.size() != m.positions.size()) {
+                Mesh copy;
+                copy.positions = m.positions;
+                copy.indices = m.indices;
+                copy.computeNormals();
+                e.normals = std::move(copy.normals);
+                e.normals.resize(m.positions.size(), VEC_UP);
+            }
+        }
+        if (!e.gpu.vao) {
+            glGenVertexArrays(1, &e.gpu.vao);
+            glGenBuffers(1, &e.gpu.vbo);
+        }
+        if (e.gpu.ibo != item.mesh->ibo) {
+            // The element buffer is part of the vertex array's state.
+            e.gpu.ibo = item.mesh->ibo;
+            glBindVertexArray(e.gpu.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
+            const GLsizei bytes = GLsizei(STRIDE * sizeof(float));
+            for (GLuint loc = 0; loc < 3; ++loc) {
+                const size_t offset[] = {0, 3, 6};
+                glEnableVertexAttribArray(loc);
+                glVertexAttribPointer(loc, loc == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, bytes,
+                                      reinterpret_cast<const void*>(offset[loc] * sizeof(float)));
+            }
+            glBindVertexArray(0);
+        }
+        write(m, e, &list.bones[size_t(item.boneOffset)], item.boneCount);
+        e.gpu.indexCount = item.mesh->indexCount;
+        e.gpu.centre = item.mesh->centre;
+        e.gpu.radius = item.mesh->radius;
+        e.lastFrame = frame_;
+        item.mesh = &e.gpu;
+        item.model = Mat4(1.0f);
+        item.normalMatrix = glm::mat3(1.0f);
+        item.boneOffset = -1;
+        item.boneCount = 0;
+    }
+}
+
+void GlSkinCache::write(const Mesh& m, Entry& e, const Mat4* bones, int boneCount) {
+    const size_t n = m.positions.size();
+    const bool weighted = m.boneWeights.size() == n && boneCount > 0;
+    scratch_.resize(n * STRIDE);
+    for (size_t v = 0; v < n; ++v) {
+        const Vec4 p(m.positions[v], 1.0f);
+        const Vec4 nn(e.normals[v], 0.0f);
+        Vec4 pos(0.0f), nor(0.0f);
+        if (weighted) {
+            const BoneWeight& w = m.boneWeights[v];
+            for (int k = 0; k < 4; ++k) {
+                if (w.weight[k] == 0.0f) continue;
+                const Mat4& b = bones[std::clamp(w.index[k], 0, boneCount - 1)];
+                pos += w.weight[k] * (b * p);
+                nor += w.weight[k] * (b * nn);
+            }
+        } else {
+            pos = bones[0] * p;
+            nor = bones[0] * nn;
+        }
+        float* out = &scratch_[v * STRIDE];
+        out[0] = pos.x;
+        out[1] = pos.y;
+        out[2] = pos.z;
+        out[3] = nor.x;
+        out[4] = nor.y;
+        out[5] = nor.z;
+        out[6] = v < m.uvs.size() ? m.uvs[v].x : 0.0f;
+        out[7] = v < m.uvs.size() ? m.uvs[v].y : 0.0f;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+}
+
+void GlSkinCache::collect() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastFrame > KEEP_FRAMES) {
+            release(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/gl/GlMeshCache.h"
+
+namespace engine {
+
+class DrawList;
+struct Mesh;
+
+/// Poses skinned meshes on the CPU, once per frame, into world-space vertex buffers that
+/// every pass of the frame (shadow, each camera) draws with the plain surface shader. A
+/// software rasteriser runs vertex shaders lane by lane and gathers bone matrices per
+/// lane, which costs many times what one pass over the vertices here costs, and the
+/// posed copy is shared by all passes. Needs the GL context of the first call.
+class GlSkinCache {
+public:
+    GlSkinCache() = default;
+    GlSkinCache(const GlSkinCache&) = delete;
+    GlSkinCache& operator=(const GlSkinCache&) = delete;
+    ~GlSkinCache();
+
+    /// Poses every skinned item of `list` that has bone matrices and turns it into a plain
+    /// item drawn from its posed buffer (identity model and normal matrices).
+    void pose(DrawList& list);
+    /// Frees the buffers of renderers not posed in the last few frames.
+    void collect();
+    /// Number of posed buffers held.
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        GlMesh gpu;                 ///< own vao and vbo; ibo borrowed from the mesh cache
+        std::weak_ptr<const Mesh> source;
+        std::vector<Vec3> normals;  ///< the source's normals, or computed ones when it has none
+        uint64_t lastFrame = 0;
+    };
+    static void release(Entry& e);
+    void write(const Mesh& m, Entry& e, const Mat4* bones, int boneCount);
+
+    std::unordered_map<uint64_t, Entry> entries_;  ///< by renderer id
+    std::vector<float> scratch_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace engine
