@@ -58,6 +58,19 @@ void RaceManager::setPlayer(GameObject* racer) {
     playerRb = racer->getComponent<engine::RigidBody>();
 }
 
+void RaceManager::forgetField() {
+    player = nullptr;
+    playerAtt = nullptr;
+    playerAnim = nullptr;
+    playerTc = nullptr;
+    playerEmc = nullptr;
+    playerRb = nullptr;
+    racers.clear();
+    racers_laneOrder.clear();
+    bots.clear();
+    ghosts.clear();
+}
+
 void RaceManager::hideStartingBlocks() {
     for (size_t i = 0; i < startingBlocks_current.size(); ++i)
         for (auto* blocks : {&startingBlocks_100m, &startingBlocks_200m, &startingBlocks_400m, &startingBlocks_60m})

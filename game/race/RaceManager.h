@@ -135,6 +135,9 @@ public:
                                                int viewMode, bool newLanes);
     /// Makes `racer` the player and fetches its components.
     void setPlayer(engine::GameObject* racer);
+    /// The field racers are about to be destroyed: drops the player's cached components
+    /// and the field lists, so nothing reads a destroyed racer before the next set-up.
+    void forgetField();
     /// Bot difficulty in [0, 1] for an event given the user's best time in seconds.
     static float calculateDifficulty(int raceEvent, float time);
     /// Deactivates every block of every event up to the current array's length.

@@ -94,7 +94,10 @@ void GlobalController::clearListAndObjects(std::vector<GameObject*>& list) {
     if (!raceManager) return;
     GameObject* parent = nullptr;
     if (&list == &racers_backEnd) parent = raceManager->RacersBackEndParent;
-    if (&list == &racers) parent = raceManager->RacersFieldParent;
+    if (&list == &racers) {
+        parent = raceManager->RacersFieldParent;
+        raceManager->forgetField();
+    }
     if (!parent) return;
     for (GameObject* child : parent->children()) world().destroy(child);
 }

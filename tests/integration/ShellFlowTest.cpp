@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/race/RaceManager.h"
+#include "game/racer/PlayerAnimationV2.h"
 #include "game/scene/ScriptRunner.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/RacerRecord.h"
@@ -73,6 +74,27 @@ TEST(ShellFlow, FirstRunCreatesARacerAndRacesItAtOnce) {
         EXPECT_TRUE(later.handles().gc->hasInitialSetup);
         EXPECT_FLOAT_EQ(prefs->getFloat("Audio Volume"), 0.3f);
         EXPECT_EQ(prefs->getInt("Camera Gameplay Mode"), 5);
+    }
+}
+
+TEST(ShellFlow, QuittingARaceThenStartingAnotherRunsTheNewField) {
+    // Quitting destroys the field; the next start must not reach into the old player.
+    auto prefs = engine::PrefStore::openTemporary();
+    std::ostringstream out;
+    ScriptRunner runner(*prefs, 4, out);
+    ASSERT_EQ(runner.runScript(std::string(FIRST_RACE) + "click Finish Screen/Setup Button\nuntil-screen Setup Screen 240\n"), 0)
+        << out.str();
+    RaceManager& rm = *runner.handles().rm;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(runner.runScript("click Setup Screen/Start Button\nuntil-screen Countdown Screen 240\n"
+                                   "frames 400\n"),
+                  0)
+            << out.str();
+        ASSERT_NE(rm.player, nullptr);
+        EXPECT_EQ(rm.playerAnim, rm.player->getComponent<PlayerAnimationV2>()) << "the new field's player";
+        ASSERT_EQ(runner.runScript("key 27\nuntil-screen Setup Screen 240\n"), 0) << out.str();
+        EXPECT_EQ(rm.playerAnim, nullptr) << "no pointer into the destroyed field";
     }
 }
 

@@ -3,8 +3,7 @@
 
 #include <filesystem>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
+#include <stb_image.h>  // implemented once, in ReferenceImage.cpp
 
 #include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
