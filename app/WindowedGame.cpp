@@ -9,6 +9,7 @@
 
 #include "DataDir.h"
 #include "engine/app/FrameDriver.h"
+#include "engine/app/FrameInterpolator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlAudioBackend.h"
@@ -28,6 +29,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::nanoseconds FRAME{16'666'667};  // one logic frame: 1/60 s
 constexpr int MAX_CATCH_UP = 5;                         // logic frames run before drawing again
+constexpr int LOGIC_RATE = 60;                          // logic frames per second
 
 int fail(const std::string& why) {
     std::fprintf(stderr, "sprint: %s\n", why.c_str());
@@ -96,6 +98,11 @@ int WindowedGame::run(const Options& o) {
     engine::FrameDriver driver(*world);
     driver.setBeforeFrame([&input](uint64_t) { input.beforeFrame(); });
 
+    // On displays faster than the logic, every refresh draws the world part of the way
+    // between the last two logic frames; at 60 Hz each logic frame is drawn as it is.
+    const bool smooth = window->vsync() && window->refreshRate() > LOGIC_RATE + 1;
+    engine::FrameInterpolator interpolator;
+
     long frames = 0;
     bool running = true;
     Clock::time_point next = Clock::now();
@@ -111,6 +118,7 @@ int WindowedGame::run(const Options& o) {
         const Clock::time_point now = Clock::now();
         while (running && now >= next && ran < MAX_CATCH_UP) {
             driver.runFrame();
+            if (smooth) interpolator.capture(*world);
             next += FRAME;
             ++ran;
             if (o.maxFrames >= 0 && ++frames >= o.maxFrames) running = false;
@@ -119,10 +127,15 @@ int WindowedGame::run(const Options& o) {
         if (now >= next) next = now + FRAME;
         display.apply();
 
-        if (ran > 0) {
+        if (ran > 0 || smooth) {
             int pw = 0, ph = 0;
             window->drawableSize(pw, ph);
+            if (smooth) {
+                const auto sinceLast = Clock::now() - (next - FRAME);
+                interpolator.apply(*world, float(std::chrono::duration<double>(sinceLast) / FRAME));
+            }
             renderer->renderFrame(*world, pw, ph, 0);
+            if (smooth) interpolator.restore(*world);
             if (!running && !o.finalShot.empty()) {
                 const std::vector<uint8_t> top = engine::Screenshot::readFramebuffer(pw, ph);
                 if (!engine::Screenshot::writePng(o.finalShot, pw, ph, top))

@@ -68,6 +68,12 @@ void SdlWindow::windowSize(int& width, int& height) const { SDL_GetWindowSize(wi
 
 void SdlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
+int SdlWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    return SDL_GetCurrentDisplayMode(display, &mode) == 0 ? std::max(mode.refresh_rate, 0) : 0;
+}
+
 void SdlWindow::desktopSize(int& width, int& height) const {
     SDL_DisplayMode mode;
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);

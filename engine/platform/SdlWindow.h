@@ -39,6 +39,8 @@ public:
     void drawableSize(int& width, int& height) const;
     /// The desktop resolution of the window's display, pixels.
     void desktopSize(int& width, int& height) const;
+    /// Refresh rate of the window's display in hertz; 0 when SDL does not know it.
+    int refreshRate() const;
     /// Full screen at the desktop resolution, or a centred window of `width` × `height` points.
     void setDisplayMode(bool fullScreen, int width, int height);
     /// True while full screen.

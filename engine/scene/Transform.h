@@ -39,6 +39,13 @@ public:
     /// Scale relative to the parent.
     const Vec3& localScale() const { return localScale_; }
     void setLocalScale(const Vec3& s) { localScale_ = s; }
+    /// Sets the three local values exactly as given, with no normalising: for putting back a
+    /// pose read from the getters bit for bit.
+    void setLocalExact(const Vec3& position, const Quat& rotation, const Vec3& scale) {
+        localPosition_ = position;
+        localRotation_ = rotation;
+        localScale_ = scale;
+    }
     /// Product of the scales up the parent chain.
     Vec3 lossyScale() const;
 

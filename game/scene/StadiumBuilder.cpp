@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -155,7 +156,8 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
         }
     // The figures' bodies and arms are bones of a few batched meshes: one draw per batch
     // rather than three per figure. The margin covers a jump with both arms raised.
-    crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f);
+    for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f))
+        batch->getComponent<engine::SkinnedMeshRenderer>()->layer = CROWD_LAYER;
 }
 
 void StadiumBuilder::buildBigScreen(engine::World& world, Stadium& s) {

@@ -46,6 +46,9 @@ public:
     static constexpr float STAND_X = 98.0f;
     /// Length of a stand along its straight, world units.
     static constexpr float STAND_LENGTH = 150.0f;
+    /// Render layer of the spectator figures: the big screen's camera leaves them out, as
+    /// they would be a few pixels on its small picture.
+    static constexpr int CROWD_LAYER = 9;
     /// Spectator figures per row and rows per stand (on tiers 0 and 2).
     static constexpr int FIGURES_PER_ROW = 24;
     static constexpr int FIGURE_ROWS = 2;

@@ -20,6 +20,7 @@ void GlSkinCache::release(Entry& e) {
     if (e.gpu.vao) glDeleteVertexArrays(1, &e.gpu.vao);
     if (e.gpu.vbo) glDeleteBuffers(1, &e.gpu.vbo);
     e.gpu = GlMesh{};
+    e.bytes = 0;
 }
 
 void GlSkinCache::pose(DrawList& list) {
@@ -103,7 +104,14 @@ void GlSkinCache::write(const Mesh& m, Entry& e, const Mat4* bones, int boneCoun
         out[7] = v < m.uvs.size() ? m.uvs[v].y : 0.0f;
     }
     glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    const size_t bytes = scratch_.size() * sizeof(float);
+    if (bytes != e.bytes) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), scratch_.data(), GL_STREAM_DRAW);
+        e.bytes = bytes;
+    } else {
+        // Same storage every frame: new storage each time costs fresh pages from the system.
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), scratch_.data());
+    }
 }
 
 void GlSkinCache::collect() {

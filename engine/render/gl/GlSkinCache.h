@@ -39,6 +39,7 @@ private:
         GlMesh gpu;                 ///< own vao and vbo; ibo borrowed from the mesh cache
         std::weak_ptr<const Mesh> source;
         std::vector<Vec3> normals;  ///< the source's normals, or computed ones when it has none
+        size_t bytes = 0;           ///< size of the vertex buffer's storage
         uint64_t lastFrame = 0;
     };
     static void release(Entry& e);

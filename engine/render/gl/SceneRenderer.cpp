@@ -130,7 +130,6 @@ void SceneRenderer::locate(GlProgram& p, SurfaceUniforms& u) {
     u.skyColor = p.uniform("uSkyColor");
     u.shadows = p.uniform("uShadows");
     u.shadowMap = p.uniform("uShadowMap");
-    u.shadowTexel = p.uniform("uShadowTexel");
     u.fog = p.uniform("uFog");
     u.fogColor = p.uniform("uFogColor");
     u.fogDensity = p.uniform("uFogDensity");
@@ -323,7 +322,6 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
             glUniform1f(u->fogDensity, f.fogDensity);
             glUniform1i(u->mainTex, 0);
             glUniform1i(u->shadowMap, 1);
-            glUniform1f(u->shadowTexel, 1.0f / float(ShadowMap::SIZE));
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap_.texture() : 0);
             glActiveTexture(GL_TEXTURE0);
@@ -371,8 +369,13 @@ void SceneRenderer::drawParticles(const ParticleSimulator& particles, const Fram
     p.set("uViewProj", f.viewProj);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(float)), particleVertices_.data(),
-                 GL_STREAM_DRAW);
+    const size_t bytes = particleVertices_.size() * sizeof(float);
+    if (bytes > particleCapacity_) {
+        // Grows only: new storage every frame costs fresh pages from the system.
+        particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), particleVertices_.data());
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_DEPTH_TEST);

@@ -50,7 +50,7 @@ public:
 private:
     struct SurfaceUniforms {
         GLint model, normalMatrix, viewProj, lightViewProj, color, mainTex, hasTex, cutoff, unlit,
-            premultiply, cameraPos, lightDir, lightColor, ambient, skyColor, shadows, shadowMap, shadowTexel, fog,
+            premultiply, cameraPos, lightDir, lightColor, ambient, skyColor, shadows, shadowMap, fog,
             fogColor, fogDensity;
     };
     struct Frame;
@@ -68,6 +68,7 @@ private:
     GLuint particleVao_ = 0;
     GLuint particleVbo_ = 0;
     std::vector<float> particleVertices_;
+    size_t particleCapacity_ = 0;  ///< bytes of the particle buffer's storage
     Stats stats_;
 };
 

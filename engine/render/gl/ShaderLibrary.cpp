@@ -45,7 +45,6 @@ uniform vec3 uAmbient;
 uniform vec3 uSkyColor;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -55,11 +54,9 @@ float shadowFactor(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
     float bias = 0.0006 + 0.0025 * slope;
-    float s = 0.0;
-    for (int x = -1; x <= 1; x += 2)
-        for (int y = -1; y <= 1; y += 2)
-            s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.75 * uShadowTexel, p.z - bias));
-    return s * 0.25;
+    // One lookup: the depth texture's linear filtering already blends four comparisons,
+    // which softens the edge at a quarter of the cost of four lookups.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
