@@ -1,7 +1,11 @@
 // One rendered frame of an eight-racer 100m race at 1280 × 720, off-screen on whatever
-// OpenGL the machine has (the software renderer here): wall time per frame including the
-// driver's work (glFinish), as a median and percentiles over every frame drawn. The
-// baseline in the same run draws an empty world (clear and interface pass only).
+// OpenGL the machine has (the software renderer here), while a scripted player runs and
+// the cameras follow: per frame, the CPU time of the thread that draws (cpu_*: our own
+// work plus the driver's vertex, set-up and binning work, which runs on the calling
+// thread), the CPU time of the whole process (all_threads_*: adds the driver's raster
+// threads) and the wall time to a finished picture (p50/p90/p99/max, with glFinish), as
+// medians and percentiles over every frame drawn. The baseline in the same run draws an
+// empty world (clear and interface pass only).
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
