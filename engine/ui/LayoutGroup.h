@@ -8,7 +8,9 @@ namespace engine {
 /// order) from its top edge downwards or from its left edge rightwards, `spacing`
 /// apart inside `padding`, by rewriting their RectLayouts (anchors and pivots kept).
 /// The UiSystem lays out every group under an active canvas at the end of each frame,
-/// parents before children; layout() does it at once.
+/// parents before children; layout() does it at once. With fitTextChildren and
+/// fitToContent a group grows and shrinks with the texts it holds (a card whose lines
+/// change, a strip as wide as its message).
 class LayoutGroup : public ComponentOf<LayoutGroup> {
 public:
     /// Stacking direction.
@@ -36,6 +38,13 @@ public:
     Vec2 childSize{0.0f};
     /// Children span the inner width (vertical stacks) or height (horizontal), overriding childSize there.
     bool expandCrossAxis = false;
+    /// A child with a Text component takes its text's preferred extent along the stacking
+    /// direction (height in vertical stacks, width in horizontal ones), measured with the
+    /// world's interface font metrics, overriding childSize there.
+    bool fitTextChildren = false;
+    /// Before placing, the container takes the size of its content along the stacking
+    /// direction (keeping its anchors and its pivot's position), so it fits its children.
+    bool fitToContent = false;
 
     /// Places the children now.
     void layout();

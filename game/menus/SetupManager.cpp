@@ -7,6 +7,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraController.h"
+#include "game/menus/ButtonPadlock.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
@@ -75,6 +76,7 @@ bool SetupManager::hasPlayableRacer() const {
 
 void SetupManager::lateUpdate() {
     if (!startButton) return;
+    ButtonPadlock::show(startButton, !hasPlayableRacer());
     if (!hasPlayableRacer()) {
         startButton->interactable = false;
         startLocked_ = true;

@@ -59,8 +59,8 @@ public:
     /// The player list holds at least one racer.
     bool hasPlayableRacer() const;
 
-    /// Keeps the start control locked while there is no racer to run with, whatever a
-    /// screen transition's unlock did.
+    /// Keeps the start control locked, with its padlock shown (ButtonPadlock), while there
+    /// is no racer to run with, whatever a screen transition's unlock did.
     void lateUpdate() override;
     /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/menus/ButtonPadlock.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
 
@@ -163,6 +164,7 @@ void UnlockManager::init(int charSlots) {
     initUnlockReqList(std::string(CHARACTER_SLOT));
     characterSlots = charSlots;
     if (newRacer) newRacer->interactable = charSlots > 0;
+    showPadlocks();
 }
 
 void UnlockManager::updateRanks() {
@@ -279,18 +281,26 @@ void UnlockManager::unlockEvent(int raceEvent) {
     if (engine::Button* b = eventButton(raceEvent)) b->interactable = true;
     *flag = true;
     store(key, 1);
+    showPadlocks();
 }
 
 void UnlockManager::unlockCharacterSlot() {
     ++characterSlots;
     if (characterSlots >= 1) store(CHARACTER_SLOTS_KEY, characterSlots);
     if (newRacer) newRacer->interactable = true;
+    showPadlocks();
 }
 
 void UnlockManager::fillCharacterSlot() {
     --characterSlots;
     store(CHARACTER_SLOTS_KEY, characterSlots);
     if (characterSlots <= 0 && newRacer) newRacer->interactable = false;
+    showPadlocks();
+}
+
+void UnlockManager::showPadlocks() {
+    for (int e : {E200, E400, E60}) ButtonPadlock::show(eventButton(e), !isUnlocked(e));
+    ButtonPadlock::show(newRacer, characterSlots <= 0);
 }
 
 void UnlockManager::show() {
@@ -306,6 +316,7 @@ void UnlockManager::lateUpdate() {
         if (!isUnlocked(e))
             if (engine::Button* b = eventButton(e)) b->interactable = false;
     if (characterSlots <= 0 && newRacer) newRacer->interactable = false;
+    showPadlocks();
 }
 
 void UnlockManager::remapReferences(const engine::CloneMap& map) {

@@ -115,7 +115,8 @@ public:
     bool isUnlocked(int raceEvent) const;
 
     /// Keeps locked event buttons and, without a free slot, the new-racer button not
-    /// interactable, whatever a screen transition's unlock did.
+    /// interactable, whatever a screen transition's unlock did. Those buttons show their
+    /// padlock (ButtonPadlock) exactly while so locked.
     void lateUpdate() override;
     /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
@@ -124,6 +125,8 @@ private:
     float* pbField(int raceEvent);
     int* rankField(int raceEvent);
     engine::Button* eventButton(int raceEvent) const;
+    /// Padlocks on the locked event buttons and, without a free slot, on the new-racer button.
+    void showPadlocks();
     void store(const char* key, int value);
 };
 

@@ -90,6 +90,7 @@ public:
         centred(&b->gameObject());
         return b;
     }
+    engine::Image* padlock(engine::Button* b) { return f_.padlock(b); }
 
 private:
     static GameObject* centred(GameObject* o) {
@@ -293,22 +294,26 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     GameObject* screen = ui.fill("Setup Screen", m.canvas);
     gc->SetupScreen = screen;
 
-    // Event tabs with the pointer under the chosen one.
+    // Event tabs with the pointer under the chosen one, in the top right: the top-left
+    // corner belongs to the notification strip.
     engine::Button* events[4] = {};
     GameObject* markers[4] = {};
     for (int e = 0; e < 4; ++e) {
-        const float x = -450.0f + 300.0f * float(e);
-        events[e] = ui.button(std::string("Event ") + EVENT_LABELS[e], screen, TOP, Vec2(x, -90), Vec2(260, 100),
+        const float x = -158.0f - 240.0f * float(3 - e);
+        events[e] = ui.button(std::string("Event ") + EVENT_LABELS[e], screen, TOP_RIGHT, Vec2(x, -96), Vec2(220, 96),
                               EVENT_LABELS[e], [setup, e] { setup->setSelectedRaceEvent(e); }, false);
         events[e]->pointerEnter.addListener([tip, e] { tip->showUnlockReq(e); });
         events[e]->pointerLeave.addListener([tip] { tip->hide(); });
-        markers[e] = ui.rect(std::string("Pointer ") + EVENT_LABELS[e], screen, TOP, Vec2(x, -155), Vec2(200, 12));
+        if (e != RaceManager::RACE_EVENT_100M) ui.padlock(events[e]);  // 100m is always open
+        markers[e] =
+            ui.rect(std::string("Pointer ") + EVENT_LABELS[e], screen, TOP_RIGHT, Vec2(x, -156), Vec2(200, 12));
     }
     setup->pointerPos_60m = markers[RaceManager::RACE_EVENT_60M];
     setup->pointerPos_100m = markers[RaceManager::RACE_EVENT_100M];
     setup->pointerPos_200m = markers[RaceManager::RACE_EVENT_200M];
     setup->pointerPos_400m = markers[RaceManager::RACE_EVENT_400M];
-    setup->pointer = &ui.image("Pointer", screen, TOP, Vec2(-150, -155), Vec2(200, 12), BLUE)->gameObject();
+    setup->pointer = &ui.image("Pointer", screen, TOP_RIGHT, Vec2(-158.0f - 240.0f * 2.0f, -156), Vec2(200, 12),
+                               BLUE)->gameObject();
     unlocks->eventSelect_60m = events[RaceManager::RACE_EVENT_60M];
     unlocks->eventSelect_100m = events[RaceManager::RACE_EVENT_100M];
     unlocks->eventSelect_200m = events[RaceManager::RACE_EVENT_200M];
@@ -320,6 +325,7 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
                                              if (unlocks->characterSlots > 0) gc->goCharacterCreatorScreen();
                                          });
     setFont(newRacer, 32.0f);
+    ui.padlock(newRacer);
     newRacer->pointerEnter.addListener([tip] { tip->showUnlockReq(std::string(UnlockManager::CHARACTER_SLOT)); });
     newRacer->pointerLeave.addListener([tip] { tip->hide(); });
     gc->newRacerButton = &newRacer->gameObject();
@@ -350,6 +356,7 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
                                        gc->loadBots(setup->botCount);
                                        gc->startNewRace();
                                    });
+    ui.padlock(setup->startButton);
 
     // Bottom left: boards, settings, theme, music.
     SettingsManager* settings = m.settings;
@@ -495,14 +502,23 @@ void buildSettingsWindow(Menus& m) {
 void buildUnlockWindow(Menus& m) {
     UnlockManager* u = m.unlocks;
     CentredUi& ui = m.ui;
-    GameObject* w = ui.panel("Unlock Window", m.canvas, CENTER, Vec2(0, 60), Vec2(960, 560), CARD);
+    // Over the result sheet's card; a column that grows with its lines, since one race can
+    // unlock an event and grant several slots at once.
+    GameObject* w = ui.panel("Unlock Window", m.canvas, CENTER, Vec2(332, 67), Vec2(960, 560), CARD);
+    auto* column = w->addComponent<engine::LayoutGroup>();
+    column->padding = {40.0f, 40.0f, 36.0f, 40.0f};
+    column->spacing = 14.0f;
+    column->crossAlign = engine::LayoutGroup::Align::Center;
+    column->fitTextChildren = true;
+    column->fitToContent = true;
     m.windows.push_back(w);
     u->UnlockWindow = w;
-    ui.label("Title", w, TOP, Vec2(0, -70), Vec2(860, 90), "<b>新的个人最好!</b>", 56.0f, INK);
-    u->rankText = ui.label("Rank Text", w, TOP, Vec2(0, -170), Vec2(860, 70), "", 40.0f, INK);
-    u->nextRankText = ui.label("Next Rank Text", w, TOP, Vec2(0, -240), Vec2(860, 60), "", 32.0f, MUTED);
-    u->unlockText = ui.label("Unlock Text", w, CENTER, Vec2(0, -60), Vec2(860, 160), "", 36.0f, INK);
-    ui.button("Close Button", w, BOTTOM, Vec2(0, 70), Vec2(260, 100), "好的", [u] { u->hide(); });
+    // In column order; the column places them and gives the labels their texts' heights.
+    ui.label("Title", w, TOP, Vec2(0), Vec2(860, 90), "<b>新的个人最好!</b>", 56.0f, INK);
+    u->rankText = ui.label("Rank Text", w, TOP, Vec2(0), Vec2(860, 70), "", 40.0f, INK);
+    u->nextRankText = ui.label("Next Rank Text", w, TOP, Vec2(0), Vec2(860, 60), "", 32.0f, MUTED);
+    u->unlockText = ui.label("Unlock Text", w, TOP, Vec2(0), Vec2(860, 160), "", 36.0f, INK);
+    ui.button("Close Button", w, TOP, Vec2(0), Vec2(260, 100), "好的", [u] { u->hide(); });
     w->setActive(false);
 }
 

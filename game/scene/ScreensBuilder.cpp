@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VirtualButton.h"
@@ -45,8 +46,12 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
     RaceManager& rm = *h.rm;
 
     GameObject* raceUI = ui.fill("Race UI", canvas);
-    rm.clockText = ui.label("Clock", raceUI, TOP, Vec2(0, -90), Vec2(520, 120), "0.00 s", 96.0f, WHITE);
-    rm.speedText = ui.label("Speed", raceUI, TOP, Vec2(0, -175), Vec2(400, 60), "0 mph", 36.0f, WHITE);
+    // The clock and the speed on a dark box, so the white and red figures read over a
+    // bright sky as well as over the crowd.
+    ui.panel("Clock Panel", raceUI, TOP, Vec2(0, -48), Vec2(460, 200), Color(0.05f, 0.05f, 0.08f, 0.72f));
+    rm.clockText = ui.label("Clock", raceUI, TOP, Vec2(0, -56), Vec2(440, 116), "0.00 s", 96.0f, WHITE);
+    rm.speedText = ui.label("Speed", raceUI, TOP, Vec2(0, -172), Vec2(440, 66), "0 mph", 48.0f, WHITE);
+    rm.speedText->bold = true;
     GameObject* barBack = ui.panel("Energy", raceUI, BOTTOM, Vec2(0, 90), Vec2(760, 36), Color(0, 0, 0, 0.35f));
     rm.energyUIImage = ui.image("Energy Bar", barBack, CENTER, Vec2(0, 0), Vec2(748, 26), Color(0, 1, 0, 1));
     // The bar shrinks from its left end.
@@ -59,6 +64,11 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
         engine::Button* b = ui.button(name, raceUI, left ? BOTTOM_LEFT : BOTTOM_RIGHT,
                                       Vec2(left ? 230.0f : -230.0f, 230.0f), Vec2(300, 300), name, nullptr);
         b->gameObject().setTag("Untagged");  // never locked by transitions: the legs must always answer
+        if (GameObject* label = b->gameObject().findChild("Text")) {
+            auto* t = label->getComponent<engine::Text>();
+            t->fontSize = 120.0f;
+            t->bold = true;
+        }
         b->gameObject().addComponent<engine::VirtualButton>()->buttonName = name;
     }
 
@@ -97,16 +107,17 @@ void ScreensBuilder::buildFinishScreen(engine::World& world, TrackScene::Handles
     UiFactory ui(world);
     GlobalController* gc = h.gc;
     GameObject* finish = ui.fill("Finish Screen", canvas);
-    GameObject* card = ui.panel("Card", finish, RIGHT, Vec2(-620, 40), Vec2(1100, 860), CARD);
-    engine::Text* results = ui.label("Results", finish, RIGHT, Vec2(-620, 80), Vec2(1040, 760), "", 30.0f, INK);
+    // The sheet on the right two-thirds, the camera's view of the finish beside it; the
+    // three controls centred under it.
+    ui.panel("Card", finish, RIGHT, Vec2(-48, 67), Vec2(1160, 850), CARD);
+    engine::Text* results = ui.label("Results", finish, RIGHT, Vec2(-88, 62), Vec2(1080, 780), "", 32.0f, INK);
     results->alignment = engine::Text::Alignment::UpperLeft;
-    (void)card;
     h.rm->resultsText = results;
-    ui.button("Restart Button", finish, BOTTOM_RIGHT, Vec2(-960, 110), Vec2(300, 110), "重新开始",
+    ui.button("Restart Button", finish, BOTTOM_RIGHT, Vec2(-818, 48), Vec2(300, 110), "重新开始",
               [gc] { gc->restartRace(); });
-    ui.button("Replay Button", finish, BOTTOM_RIGHT, Vec2(-620, 110), Vec2(300, 110), "回放",
+    ui.button("Replay Button", finish, BOTTOM_RIGHT, Vec2(-478, 48), Vec2(300, 110), "回放",
               [gc] { gc->startRaceAsReplay(); }, false);
-    ui.button("Setup Button", finish, BOTTOM_RIGHT, Vec2(-280, 110), Vec2(300, 110), "返回",
+    ui.button("Setup Button", finish, BOTTOM_RIGHT, Vec2(-138, 48), Vec2(300, 110), "返回",
               [gc] { gc->goSetupScreen(); }, false);
     gc->FinishScreen = finish;
     finish->setActive(false);
@@ -133,11 +144,19 @@ void ScreensBuilder::buildWindows(engine::World& world, TrackScene::Handles& h, 
     ui.button("Close Button", tips, BOTTOM, Vec2(0, 70), Vec2(280, 100), "知道了", [tm] { tm->hide(); });
     tips->setActive(false);
 
-    GameObject* blip = ui.panel("Notification Blip", canvas, TOP, Vec2(0, -70), Vec2(1300, 80),
+    // A small strip in the top-left corner, as wide as its message, clear of the titles and
+    // controls of the screens its messages come up on: start-up, creator, setup, race, finish.
+    GameObject* blip = ui.panel("Notification Blip", canvas, TOP_LEFT, Vec2(48, -48), Vec2(200, 64),
                                 Color(0.1f, 0.1f, 0.12f, 0.85f));
+    auto* strip = blip->addComponent<engine::LayoutGroup>();
+    strip->axis = engine::LayoutGroup::Axis::Horizontal;
+    strip->padding = {24.0f, 24.0f, 0.0f, 0.0f};
+    strip->expandCrossAxis = true;
+    strip->fitTextChildren = true;
+    strip->fitToContent = true;
     auto* nbc = world.createObject("Notification Blip Controller", canvas)->addComponent<NotificationBlipController>();
     nbc->blip = blip;
-    nbc->text = ui.label("Text", blip, CENTER, Vec2(0, 0), Vec2(1260, 70), "", 30.0f, WHITE);
+    nbc->text = ui.label("Text", blip, CENTER, Vec2(0, 0), Vec2(160, 64), "", 28.0f, WHITE);
     blip->setActive(false);
     gc->notificationBlipController = nbc;
 
@@ -204,16 +223,21 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     UiFactory ui(world);
     GlobalController* gc = h.gc;
     GameObject* screen = ui.fill("Character Creator Screen", canvas);
-    GameObject* card = ui.panel("Card", screen, RIGHT, Vec2(-480, 0), Vec2(860, 960), CARD);
-    ui.label("Title", card, TOP, Vec2(0, -70), Vec2(800, 90), "<b>创建角色</b>", 64.0f, INK);
-    // The name field; its child "Text" shows (and holds) the typed name.
-    GameObject* nameObj = ui.panel("Name Input", screen, RIGHT, Vec2(-480, 290), Vec2(700, 90),
+    // The preview racer stands on the left half; everything to edit it sits on a card on
+    // the right half, inside the edge margin. The controls are the screen's own children,
+    // positioned by their centres from the screen's centre, stacked down the card.
+    constexpr float CARD_X = 476.0f, CARD_TOP = 492.0f, CARD_RIGHT = CARD_X + 436.0f;
+    ui.panel("Card", screen, CENTER, Vec2(CARD_X, 0), Vec2(872, 984), CARD);
+    ui.label("Title", screen, CENTER, Vec2(CARD_X, CARD_TOP - 64), Vec2(800, 80), "<b>创建角色</b>", 64.0f, INK);
+    // The name field; its child "Text" shows (and holds) the typed name, the hint sits above it.
+    GameObject* nameObj = ui.panel("Name Input", screen, CENTER, Vec2(CARD_X, CARD_TOP - 190), Vec2(760, 80),
                                    Color(0.95f, 0.96f, 1.0f, 1.0f));
     auto* field = nameObj->addComponent<engine::InputField>();
     field->setCharacterLimit(16);
-    field->textComponent = ui.label("Text", nameObj, CENTER, Vec2(0, 0), Vec2(660, 90), "", 40.0f, INK);
-    ui.label("Placeholder", nameObj, CENTER, Vec2(0, 60), Vec2(660, 30), "名字 (字母和数字)", 22.0f,
-             Color(0.5f, 0.5f, 0.55f, 1.0f));
+    field->textComponent = ui.label("Text", nameObj, CENTER, Vec2(0, 0), Vec2(720, 80), "", 40.0f, INK);
+    engine::Text* hint = ui.label("Placeholder", nameObj, CENTER, Vec2(0, 61), Vec2(760, 34), "名字 (字母和数字)",
+                                  28.0f, Color(0.35f, 0.35f, 0.4f, 1.0f));
+    hint->alignment = engine::Text::Alignment::MiddleLeft;
     gc->nameInputField = nameObj;
     // One row per layer: the next mesh, and the palette for its colour.
     struct Row {
@@ -226,38 +250,44 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
                         {"sleeve", "袖套", "clothing"}};
     ClothingPicker* clothes = h.clothingPicker;
     ColorPicker* colours = h.colorPicker;
+    constexpr float ROW_PITCH = 72.0f, FIRST_ROW = CARD_TOP - 278.0f;
     for (int i = 0; i < 7; ++i) {
         const Row& r = rows[i];
-        GameObject* row = ui.rect(std::string("Row ") + r.article, screen, RIGHT, Vec2(-480, 170 - 84.0f * float(i)),
-                                  Vec2(700, 80));
-        ui.label("Label", row, Vec2(0.0f, 0.5f), Vec2(90, 0), Vec2(180, 70), r.label, 32.0f, INK);
+        GameObject* row = ui.rect(std::string("Row ") + r.article, screen, CENTER,
+                                  Vec2(CARD_X, FIRST_ROW - ROW_PITCH * float(i)), Vec2(760, 64));
+        engine::Text* name = ui.label("Label", row, Vec2(0.0f, 0.5f), Vec2(20, 0), Vec2(160, 64), r.label, 32.0f, INK);
+        name->alignment = engine::Text::Alignment::MiddleLeft;
         std::string article = r.article, palette = r.palette;
-        ui.button("Next", row, CENTER, Vec2(-10, 0), Vec2(190, 66), "换一个", [clothes, article] {
+        ui.button("Next", row, CENTER, Vec2(-45, 0), Vec2(250, 60), "换一个", [clothes, article] {
             if (clothes) clothes->cycleMesh(article);
         }, false);
-        ui.button("Colour", row, Vec2(1.0f, 0.5f), Vec2(-100, 0), Vec2(180, 66), "颜色", [colours, article, palette] {
+        ui.button("Colour", row, CENTER, Vec2(235, 0), Vec2(250, 60), "颜色", [colours, article, palette] {
             if (!colours) return;
             colours->setSelectedArticle(article);
             colours->openColorPicker(palette);
         }, false);
     }
-    GameObject* randoms = ui.rect("Random", screen, RIGHT, Vec2(-480, -440), Vec2(760, 80));
-    ui.button("Random Outfit", randoms, CENTER, Vec2(-250, 0), Vec2(240, 70), "随机服装", [clothes] {
+    GameObject* randoms =
+        ui.rect("Random", screen, CENTER, Vec2(CARD_X, FIRST_ROW - ROW_PITCH * 6.0f - 85.0f), Vec2(760, 70));
+    ui.button("Random Outfit", randoms, CENTER, Vec2(-260, 0), Vec2(240, 70), "随机服装", [clothes] {
         if (clothes) clothes->setRandomClothing();
     }, false);
     ui.button("Random Colours", randoms, CENTER, Vec2(0, 0), Vec2(240, 70), "随机颜色", [colours] {
         if (colours) colours->setRandomColors();
     }, false);
-    ui.button("Random Body", randoms, CENTER, Vec2(250, 0), Vec2(240, 70), "随机身材", [clothes] {
+    ui.button("Random Body", randoms, CENTER, Vec2(260, 0), Vec2(240, 70), "随机身材", [clothes] {
         if (clothes) clothes->setRandomBodyProportions();
     }, false);
-    // Confirm: queue the creation, then leave the creator (which runs the task at its fade).
-    ui.button("Confirm Button", screen, BOTTOM_RIGHT, Vec2(-200, 110), Vec2(320, 120), "确定", [gc] {
-        if (gc->taskManager) gc->taskManager->addTask(TaskManager::CREATE_RACER);
-        gc->goScreenAfterCharacterCreation();
-    });
-    // Hidden at start-up; shown again only when a racer is created on a first run.
-    ui.button("Back Button", screen, TOP_LEFT, Vec2(160, -90), Vec2(220, 100), "返回", [gc] { gc->goSetupScreen(); },
+    // Confirm, in the card's lower-right corner: queue the creation, then leave the
+    // creator (which runs the task at its fade).
+    ui.button("Confirm Button", screen, CENTER, Vec2(CARD_RIGHT - 40 - 160, -CARD_TOP + 32 + 55), Vec2(320, 110),
+              "确定", [gc] {
+                  if (gc->taskManager) gc->taskManager->addTask(TaskManager::CREATE_RACER);
+                  gc->goScreenAfterCharacterCreation();
+              });
+    // Hidden at start-up; shown again only when a racer is created on a first run. Under
+    // the notification strip's corner.
+    ui.button("Back Button", screen, TOP_LEFT, Vec2(48, -130), Vec2(220, 100), "返回", [gc] { gc->goSetupScreen(); },
               false);
     gc->CharacterCreatorScreen = screen;
     screen->setActive(false);

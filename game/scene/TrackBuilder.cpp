@@ -104,10 +104,19 @@ TrackBuilder::Track TrackBuilder::build(engine::World& world, RaceManager& rm, S
     t.finishLine = makeLineTrigger(world, t.root, "Finish Line", TrackGeometry::finishZ(), 0.05f);
     t.finishLineController = t.finishLine->addComponent<FinishLineController>();
     t.finishLineController->raceManager = &rm;
+    // Confetti over the line for a new best: a burst, then a short shower of small pieces
+    // (about 8 cm) thrown a few metres up. Sizes and speeds are world units: the effect's
+    // object keeps the unit scale of the trigger it hangs under.
     GameObject* yay = world.createObject("Finish Particles", t.finishLine);
-    t.finishLineController->yayParticles = yay->addComponent<engine::ParticleEffect>();
-    t.finishLineController->yayParticles->looping = false;
-    t.finishLineController->yayParticles->duration = 2.0f;
+    engine::ParticleEffect* confetti = yay->addComponent<engine::ParticleEffect>();
+    confetti->looping = false;
+    confetti->duration = 2.0f;
+    confetti->burstCount = CONFETTI_BURST;
+    confetti->emissionRate = CONFETTI_RATE;
+    confetti->startSize = CONFETTI_SIZE_M * U;
+    confetti->startSpeed = CONFETTI_SPEED_M * U;
+    confetti->lifetime = CONFETTI_LIFETIME;
+    t.finishLineController->yayParticles = confetti;
     rm.finishLine = t.finishLine;
     rm.finishLineController = t.finishLineController;
 

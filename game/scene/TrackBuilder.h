@@ -37,6 +37,11 @@ public:
     static constexpr float BLOCK_WIDTH = 0.9f, BLOCK_HEIGHT = 0.3f, BLOCK_LENGTH = 1.4f;
     /// Mass of a block: light enough that the launch kick visibly throws it.
     static constexpr float BLOCK_MASS = 2.0f;
+    /// The finish confetti: pieces thrown when it starts and per second of its 2 s shower.
+    static constexpr int CONFETTI_BURST = 150;
+    static constexpr float CONFETTI_RATE = 60.0f;
+    /// A piece's edge (metres), its launch speed (metres per second) and its life (seconds).
+    static constexpr float CONFETTI_SIZE_M = 0.08f, CONFETTI_SPEED_M = 4.5f, CONFETTI_LIFETIME = 3.0f;
 
 private:
     static engine::GameObject* makeBlock(engine::World& world, engine::GameObject* parent, int event, int lane);

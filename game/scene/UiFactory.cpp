@@ -1,11 +1,14 @@
 #include "game/scene/UiFactory.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
+#include "game/menus/ButtonPadlock.h"
 
 namespace game {
 
@@ -75,6 +78,21 @@ engine::Button* UiFactory::button(const std::string& name, GameObject* parent, e
                             primary ? WHITE : PRIMARY);
     (void)t;
     return b;
+}
+
+engine::Image* UiFactory::padlock(engine::Button* button) {
+    GameObject& b = button->gameObject();
+    const engine::Vec2 size = engine::RectLayout::rectOf(b).size();
+    const float side = std::clamp(size.y * 0.36f, 26.0f, 40.0f);
+    engine::Color color = WHITE;
+    if (GameObject* label = b.findChild("Text"))
+        if (auto* t = label->getComponent<engine::Text>()) color = t->color;
+    engine::Image* img = image(ButtonPadlock::CHILD, &b, engine::Vec2(1.0f, 0.5f), engine::Vec2(-side * 0.3f, 0.0f),
+                               engine::Vec2(side), color);
+    img->sprite = "padlock";
+    img->raycastTarget = false;
+    img->gameObject().setActive(false);
+    return img;
 }
 
 }  // namespace game

@@ -41,6 +41,9 @@ public:
     engine::Button* button(const std::string& name, engine::GameObject* parent, engine::Vec2 anchor,
                            engine::Vec2 position, engine::Vec2 size, const std::string& text,
                            std::function<void()> onClick, bool primary = true);
+    /// The hidden padlock badge of a lockable button (see ButtonPadlock): a small padlock
+    /// in the label's colour inside the button's right end.
+    engine::Image* padlock(engine::Button* button);
 
 private:
     engine::World* world_;

@@ -2,6 +2,7 @@
 // spectators, hurdles and the character creator's stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -30,6 +31,7 @@
 #include "game/camera/DelayedCamera.h"
 #include "game/camera/EnvironmentController.h"
 #include "game/camera/EnvironmentThemes.h"
+#include "game/race/FinishLineController.h"
 #include "game/race/RaceManager.h"
 #include "game/racer/HurdleController.h"
 #include "game/racer/RacerAudio.h"
@@ -324,4 +326,22 @@ TEST_F(WiredScene, TheCreatorStageShowsAStillPreviewOnItsPlatform) {
     EXPECT_EQ(att->smr_top->material()->color(), engine::Color(c.colorPicker->selectedColor.r,
                                                                 c.colorPicker->selectedColor.g,
                                                                 c.colorPicker->selectedColor.b, 1.0f));
+}
+
+TEST_F(WiredScene, TheFinishConfettiIsCentimetrePiecesThrownAFewMetres) {
+    // Sizes and speeds as the renderer applies them: the effect's own values times the
+    // largest scale its object has in the world. Metres wide pieces, or pieces fast enough
+    // to cross the finish camera's view in a blink, swamp the result sheet.
+    engine::ParticleEffect* confetti = h.rm->finishLineController->yayParticles;
+    ASSERT_NE(confetti, nullptr);
+    EXPECT_EQ(confetti->gameObject().name(), "Finish Particles") << "the name picks the confetti style";
+    const Vec3 s = confetti->gameObject().transform().lossyScale();
+    const float k = confetti->scale * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    const float metre = TrackGeometry::UNITS_PER_METRE;
+    EXPECT_GE(confetti->startSize * k, 0.03f * metre);
+    EXPECT_LE(confetti->startSize * k, 0.15f * metre);
+    EXPECT_GE(confetti->startSpeed * k, 2.0f * metre);
+    EXPECT_LE(confetti->startSpeed * k, 7.0f * metre);
+    EXPECT_GE(confetti->burstCount + confetti->emissionRate * confetti->duration, 100.0f) << "a shower, not a few flakes";
+    EXPECT_FALSE(confetti->looping);
 }

@@ -200,3 +200,21 @@ TEST_F(InterfaceRender, OpenDropDownDrawsItsOptionsBelowTheControl) {
 }
 
 }  // namespace
+
+TEST_F(InterfaceRender, PadlockSpriteHasABodyAShackleAndAKeyhole) {
+    // 400 canvas pixels square: window pixels 380..580 × 170..370 (y down), the texture's
+    // fractions measured from the lower-left corner.
+    image("Padlock", Vec2(400, 400), engine::COLOR_WHITE, "padlock");
+    auto p = shot("padlock");
+    auto at = [&p](float u, float v) { return p.at(int(380 + u * 200), int(370 - v * 200)); };
+    const Color white = engine::COLOR_WHITE;
+    EXPECT_TRUE(near(at(0.25f, 0.3f), white, 0.05f)) << "the body";
+    EXPECT_TRUE(near(at(0.75f, 0.15f), white, 0.05f)) << "the body";
+    EXPECT_TRUE(near(at(0.5f, 0.78f), white, 0.05f)) << "the top of the shackle";
+    EXPECT_TRUE(near(at(0.3f, 0.6f), white, 0.05f)) << "a leg of the shackle";
+    EXPECT_TRUE(near(at(0.5f, 0.65f), BLACK, 0.05f)) << "the opening under the shackle";
+    EXPECT_TRUE(near(at(0.5f, 0.36f), BLACK, 0.05f)) << "the keyhole";
+    EXPECT_TRUE(near(at(0.5f, 0.95f), BLACK, 0.05f)) << "above the shackle";
+    EXPECT_TRUE(near(at(0.05f, 0.3f), BLACK, 0.05f)) << "beside the body";
+    EXPECT_TRUE(near(at(0.3f, 0.02f), BLACK, 0.05f)) << "under the body: the legs end inside it";
+}

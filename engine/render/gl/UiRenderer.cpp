@@ -53,6 +53,42 @@ glm::mat3 translate2(Vec2 t) {
 
 float luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
+constexpr int PADLOCK_SIZE = 128;  ///< pixels of the padlock sprite's square texture
+
+float roundedBoxDistance(Vec2 p, Vec2 centre, Vec2 half, float radius) {
+    const Vec2 q = glm::abs(p - centre) - half + Vec2(radius);
+    return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+// The padlock: a rounded body, a shackle ring over it (a half ring on two legs) and a
+// keyhole cut through the body, as coverage in the alpha of a white texture, so an
+// Image tints it with its colour. Distances in fractions of the texture, y up.
+std::shared_ptr<Texture> makePadlockTexture() {
+    auto tex = std::make_shared<Texture>("padlock", PADLOCK_SIZE, PADLOCK_SIZE, Color(1.0f, 1.0f, 1.0f, 0.0f));
+    const Vec2 ringCentre(0.5f, 0.58f);
+    constexpr float RING_RADIUS = 0.2f, RING_HALF_WIDTH = 0.055f;
+    const Vec2 keyCentre(0.5f, 0.36f);
+    std::vector<uint8_t> rgba(size_t(PADLOCK_SIZE * PADLOCK_SIZE * 4), 255);
+    for (int y = 0; y < PADLOCK_SIZE; ++y)
+        for (int x = 0; x < PADLOCK_SIZE; ++x) {
+            const Vec2 p((float(x) + 0.5f) / float(PADLOCK_SIZE), (float(y) + 0.5f) / float(PADLOCK_SIZE));
+            const float body = roundedBoxDistance(p, Vec2(0.5f, 0.32f), Vec2(0.34f, 0.25f), 0.07f);
+            // Above the ring's centre the shackle is a half ring; below it, two straight legs
+            // that end inside the body.
+            const float shackle =
+                p.y >= ringCentre.y
+                    ? std::abs(glm::length(p - ringCentre) - RING_RADIUS) - RING_HALF_WIDTH
+                    : std::max(std::abs(std::abs(p.x - ringCentre.x) - RING_RADIUS) - RING_HALF_WIDTH, 0.45f - p.y);
+            const float keyhole = std::min(glm::length(p - keyCentre) - 0.065f,
+                                           roundedBoxDistance(p, Vec2(0.5f, 0.26f), Vec2(0.03f, 0.09f), 0.03f));
+            const float d = std::max(std::min(body, shackle), -keyhole) * float(PADLOCK_SIZE);  // pixels
+            const float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+            rgba[size_t((y * PADLOCK_SIZE + x) * 4 + 3)] = uint8_t(std::lround(cover * 255.0f));
+        }
+    tex->setPixels(std::move(rgba));
+    return tex;
+}
+
 // One laid-out line of a label: its characters with their runs, width and height.
 struct Line {
     std::vector<std::pair<char32_t, const TextRun*>> chars;
@@ -86,6 +122,7 @@ std::vector<Line> layoutLines(const Text& text, const FreeTypeFontMetrics& m) {
 UiRenderer::UiRenderer(ShaderLibrary& shaders, GlTextureCache& textures, std::shared_ptr<FreeTypeFontMetrics> metrics)
     : shaders_(&shaders), textures_(&textures), metrics_(std::move(metrics)),
       atlas_(std::make_unique<GlyphAtlas>(metrics_->fonts())) {
+    sprites_["padlock"] = makePadlockTexture();
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);

@@ -27,8 +27,8 @@ class World;
 /// draw order (canvases by sort order; parents before children, siblings in order), each
 /// canvas fitted to the output. Images: plain colour, or a registered sprite texture; the
 /// sprites "panel" and "button" are rounded rectangles of 16 canvas pixels' radius
-/// (panels with a soft shadow), "circle" an ellipse, and on-screen run buttons are fully
-/// round; Filled images show their fill amount. Texts: rich-text runs with colour, size,
+/// (panels with a soft shadow), "circle" an ellipse, "padlock" a padlock (body, shackle,
+/// keyhole) in the image's colour, and on-screen run buttons are fully round; Filled images show their fill amount. Texts: rich-text runs with colour, size,
 /// bold and italic, laid out as FontMetrics measures them. Buttons show their state:
 /// hover lightens, a press darkens and scales the button's subtree to 96 %, a locked
 /// button is grey at half opacity. Opacity groups fade everything under them. A focused
@@ -57,7 +57,7 @@ public:
 
     /// Draws the interface of `world` over the bound framebuffer of `width` × `height` pixels.
     void render(World& world, int width, int height);
-    /// Makes Image::sprite `name` draw `texture` (null removes it).
+    /// Makes Image::sprite `name` draw `texture` (null removes it; "padlock" is one from the start).
     void setSprite(const std::string& name, std::shared_ptr<Texture> texture);
     /// The counters of the last render call.
     const Stats& stats() const { return stats_; }

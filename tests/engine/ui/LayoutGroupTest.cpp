@@ -2,6 +2,7 @@
 
 #include "UiFixture.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -110,4 +111,71 @@ TEST_F(Layout, NestedGroupsLayOutParentsFirst) {
     driver.runFrame();
     expectRect(RectLayout::rectOf(*rows[1]), 0, 800, 1000, 100, "second row");
     expectRect(RectLayout::rectOf(*cells[1]), 500, 800, 50, 100, "its cell");
+}
+
+TEST_F(Layout, FittedCardFollowsItsLinesAndKeepsItsCentre) {
+    // An announcement card: a fixed-height title, a label whose lines come and go, a
+    // button. Headless metrics: a CJK character is as wide as the font size, a line
+    // 1.2 × the size tall.
+    GameObject* card = element("Card", root, {0, 0, 600, 300});
+    auto* cr = card->getComponent<RectLayout>();
+    cr->anchorMin = cr->anchorMax = cr->pivot = Vec2(0.5f);
+    cr->anchoredPosition = Vec2(0.0f, 60.0f);
+    auto* g = card->addComponent<LayoutGroup>();
+    g->padding = {20, 20, 30, 40};
+    g->spacing = 10;
+    g->crossAlign = LayoutGroup::Align::Center;
+    g->fitTextChildren = true;
+    g->fitToContent = true;
+    GameObject* title = element("Title", card, {0, 0, 500, 90}, false);
+    GameObject* lines = element("Lines", card, {0, 0, 500, 999}, false);
+    auto* text = lines->addComponent<Text>();
+    text->fontSize = 30.0f;
+    text->setText("<color=purple>解锁</color>\n角色槽");
+    GameObject* close = element("Close", card, {0, 0, 200, 100});
+
+    const UiRect before = RectLayout::rectOf(*card);
+    g->layout();
+    const float linesHeight = 2 * 36.0f;
+    const float height = 30 + 90 + 10 + linesHeight + 10 + 100 + 40;
+    const UiRect fitted = RectLayout::rectOf(*card);
+    EXPECT_NEAR(fitted.height, height, 1e-3f);
+    EXPECT_NEAR(fitted.width, 600.0f, 1e-3f) << "only the stacking direction is fitted";
+    EXPECT_NEAR(fitted.center().y, before.center().y, 1e-3f) << "grows about its pivot";
+    expectRect(RectLayout::rectOf(*lines), fitted.x + 20 + 30, fitted.yMax() - 30 - 90 - 10 - linesHeight, 500, linesHeight,
+               "the label as tall as its two lines");
+    EXPECT_NEAR(RectLayout::rectOf(*title).height, 90.0f, 1e-3f) << "a child without a text keeps its size";
+    EXPECT_NEAR(RectLayout::rectOf(*close).y, fitted.y + 40, 1e-3f) << "the button keeps the bottom margin";
+
+    // Six lines (one with a trailing break, which also takes a line) make it taller; the
+    // button stays inside.
+    text->setText("解锁\n+1 角色槽\n+1 角色槽\n+1 角色槽\n+1 角色槽\n+1 角色槽\n");
+    driver.runFrame();
+    const UiRect tall = RectLayout::rectOf(*card);
+    EXPECT_NEAR(tall.height, height + 5 * 36.0f, 1e-3f);
+    EXPECT_NEAR(RectLayout::rectOf(*lines).height, 7 * 36.0f, 1e-3f);
+    EXPECT_GE(RectLayout::rectOf(*close).y, tall.y);
+    EXPECT_NEAR(tall.center().y, before.center().y, 1e-3f);
+}
+
+TEST_F(Layout, FittedStripIsAsWideAsItsMessage) {
+    // A message strip pinned by its top-left corner: it widens to the right only.
+    GameObject* strip = element("Strip", root, {48, 968, 100, 64});
+    auto* g = strip->addComponent<LayoutGroup>();
+    g->axis = LayoutGroup::Axis::Horizontal;
+    g->padding = {24, 24, 0, 0};
+    g->fitTextChildren = true;
+    g->fitToContent = true;
+    g->expandCrossAxis = true;
+    GameObject* label = element("Text", strip, {0, 0, 10, 10}, false);
+    auto* text = label->addComponent<Text>();
+    text->fontSize = 28.0f;
+    text->setText("Logged in!");  // 10 Latin characters, half the size wide each
+    g->layout();
+    expectRect(RectLayout::rectOf(*strip), 48, 968, 24 + 140 + 24, 64, "strip");
+    expectRect(RectLayout::rectOf(*label), 72, 968, 140, 64, "label");
+    text->setText("");
+    g->layout();
+    EXPECT_NEAR(RectLayout::rectOf(*strip).width, 48.0f, 1e-3f) << "an empty message leaves the padding";
+    EXPECT_NEAR(RectLayout::rectOf(*strip).x, 48.0f, 1e-3f);
 }
