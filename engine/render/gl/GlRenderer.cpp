@@ -9,6 +9,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/gl/FontLibrary.h"
 #include "engine/render/gl/FreeTypeFontMetrics.h"
+#include "engine/render/gl/Frustum.h"
 #include "engine/render/gl/GlFramebuffer.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlSkinCache.h"
@@ -83,7 +84,16 @@ void GlRenderer::renderTargetCamera(World& world, Camera& camera) {
 void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebuffer) {
     stats_ = Stats{};
     list_.gather(world, *meshes_);
-    skins_->pose(list_);
+    std::vector<Frustum> views;
+    std::vector<uint32_t> masks;
+    for (Camera* c : list_.cameras) {
+        // The window's camera takes the window's shape when it draws; its frustum here may
+        // still have last frame's, which SHADOW_REACH more than covers.
+        if (!c->targetTexture && !c->hasCustomProjection() && height > 0) c->setAspect(float(width) / float(height));
+        views.push_back(Frustum::of(c->projectionMatrix() * c->viewMatrix()));
+        masks.push_back(c->cullingMask);
+    }
+    skins_->pose(list_, views, masks);
     Vec3 viewer(0.0f);
     if (Camera* main = Camera::main(world)) viewer = main->transform().position();
     particles_->update(list_.effects, world.time().time(), viewer);

@@ -23,10 +23,19 @@ void GlSkinCache::release(Entry& e) {
     e.bytes = 0;
 }
 
-void GlSkinCache::pose(DrawList& list) {
+void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const std::vector<uint32_t>& masks) {
     ++frame_;
+    auto inSomeView = [&](const DrawList::Item& item) {
+        if (!item.cullable || views.empty()) return true;
+        for (size_t v = 0; v < views.size(); ++v)
+            if ((v >= masks.size() || (masks[v] & item.layerMask)) &&
+                views[v].sphereVisible(item.centre, item.radius + SHADOW_REACH))
+                return true;
+        return false;
+    };
     for (DrawList::Item& item : list.items) {
         if (item.boneOffset < 0 || !item.source || !item.mesh) continue;
+        if (!inSomeView(item)) continue;
         const Mesh& m = *item.source;
         Entry& e = entries_[item.order];
         if (e.source.lock() != item.source || e.normals.size() != m.positions.size()) {

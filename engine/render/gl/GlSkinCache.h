@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/gl/Frustum.h"
 #include "engine/render/gl/GlMeshCache.h"
 
 namespace engine {
@@ -26,9 +27,16 @@ public:
     GlSkinCache& operator=(const GlSkinCache&) = delete;
     ~GlSkinCache();
 
+    /// A skinned item this far (world units) outside every view is still posed: it may
+    /// throw a shadow into one.
+    static constexpr float SHADOW_REACH = 12.0f;
+
     /// Poses every skinned item of `list` that has bone matrices and turns it into a plain
-    /// item drawn from its posed buffer (identity model and normal matrices).
-    void pose(DrawList& list);
+    /// item drawn from its posed buffer (identity model and normal matrices). Items with
+    /// bounds outside every frustum of `views` (widened by SHADOW_REACH) are left unposed,
+    /// and passes skip them; with no views every item is posed.
+    /// `masks[i]` is the culling mask of view i (every layer when missing).
+    void pose(DrawList& list, const std::vector<Frustum>& views = {}, const std::vector<uint32_t>& masks = {});
     /// Frees the buffers of renderers not posed in the last few frames.
     void collect();
     /// Number of posed buffers held.

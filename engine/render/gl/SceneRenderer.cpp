@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/gl/Frustum.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/render/gl/GlTextureCache.h"
 #include "engine/render/gl/ParticleSimulator.h"
@@ -20,7 +21,7 @@ namespace engine {
 struct SceneRenderer::Frame {
     Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
     Vec3 camPos{0.0f}, camForward{0.0f, 0.0f, 1.0f}, camRight{1.0f, 0.0f, 0.0f}, camUp{0.0f, 1.0f, 0.0f};
-    Vec4 planes[6];
+    Frustum viewFrustum;
     Vec3 lightDir{0.0f, -1.0f, 0.0f};
     Vec3 lightColor{0.0f};
     Vec3 ambient{0.0f};
@@ -55,24 +56,6 @@ GLenum glBlend(BlendFactor f) {
 }
 
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
-
-// Clip planes of a view-projection (GL clip space: -w <= x, y, z <= w), normalised.
-void extractPlanes(const Mat4& m, Vec4 out[6]) {
-    const Mat4 t = glm::transpose(m);
-    out[0] = t[3] + t[0];
-    out[1] = t[3] - t[0];
-    out[2] = t[3] + t[1];
-    out[3] = t[3] - t[1];
-    out[4] = t[3] + t[2];
-    out[5] = t[3] - t[2];
-    for (int i = 0; i < 6; ++i) out[i] /= std::max(glm::length(Vec3(out[i])), 1e-12f);
-}
-
-bool sphereVisible(const Vec4 planes[6], const Vec3& c, float r) {
-    for (int i = 0; i < 6; ++i)
-        if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
-    return true;
-}
 
 bool isUnlit(const Material& m) { return m.shaderName().find("Unlit") != std::string::npos; }
 
@@ -158,7 +141,7 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     f.camForward = ct.forward();
     f.camRight = ct.right();
     f.camUp = ct.up();
-    extractPlanes(f.viewProj, f.planes);
+    f.viewFrustum = Frustum::of(f.viewProj);
 
     if (list.sun) {
         f.lightDir = list.sun->direction();
@@ -201,7 +184,7 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     opaque.reserve(list.items.size());
     for (const DrawList::Item& i : list.items) {
         if (!(i.layerMask & camera.cullingMask)) continue;
-        if (i.cullable && !sphereVisible(f.planes, i.centre, i.radius)) {
+        if (i.cullable && !f.viewFrustum.sphereVisible(i.centre, i.radius)) {
             ++stats_.culled;
             continue;
         }
@@ -270,8 +253,7 @@ void SceneRenderer::drawSky(const Frame& f, const RenderSettings& settings) {
 void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     shadowMap_.fit(f.camPos, f.camForward, f.lightDir);
     f.lightViewProj = shadowMap_.lightViewProj();
-    Vec4 planes[6];
-    extractPlanes(f.lightViewProj, planes);
+    const Frustum light = Frustum::of(f.lightViewProj);
     shadowMap_.beginPass();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -286,7 +268,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     for (const DrawList::Item& i : list.items) {
         if (!i.castShadows || i.boneOffset >= 0) continue;
         if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
-        if (i.cullable && !sphereVisible(planes, i.centre, i.radius)) continue;
+        if (i.cullable && !light.sphereVisible(i.centre, i.radius)) continue;
         glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(i.model));
         glBindVertexArray(i.mesh->vao);
         glDrawElements(GL_TRIANGLES, i.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
