@@ -21,6 +21,7 @@ void GlSkinCache::release(Entry& e) {
     if (e.gpu.vbo) glDeleteBuffers(1, &e.gpu.vbo);
     e.gpu = GlMesh{};
     e.bytes = 0;
+    e.posedWith.clear();
 }
 
 void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const std::vector<uint32_t>& masks) {
@@ -40,6 +41,7 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
         Entry& e = entries_[item.order];
         if (e.source.lock() != item.source || e.normals.size() != m.positions.size()) {
             e.source = item.source;
+            e.posedWith.clear();
             e.normals = m.normals;
             if (e.normals.size() != m.positions.size()) {
                 Mesh copy;
@@ -69,7 +71,16 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
             }
             glBindVertexArray(0);
         }
-        write(m, e, &list.bones[size_t(item.boneOffset)], item.boneCount);
+        // Bones that stand as they stood (a crowd posed at a lower rate, a racer at rest)
+        // keep the buffer as it is.
+        const Mat4* bones = &list.bones[size_t(item.boneOffset)];
+        const size_t count = size_t(item.boneCount);
+        const bool same = e.bytes > 0 && e.posedWith.size() == count &&
+                          std::equal(e.posedWith.begin(), e.posedWith.end(), bones);
+        if (!same) {
+            write(m, e, bones, item.boneCount);
+            e.posedWith.assign(bones, bones + count);
+        }
         e.gpu.indexCount = item.mesh->indexCount;
         e.gpu.centre = item.mesh->centre;
         e.gpu.radius = item.mesh->radius;

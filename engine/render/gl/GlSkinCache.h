@@ -48,6 +48,7 @@ private:
         std::weak_ptr<const Mesh> source;
         std::vector<Vec3> normals;  ///< the source's normals, or computed ones when it has none
         size_t bytes = 0;           ///< size of the vertex buffer's storage
+        std::vector<Mat4> posedWith;  ///< the bone matrices of the buffer's pose
         uint64_t lastFrame = 0;
     };
     static void release(Entry& e);
