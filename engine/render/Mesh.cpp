@@ -4,6 +4,16 @@
 
 namespace engine {
 
+std::vector<Vec3> Mesh::normalsOrComputed() const {
+    if (normals.size() == positions.size()) return normals;
+    Mesh copy;
+    copy.positions = positions;
+    copy.indices = indices;
+    copy.computeNormals();
+    copy.normals.resize(positions.size(), VEC_UP);
+    return std::move(copy.normals);
+}
+
 void Mesh::computeNormals() {
     normals.assign(positions.size(), Vec3(0.0f));
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {

@@ -31,6 +31,9 @@ struct Mesh {
     size_t triangleCount() const { return indices.size() / 3; }
     /// Recomputes smooth normals from the triangles.
     void computeNormals();
+    /// One normal per position: the stored ones when there is one per position, else smooth
+    /// normals computed from the triangles (the mesh is left as it is).
+    std::vector<Vec3> normalsOrComputed() const;
     /// Axis-aligned bounds of the positions (both zero when empty).
     void bounds(Vec3& min, Vec3& max) const;
 };

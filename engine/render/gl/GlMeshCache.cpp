@@ -49,15 +49,7 @@ void GlMeshCache::collect() {
 
 void GlMeshCache::upload(const Mesh& m, Entry& e) {
     const size_t n = m.positions.size();
-    std::vector<Vec3> normals = m.normals;
-    if (normals.size() != n) {
-        Mesh copy;
-        copy.positions = m.positions;
-        copy.indices = m.indices;
-        copy.computeNormals();
-        normals = std::move(copy.normals);
-        normals.resize(n, VEC_UP);
-    }
+    const std::vector<Vec3> normals = m.normalsOrComputed();
     const bool skinned = m.boneWeights.size() == n && !m.bindPoses.empty();
     const size_t stride = 8;
     std::vector<float> data(n * stride, 0.0f);

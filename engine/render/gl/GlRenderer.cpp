@@ -1,7 +1,6 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"

@@ -42,15 +42,7 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
         if (e.source.lock() != item.source || e.normals.size() != m.positions.size()) {
             e.source = item.source;
             e.posedWith.clear();
-            e.normals = m.normals;
-            if (e.normals.size() != m.positions.size()) {
-                Mesh copy;
-                copy.positions = m.positions;
-                copy.indices = m.indices;
-                copy.computeNormals();
-                e.normals = std::move(copy.normals);
-                e.normals.resize(m.positions.size(), VEC_UP);
-            }
+            e.normals = m.normalsOrComputed();
         }
         if (!e.gpu.vao) {
             glGenVertexArrays(1, &e.gpu.vao);
