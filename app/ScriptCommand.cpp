@@ -56,5 +56,7 @@ int runScriptCommand(int argc, char** argv) {
         };
         failed = runner.runScript(text.str());
     }
+    // The driver's threads end here, in order, not in a race with the exit handlers.
+    engine::Screenshot::shutdown();
     return failed == 0 ? 0 : 1;
 }

@@ -69,6 +69,13 @@ OffscreenContext::~OffscreenContext() {
     eglDestroyContext(display, static_cast<EGLContext>(context_));
 }
 
+void OffscreenContext::terminateDisplay() {
+    if (!epoxy_has_egl()) return;
+    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display != EGL_NO_DISPLAY) eglTerminate(display);
+    eglReleaseThread();
+}
+
 bool OffscreenContext::makeCurrent() {
     return eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
                           static_cast<EGLContext>(context_)) == EGL_TRUE;

@@ -17,6 +17,11 @@ public:
     /// Releases and destroys the context.
     ~OffscreenContext();
 
+    /// Ends the surfaceless display and this thread's EGL state, so the driver stops its
+    /// worker threads now rather than racing the process's exit. Every context must be
+    /// destroyed first; a later `create` initialises the display again.
+    static void terminateDisplay();
+
     /// Makes the context current on this thread again; false when EGL refuses.
     bool makeCurrent();
     /// GL_RENDERER of the context ("llvmpipe (...)" on the software renderer).

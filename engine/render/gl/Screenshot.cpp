@@ -22,18 +22,20 @@ struct Session {
     std::string error;
 };
 
-// Made once and kept for the process: GL teardown at exit would race the driver's own.
+// Made on first use and kept until `shutdown`: GL teardown from a static destructor at
+// exit would race the driver's own exit handlers, which stop its threads.
+Session* current = nullptr;
+
 Session& session() {
-    static Session* s = [] {
-        auto* made = new Session();
-        made->context = OffscreenContext::create(&made->error);
-        if (made->context) {
-            made->renderer = GlRenderer::create(&made->error);
-            if (!made->renderer) made->error = "renderer: " + made->error;
+    if (!current) {
+        current = new Session();
+        current->context = OffscreenContext::create(&current->error);
+        if (current->context) {
+            current->renderer = GlRenderer::create(&current->error);
+            if (!current->renderer) current->error = "renderer: " + current->error;
         }
-        return made;
-    }();
-    return *s;
+    }
+    return *current;
 }
 
 }  // namespace
@@ -90,6 +92,24 @@ bool Screenshot::capture(World& world, int width, int height, const std::string&
         return false;
     }
     return true;
+}
+
+void Screenshot::shutdown() {
+    if (!current) return;
+    // Renderer and framebuffer go while the context is still current; the context last.
+    if (current->context && current->context->makeCurrent()) {
+        current->target.reset();
+        current->renderer.reset();
+    } else {
+        // Without a current context their GL names cannot be deleted; the driver frees them.
+        (void)current->target.release();
+        (void)current->renderer.release();
+    }
+    const bool hadContext = current->context != nullptr;
+    current->context.reset();
+    delete current;
+    current = nullptr;
+    if (hadContext) OffscreenContext::terminateDisplay();
 }
 
 bool Screenshot::writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {

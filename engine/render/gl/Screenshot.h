@@ -32,6 +32,10 @@ public:
     /// The process's off-screen renderer, made on first use with its context current;
     /// nullptr with the reason in `error` when no OpenGL context can be made.
     static GlRenderer* offscreenRenderer(std::string* error = nullptr);
+    /// Destroys the off-screen renderer and context and ends the display, joining the
+    /// driver's threads; call once before the process exits, from the drawing thread.
+    /// A later capture makes a new session.
+    static void shutdown();
 };
 
 }  // namespace engine
