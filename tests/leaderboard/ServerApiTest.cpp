@@ -210,7 +210,10 @@ TEST_F(ServerApiTest, SecretsAndTokensNeverReachTheLog) {
         EXPECT_EQ(line.find(carol.session), std::string::npos) << line;
         EXPECT_EQ(line.find(std::string(64, 'f')), std::string::npos) << line;
         EXPECT_EQ(line.find(std::string(64, 'b')), std::string::npos) << line;
-        sawRefusal = sawRefusal || line.find("refused (400)") != std::string::npos;
+        // One line per request: method, path, status, milliseconds, then the reason.
+        sawRefusal = sawRefusal || (line.find("POST /v1/submit 400 ") != std::string::npos &&
+                                    line.find(" ms refused") != std::string::npos &&
+                                    line.find("invalid package") != std::string::npos);
     }
     EXPECT_TRUE(sawRefusal);
 }
