@@ -215,8 +215,9 @@ struct LeaderboardServer::Impl : HttpConnectionOwner {
         if (needsSession) {
             Reply denied;
             if (!authenticate(req, player, denied)) return denied;
-            if (!perPlayer.allow(player)) return refuse(429, "too many requests; slow down");
-        } else if (!perAddress.allow(req.remoteAddress)) {
+            if (!allow(perPlayer, "player:" + player, limits.requestsPerSecond, limits.requestBurst))
+                return refuse(429, "too many requests; slow down");
+        } else if (!allow(perAddress, "login:" + req.remoteAddress, limits.loginsPerSecond, limits.loginBurst)) {
             return refuse(429, "too many logins from this address; slow down");
         }
         // Values deeper than a request ever nests are dropped while parsing, so a deeply
@@ -230,6 +231,17 @@ struct LeaderboardServer::Impl : HttpConnectionOwner {
             engine::Log::write(std::string("leaderboard: request failed: ") + e.what());
             return refuse(500, "internal error");
         }
+    }
+
+    /// Spends one request of `key`: from the bucket the store shares between instances
+    /// when it keeps one, else from this instance's own.
+    bool allow(RateLimiter& local, const std::string& key, double perSecond, double burst) {
+        if (perSecond <= 0.0) return true;
+        const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        if (const std::optional<bool> shared = store.takeSharedToken(key, perSecond, burst, nowMs)) return *shared;
+        return local.allow(key);
     }
 
     bool authenticate(const HttpRequest& req, std::string& player, Reply& denied) {
