@@ -104,6 +104,7 @@ void HttpConnection::refuse(int status, const std::string& reason) {
 
 void HttpConnection::write(HttpResponse response, bool keepAlive) {
     state_ = State::Writing;
+    owner_.answering(response.status);
     keepAlive = keepAlive && !closing_;
     note_ = std::move(response.note);
     response_ = {};

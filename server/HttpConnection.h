@@ -47,7 +47,9 @@ public:
     virtual ~HttpConnectionOwner() = default;
     /// Answers `request` later, off the connection's thread, by calling c->answer().
     virtual void dispatch(const std::shared_ptr<HttpConnection>& c, HttpRequest request) = 0;
-    /// One line for the request log.
+    /// An answer of `status` is about to be written (counted before the client can see it).
+    virtual void answering(int status) = 0;
+    /// One line for the request log, once the answer is written.
     virtual void logRequest(const std::string& method, const std::string& path, int status, double ms,
                             const std::string& note) = 0;
     /// The connection from `address` is gone.

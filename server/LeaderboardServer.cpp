@@ -147,10 +147,13 @@ struct LeaderboardServer::Impl : HttpConnectionOwner {
         if (live.empty()) drained.notify_all();
     }
 
-    void logRequest(const std::string& method, const std::string& path, int status, double ms,
-                    const std::string& note) override {
+    void answering(int status) override {
         ++requests;
         if (status >= 400) ++refusals;
+    }
+
+    void logRequest(const std::string& method, const std::string& path, int status, double ms,
+                    const std::string& note) override {
         char timing[32];
         std::snprintf(timing, sizeof timing, "%.1f ms", ms);
         engine::Log::write("leaderboard: " + method + " " + path + " " + std::to_string(status) + " " + timing +
