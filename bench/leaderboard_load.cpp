@@ -1,5 +1,7 @@
 // A bounded load test of the leaderboard service on loopback: the service runs in this
-// process on a free port with a temporary data folder (rate limits off: this measures
+// process on free ports, first on SQLite in a temporary data folder, then, given a
+// PostgreSQL server, on a fresh database there with one instance and with two (clients
+// spread over both) (rate limits off: this measures
 // the service, not the limiter); each client is its own device account and alternates
 // a submission (a 100m package with a real ghost of about 1000 ticks, each faster than
 // its last) with a page request. It reports throughput and latency per request kind,
@@ -7,6 +9,7 @@
 // and every client's entry on the board is its last acknowledged run.
 //
 //   leaderboard_load [--clients 50] [--seconds 60] [--threads 32] [--data-dir DIR]
+//                    [--database postgresql://user:password@host:port/db]
 #include <httplib.h>
 #include <stdlib.h>
 
@@ -30,6 +33,7 @@
 #include "game/shell/RecordsBook.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardStore.h"
+#include "server/PgConnection.h"
 
 namespace {
 
@@ -41,6 +45,7 @@ struct Options {
     double seconds = 60.0;
     int threads = 32;
     std::string dataDir;  ///< empty: a temporary folder, removed afterwards
+    std::string database;  ///< a PostgreSQL server: also run on it, one and two instances
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -57,6 +62,8 @@ bool parse(int argc, char** argv, Options& o) {
                 o.threads = std::stoi(v);
             else if (a == "--data-dir")
                 o.dataDir = v;
+            else if (a == "--database")
+                o.database = v;
             else
                 return false;
         } catch (const std::exception&) {
@@ -159,44 +166,31 @@ void report(const char* kind, const std::vector<double>& ms, double seconds) {
                 ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options o;
-    if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: leaderboard_load [--clients N] [--seconds S] [--threads T] [--data-dir DIR]\n");
-        return 2;
-    }
-    engine::Log::setQuiet(true);
-    std::string dir = o.dataDir;
-    const bool temporary = dir.empty();
-    if (temporary) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sprint-lb-load-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return 1;
-        dir = pattern;
-    }
-    std::string error;
-    auto store = server::LeaderboardStore::open(dir, error);
-    if (!store) {
-        std::fprintf(stderr, "leaderboard_load: %s\n", error.c_str());
-        return 1;
-    }
+/// One measured run against `ports` (clients spread over them round-robin) with
+/// `stores` behind them; false when anything was lost or failed.
+bool runPhase(const char* name, const Options& o, const std::vector<server::LeaderboardStore*>& stores) {
     server::ServerLimits limits;
     limits.requestsPerSecond = 0.0;
     limits.loginsPerSecond = 0.0;
     limits.threads = o.threads;
-    server::LeaderboardServer service(*store, limits);
-    const int port = service.start("127.0.0.1", 0);
-    if (port < 0) return 1;
-    std::printf("leaderboard_load: %d clients for %.0f s against 127.0.0.1:%d (%d threads), data in %s\n", o.clients,
-                o.seconds, port, o.threads, dir.c_str());
+    std::vector<std::unique_ptr<server::LeaderboardServer>> services;
+    std::vector<int> ports;
+    for (server::LeaderboardStore* store : stores) {
+        services.push_back(std::make_unique<server::LeaderboardServer>(*store, limits));
+        const int port = services.back()->start("127.0.0.1", 0);
+        if (port < 0) return false;
+        ports.push_back(port);
+    }
+    std::printf("\n== %s: %d clients for %.0f s over %zu instance(s), %d worker threads each\n", name, o.clients,
+                o.seconds, ports.size(), o.threads);
 
     std::vector<ClientLog> logs(static_cast<size_t>(o.clients));
     std::vector<std::thread> clients;
     const auto start = Clock::now();
     const auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
     for (int i = 0; i < o.clients; ++i)
-        clients.emplace_back(runClient, i, port, until, std::ref(logs[static_cast<size_t>(i)]));
+        clients.emplace_back(runClient, i, ports[static_cast<size_t>(i) % ports.size()], until,
+                             std::ref(logs[static_cast<size_t>(i)]));
     for (auto& t : clients) t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -214,32 +208,112 @@ int main(int argc, char** argv) {
     report("page", pageMs, elapsed);
     std::printf("total   %8zu requests  %8.1f /s over %.1f s, %d errors\n", submitMs.size() + pageMs.size(),
                 static_cast<double>(submitMs.size() + pageMs.size()) / elapsed, elapsed, errors);
-    service.stop();
+    for (auto& s : services) s->stop();
 
     // Nothing lost: every acknowledged submission is in the history with its score, and
     // each client's entry is its last (fastest) acknowledged run.
+    server::LeaderboardStore& store = *stores.front();
     size_t missing = 0, wrongEntries = 0;
     for (const ClientLog& l : logs) {
         if (l.player.empty()) continue;
         std::map<int64_t, int64_t> history;
-        for (const server::SubmissionRow& r : store->submissions(l.player)) history[r.submissionId] = r.timeScore;
+        for (const server::SubmissionRow& r : store.submissions(l.player)) history[r.submissionId] = r.timeScore;
         for (const Acked& a : l.acked) {
             auto it = history.find(a.submissionId);
             if (it == history.end() || it->second != a.score) ++missing;
         }
         if (l.acked.empty()) continue;
-        const auto entry = store->entry(1, l.player, false);
+        const auto entry = store.entry(1, l.player, false);
         if (!entry || entry->score != l.acked.back().score) ++wrongEntries;
     }
-    const int64_t onBoard = store->boardSize(1);
+    const int64_t onBoard = store.boardSize(1);
     const bool ok = missing == 0 && wrongEntries == 0 && errors == 0 && onBoard == o.clients;
     std::printf("check: %zu acknowledged submissions, %zu missing from the history, %zu entries not the last run, "
                 "%lld of %d clients on the board: %s\n",
                 acked, missing, wrongEntries, static_cast<long long>(onBoard), o.clients, ok ? "nothing lost" : "FAILED");
-    store.reset();
+    return ok;
+}
+
+/// A database of its own on the PostgreSQL server at `url`, dropped afterwards.
+struct ScratchDatabase {
+    std::string server, name, url;
+    ScratchDatabase(const std::string& serverUrl, const std::string& dbName) : server(serverUrl) {
+        server::PgConnection admin;
+        std::string error;
+        // Our own fixed name, never input.
+        if (!admin.open(server, error)) return;
+        admin.exec(("DROP DATABASE IF EXISTS " + dbName + " WITH (FORCE)").c_str());
+        if (!admin.exec(("CREATE DATABASE " + dbName).c_str())) return;
+        name = dbName;
+        const size_t hostStart = server.find("://");
+        const size_t slash = server.find('/', hostStart == std::string::npos ? 0 : hostStart + 3);
+        const size_t query = server.find('?');
+        url = server.substr(0, std::min(slash, query)) + "/" + name +
+              (query == std::string::npos ? "" : server.substr(query));
+    }
+    ~ScratchDatabase() {
+        if (name.empty()) return;
+        server::PgConnection admin;
+        std::string error;
+        if (admin.open(server, error)) admin.exec(("DROP DATABASE " + name + " WITH (FORCE)").c_str());
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: leaderboard_load [--clients N] [--seconds S] [--threads T] [--data-dir DIR] "
+                     "[--database postgresql://...]\n");
+        return 2;
+    }
+    engine::Log::setQuiet(true);
+    std::string dir = o.dataDir;
+    const bool temporary = dir.empty();
+    if (temporary) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sprint-lb-load-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return 1;
+        dir = pattern;
+    }
+    bool ok = true;
+    {
+        std::string error;
+        auto store = server::LeaderboardStore::open(dir, error);
+        if (!store) {
+            std::fprintf(stderr, "leaderboard_load: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("leaderboard_load: SQLite data in %s\n", dir.c_str());
+        ok = runPhase("SQLite", o, {store.get()}) && ok;
+    }
     if (temporary) {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
+    if (!o.database.empty()) {
+        // Each run on a fresh database, so each finds its own clients alone on the board.
+        for (int instances : {1, 2}) {
+            ScratchDatabase db(o.database, instances == 1 ? "sprint_load_one" : "sprint_load_two");
+            if (db.url.empty()) {
+                std::fprintf(stderr, "leaderboard_load: cannot create a database on the PostgreSQL server\n");
+                return 1;
+            }
+            std::vector<std::unique_ptr<server::LeaderboardStore>> stores;
+            std::vector<server::LeaderboardStore*> raw;
+            for (int i = 0; i < instances; ++i) {
+                std::string error;
+                stores.push_back(server::LeaderboardStore::openPostgres(db.url, error, o.threads));
+                if (!stores.back()) {
+                    std::fprintf(stderr, "leaderboard_load: %s\n", error.c_str());
+                    return 1;
+                }
+                raw.push_back(stores.back().get());
+            }
+            ok = runPhase(instances == 1 ? "PostgreSQL" : "PostgreSQL, two instances", o, raw) && ok;
+        }
+    }
+    std::printf("\nleaderboard_load: %s\n", ok ? "nothing lost in any run" : "FAILED");
     return ok ? 0 : 1;
 }

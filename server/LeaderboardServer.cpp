@@ -1,9 +1,20 @@
 #include "server/LeaderboardServer.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
+#include <algorithm>
+#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 #include <ctime>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -11,6 +22,7 @@
 
 #include "engine/core/Log.h"
 #include "game/leaderboard/ServiceRules.h"
+#include "server/HttpConnection.h"
 #include "server/LeaderboardStore.h"
 #include "server/PackageValidator.h"
 #include "server/PasswordHash.h"
@@ -22,6 +34,8 @@ namespace {
 
 using nlohmann::json;
 using game::ServiceRules;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
 /// A route's answer: HTTP status and JSON body.
 struct Reply {
@@ -53,89 +67,160 @@ std::string todayUtc() {
 
 }  // namespace
 
-struct LeaderboardServer::Impl {
+struct LeaderboardServer::Impl : HttpConnectionOwner {
     LeaderboardStore& store;
     ServerLimits limits;
+    HttpEdgeLimits edge;
     RateLimiter perPlayer;
     RateLimiter perAddress;
-    httplib::Server http;
-    std::thread thread;
+
+    // Open connections, under connectionsMutex; `drained` is signalled when none is left.
+    std::mutex connectionsMutex;
+    std::condition_variable drained;
+    std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> live;
+    std::unordered_map<std::string, int> perAddressOpen;
+
+    std::atomic<bool> running{false};
+    std::atomic<bool> stopping{false};
+    std::atomic<int64_t> requests{0}, refusals{0}, submissions{0}, connectionsRefused{0};
+    const std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+    std::thread thread;  ///< listen() when started in the background
     int port = -1;
-    int listenSocket = -1;  ///< the bound socket, to widen its accept queue
+
+    // Declared last: destroyed first, while the registry above still takes releases.
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    std::unique_ptr<asio::thread_pool> workers;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
 
     Impl(LeaderboardStore& s, ServerLimits l)
         : store(s),
           limits(l),
           perPlayer(l.requestsPerSecond, l.requestBurst),
-          perAddress(l.loginsPerSecond, l.loginBurst) {}
+          perAddress(l.loginsPerSecond, l.loginBurst) {
+        edge.maxHeaderBytes = l.maxHeaderBytes;
+        edge.maxHeaderCount = l.maxHeaderCount;
+        edge.maxBodyBytes = l.maxRequestBytes;
+        edge.requestDeadline = std::chrono::milliseconds(static_cast<int64_t>(std::max(0.1, l.requestSeconds) * 1000));
+    }
 
     /// A route body: the parsed request and the session's player (empty for login).
-    using Route = Reply (Impl::*)(const RequestFields& f, const std::string& player, const httplib::Request& req);
+    using Route = Reply (Impl::*)(const RequestFields& f, const std::string& player, const HttpRequest& req);
 
-    void install() {
-        const int threads = limits.threads > 0 ? limits.threads : 1;
-        http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-        http.set_payload_max_length(limits.maxRequestBytes);
-        // The library listens with a queue of 5 connections: a burst of clients would wait
-        // a second for the kernel to retry. Keep its address reuse and note the socket.
-        http.set_socket_options([this](socket_t sock) {
-            int yes = 1;
-            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-            listenSocket = sock;
-        });
-        http.set_read_timeout(5, 0);
-        http.set_write_timeout(5, 0);
-        http.set_keep_alive_timeout(5);
-        const size_t cap = limits.maxRequestBytes;
-        http.set_error_handler(httplib::Server::HandlerWithResponse([cap](const httplib::Request& req,
-                                                                         httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            std::string reason = "request refused";
-            if (res.status == 413) reason = "request larger than " + std::to_string(cap) + " bytes";
-            if (res.status == 404) reason = "no such route";
-            if (res.status == 400) reason = "malformed request";
-            engine::Log::write("leaderboard: " + req.path.substr(0, 40) + " refused (" + std::to_string(res.status) +
-                               "): " + reason);
-            res.set_content(json{{"error", reason}}.dump(), "application/json");
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-        http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content(json{{"error", "internal error"}}.dump(), "application/json");
-        });
-        http.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(json{{"ok", true}}.dump(), "application/json");
-        });
-        route("/v1/login", &Impl::login, false);
-        route("/v1/display-name", &Impl::displayName, true);
-        route("/v1/submit", &Impl::submit, true);
-        route("/v1/page", &Impl::page, true);
-        route("/v1/entry", &Impl::entry, true);
-        route("/v1/place", &Impl::place, true);
-        route("/v1/user-data", &Impl::userData, true);
-    }
-
-    void route(const std::string& path, Route body, bool needsSession) {
-        http.Post(path, [this, path, body, needsSession](const httplib::Request& req, httplib::Response& res) {
-            std::string player;
-            Reply r = handle(req, body, needsSession, player);
-            if (r.status >= 400)
-                engine::Log::write("leaderboard: " + path + " refused (" + std::to_string(r.status) + ")" +
-                                   (player.empty() ? std::string() : " for player " + player) + ": " +
-                                   r.body.value("error", std::string()));
-            res.status = r.status;
-            res.set_content(r.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    void accept() {
+        acceptor.async_accept(asio::make_strand(io), [this](boost::system::error_code ec, tcp::socket socket) {
+            if (ec) {
+                if (acceptor.is_open() && !stopping) accept();
+                return;
+            }
+            boost::system::error_code addressError;
+            const std::string address = socket.remote_endpoint(addressError).address().to_string();
+            std::shared_ptr<HttpConnection> c;
+            if (!addressError && !stopping) {
+                std::lock_guard<std::mutex> lock(connectionsMutex);
+                int& fromAddress = perAddressOpen[address];
+                if (static_cast<int>(live.size()) < limits.maxConnections &&
+                    fromAddress < limits.maxConnectionsPerAddress) {
+                    ++fromAddress;
+                    c = std::make_shared<HttpConnection>(std::move(socket), address, edge, *this);
+                    live.emplace(c.get(), c);
+                } else if (fromAddress == 0) {
+                    perAddressOpen.erase(address);
+                }
+            }
+            if (c) {
+                c->start();
+            } else {
+                ++connectionsRefused;
+                boost::system::error_code ignored;
+                socket.close(ignored);
+            }
+            accept();
         });
     }
 
-    Reply handle(const httplib::Request& req, Route body, bool needsSession, std::string& player) {
+    void released(HttpConnection* c, const std::string& address) override {
+        std::lock_guard<std::mutex> lock(connectionsMutex);
+        live.erase(c);
+        if (auto it = perAddressOpen.find(address); it != perAddressOpen.end() && --it->second <= 0)
+            perAddressOpen.erase(it);
+        if (live.empty()) drained.notify_all();
+    }
+
+    void answering(int status) override {
+        ++requests;
+        if (status >= 400) ++refusals;
+    }
+
+    void logRequest(const std::string& method, const std::string& path, int status, double ms,
+                    const std::string& note) override {
+        char timing[32];
+        std::snprintf(timing, sizeof timing, "%.1f ms", ms);
+        engine::Log::write("leaderboard: " + method + " " + path + " " + std::to_string(status) + " " + timing +
+                           (note.empty() ? std::string() : " " + note));
+    }
+
+    void dispatch(const std::shared_ptr<HttpConnection>& c, HttpRequest req) override {
+        // Health is answered on the I/O thread: it touches nothing but counters, so it
+        // answers even while every worker waits on the store.
+        if (req.path == "/v1/health") {
+            c->answer(req.method == "GET" ? health() : toResponse(refuse(404, "no such route"), ""));
+            return;
+        }
+        asio::post(*workers, [this, c, req = std::move(req)] { c->answer(serve(req)); });
+    }
+
+    HttpResponse health() {
+        size_t open = 0;
+        {
+            std::lock_guard<std::mutex> lock(connectionsMutex);
+            open = live.size();
+        }
+        const json body = {
+            {"ok", true},
+            {"uptimeSeconds",
+             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startedAt).count()},
+            {"requests", requests.load()},
+            {"refused", refusals.load()},
+            {"submissions", submissions.load()},
+            {"openConnections", open},
+            {"refusedConnections", connectionsRefused.load()}};
+        return HttpResponse{200, body.dump(), ""};
+    }
+
+    static HttpResponse toResponse(const Reply& r, const std::string& player) {
+        HttpResponse out;
+        out.status = r.status;
+        out.body = r.body.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (r.status >= 400)
+            out.note = "refused" + (player.empty() ? std::string() : " for player " + player) + ": " +
+                       r.body.value("error", std::string());
+        return out;
+    }
+
+    HttpResponse serve(const HttpRequest& req) {
+        static const std::unordered_map<std::string, std::pair<Route, bool>> routes = {
+            {"/v1/login", {&Impl::login, false}},       {"/v1/display-name", {&Impl::displayName, true}},
+            {"/v1/submit", {&Impl::submit, true}},      {"/v1/page", {&Impl::page, true}},
+            {"/v1/entry", {&Impl::entry, true}},        {"/v1/place", {&Impl::place, true}},
+            {"/v1/user-data", {&Impl::userData, true}},
+        };
+        const auto it = routes.find(req.path);
+        if (it == routes.end() || req.method != "POST") return toResponse(refuse(404, "no such route"), "");
+        std::string player;
+        const Reply r = handle(req, it->second.first, it->second.second, player);
+        return toResponse(r, player);
+    }
+
+    Reply handle(const HttpRequest& req, Route body, bool needsSession, std::string& player) {
         if (req.body.size() > limits.maxRequestBytes)
             return refuse(413, "request larger than " + std::to_string(limits.maxRequestBytes) + " bytes");
         if (needsSession) {
             Reply denied;
             if (!authenticate(req, player, denied)) return denied;
-            if (!perPlayer.allow(player)) return refuse(429, "too many requests; slow down");
-        } else if (!perAddress.allow(req.remote_addr)) {
+            if (!allow(perPlayer, "player:" + player, limits.requestsPerSecond, limits.requestBurst))
+                return refuse(429, "too many requests; slow down");
+        } else if (!allow(perAddress, "login:" + req.remoteAddress, limits.loginsPerSecond, limits.loginBurst)) {
             return refuse(429, "too many logins from this address; slow down");
         }
         // Values deeper than a request ever nests are dropped while parsing, so a deeply
@@ -151,8 +236,19 @@ struct LeaderboardServer::Impl {
         }
     }
 
-    bool authenticate(const httplib::Request& req, std::string& player, Reply& denied) {
-        const std::string header = req.get_header_value("Authorization");
+    /// Spends one request of `key`: from the bucket the store shares between instances
+    /// when it keeps one, else from this instance's own.
+    bool allow(RateLimiter& local, const std::string& key, double perSecond, double burst) {
+        if (perSecond <= 0.0) return true;
+        const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        if (const std::optional<bool> shared = store.takeSharedToken(key, perSecond, burst, nowMs)) return *shared;
+        return local.allow(key);
+    }
+
+    bool authenticate(const HttpRequest& req, std::string& player, Reply& denied) {
+        const std::string& header = req.authorization;
         const std::string prefix = "Bearer ";
         if (header.empty()) {
             denied = refuse(401, "missing session: log in first");
@@ -183,7 +279,7 @@ struct LeaderboardServer::Impl {
         return true;
     }
 
-    Reply login(const RequestFields& f, const std::string&, const httplib::Request&) {
+    Reply login(const RequestFields& f, const std::string&, const HttpRequest&) {
         std::string device, secret, error;
         if (!f.onlyKnown({"device", "secret"}, error) || !f.text("device", true, device, error) ||
             !f.text("secret", true, secret, error))
@@ -223,7 +319,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply displayName(const RequestFields& f, const std::string& player, const httplib::Request&) {
+    Reply displayName(const RequestFields& f, const std::string& player, const HttpRequest&) {
         std::string name, error;
         Reply denied;
         if (!f.onlyKnown({"player", "displayName"}, error) || !f.text("displayName", true, name, error))
@@ -236,7 +332,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply submit(const RequestFields& f, const std::string& player, const httplib::Request&) {
+    Reply submit(const RequestFields& f, const std::string& player, const HttpRequest&) {
         std::string package, date, error;
         Reply denied;
         if (!f.onlyKnown({"player", "package", "date"}, error) || !f.text("package", true, package, error) ||
@@ -260,6 +356,7 @@ struct LeaderboardServer::Impl {
         s.receivedAt = unixNow();
         SubmitResult result;
         if (!store.submit(s, result)) return refuse(500, "cannot store the submission");
+        ++submissions;
         Reply r;
         r.body = json{{"submission", result.submissionId},
                       {"board", v.raceEvent},
@@ -278,7 +375,7 @@ struct LeaderboardServer::Impl {
         return true;
     }
 
-    Reply page(const RequestFields& f, const std::string& player, const httplib::Request&) {
+    Reply page(const RequestFields& f, const std::string& player, const HttpRequest&) {
         std::string error;
         int board = 0;
         int64_t start = 0, count = 10;
@@ -301,7 +398,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply entry(const RequestFields& f, const std::string& player, const httplib::Request&) {
+    Reply entry(const RequestFields& f, const std::string& player, const HttpRequest&) {
         std::string error, of;
         int board = 0;
         bool withGhost = false;
@@ -322,7 +419,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply place(const RequestFields& f, const std::string& player, const httplib::Request&) {
+    Reply place(const RequestFields& f, const std::string& player, const HttpRequest&) {
         std::string error;
         int board = 0;
         if (!f.onlyKnown({"board"}, error) || !readBoard(f, board, error)) return refuse(400, error);
@@ -332,7 +429,7 @@ struct LeaderboardServer::Impl {
         return r;
     }
 
-    Reply userData(const RequestFields& f, const std::string& player, const httplib::Request&) {
+    Reply userData(const RequestFields& f, const std::string& player, const HttpRequest&) {
         std::string error;
         if (!f.onlyKnown({}, error)) return refuse(400, error);
         Reply r;
@@ -342,36 +439,79 @@ struct LeaderboardServer::Impl {
 };
 
 LeaderboardServer::LeaderboardServer(LeaderboardStore& store, ServerLimits limits)
-    : impl_(std::make_unique<Impl>(store, limits)) {
-    impl_->install();
-}
+    : impl_(std::make_unique<Impl>(store, limits)) {}
 
 LeaderboardServer::~LeaderboardServer() { stop(); }
 
 int LeaderboardServer::bind(const std::string& host, int port) {
-    if (port == 0)
-        impl_->port = impl_->http.bind_to_any_port(host);
-    else
-        impl_->port = impl_->http.bind_to_port(host, port) ? port : -1;
-    if (impl_->port <= 0) impl_->port = -1;
-    // Listening again on a listening socket only changes its queue length.
-    if (impl_->port > 0 && impl_->listenSocket >= 0) ::listen(impl_->listenSocket, SOMAXCONN);
+    boost::system::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    if (ec || port < 0 || port > 65535) return impl_->port = -1;
+    tcp::acceptor& a = impl_->acceptor;
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    a.open(endpoint.protocol(), ec);
+    if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) a.bind(endpoint, ec);
+    if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        a.close(ec);
+        return impl_->port = -1;
+    }
+    impl_->port = a.local_endpoint(ec).port();
     return impl_->port;
 }
 
-bool LeaderboardServer::listen() { return impl_->port > 0 && impl_->http.listen_after_bind(); }
+bool LeaderboardServer::listen() {
+    Impl& m = *impl_;
+    if (m.port <= 0 || m.stopping || m.running.exchange(true)) return false;
+    m.workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, m.limits.threads)));
+    m.keepRunning.emplace(m.io.get_executor());
+    m.accept();
+    // Two threads wait on every connection; more would only contend for the same events.
+    std::thread second([&m] { m.io.run(); });
+    m.io.run();
+    second.join();
+    m.workers->join();
+    return true;
+}
 
 int LeaderboardServer::start(const std::string& host, int port) {
     if (bind(host, port) < 0) return -1;
     impl_->thread = std::thread([this] { listen(); });
-    for (int i = 0; i < 5000 && !impl_->http.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return impl_->http.is_running() ? impl_->port : -1;
+    for (int i = 0; i < 5000 && !impl_->running; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return impl_->running ? impl_->port : -1;
 }
 
 void LeaderboardServer::stop() {
-    impl_->http.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    Impl& m = *impl_;
+    if (!m.stopping.exchange(true)) {
+        asio::post(m.io, [&m] {
+            boost::system::error_code ignored;
+            m.acceptor.close(ignored);
+        });
+        std::vector<std::shared_ptr<HttpConnection>> open;
+        {
+            std::lock_guard<std::mutex> lock(m.connectionsMutex);
+            for (auto& [raw, weak] : m.live)
+                if (auto c = weak.lock()) open.push_back(std::move(c));
+        }
+        for (auto& c : open) c->close();
+        open.clear();
+        // Requests already read finish and are answered; a client that does not read its
+        // answer is cut off by the request deadline.
+        {
+            std::unique_lock<std::mutex> lock(m.connectionsMutex);
+            m.drained.wait_for(lock, m.edge.requestDeadline * 2 + std::chrono::seconds(1),
+                               [&m] { return m.live.empty(); });
+        }
+        m.keepRunning.reset();
+        m.io.stop();
+        if (!m.running) {
+            boost::system::error_code ignored;
+            m.acceptor.close(ignored);
+        }
+    }
+    if (m.thread.joinable() && m.thread.get_id() != std::this_thread::get_id()) m.thread.join();
 }
 
 int LeaderboardServer::port() const { return impl_->port; }

@@ -20,8 +20,19 @@ struct ServerLimits {
     double loginsPerSecond = 1.0;
     /// Logins a remote address may make at once.
     double loginBurst = 20.0;
-    /// Worker threads that serve connections.
+    /// Worker threads that run requests; connections wait for bytes without one.
     int threads = 32;
+    /// Largest request line and headers together, in bytes; more is refused (431).
+    size_t maxHeaderBytes = 16 * 1024;
+    /// Most headers a request may carry; more is refused (431).
+    size_t maxHeaderCount = 64;
+    /// Seconds a connection has from starting to wait for a request until the request is
+    /// read in full (and again to read its answer); a slower one is closed.
+    double requestSeconds = 10.0;
+    /// Open connections in total; a connection beyond is closed at once.
+    int maxConnections = 4096;
+    /// Open connections from one address; a connection beyond is closed at once.
+    int maxConnectionsPerAddress = 64;
     /// How long a session lasts after its login, in seconds.
     int64_t sessionSeconds = 24 * 3600;
 };
@@ -34,7 +45,13 @@ struct ServerLimits {
 /// Routes: login (device account, created at its first login), display-name, submit
 /// (a leaderboard package, checked by PackageValidator), page, entry, place, user-data;
 /// GET /v1/health. Every route but login and health needs "Authorization: Bearer
-/// <session>". Refusals are logged with their reason; secrets, tokens and bodies never.
+/// <session>". Every request is logged as one line (method, path, status, milliseconds,
+/// and a refusal's reason); secrets, tokens and bodies never.
+///
+/// Connections are event-driven (a few I/O threads wait on all of them); only a request
+/// read in full reaches one of the `threads` workers, so slow or idle clients hold no
+/// worker. The service keeps nothing between requests but counters and per-instance rate
+/// limits: sessions live in the store, so instances on one database serve alike.
 class LeaderboardServer {
 public:
     /// Serves `store`, which must outlive the server.
@@ -51,7 +68,8 @@ public:
     /// bind, then listen on a background thread; returns once requests are accepted.
     /// The bound port, or -1.
     int start(const std::string& host, int port);
-    /// Stops serving; listen() returns. Safe to call from any thread, more than once.
+    /// Stops serving: no new connections, idle ones closed, and every request already read
+    /// answered before listen() returns. Safe to call from any thread, more than once.
     void stop();
     /// The bound port, or -1 before bind.
     int port() const;

@@ -75,87 +75,85 @@ struct SubmissionRow {
     int64_t receivedAt = 0;
 };
 
-/// The service's data in one SQLite database file: players with their device
-/// credentials, sessions, one entry per player and board (its best), the history of
-/// accepted submissions and who downloaded whose ghost. The schema uses plain types and
-/// explicit primary keys only, so it moves to PostgreSQL as it is; every value goes
-/// through a bound parameter. Thread-safe: writes go one at a time through one
-/// connection; reads use a small pool of their own connections, so in WAL mode they
-/// never wait for a write's sync. Failures are logged and reported as false, empty or
+/// The service's data: players with their device credentials, sessions, one entry per
+/// player and board (its best), the history of accepted submissions and who downloaded
+/// whose ghost. Two stores keep it: SQLite in one file (the embedded default, one service
+/// instance) and PostgreSQL (any number of instances on one database). Both version
+/// their schema and migrate it forward when opened, refusing a newer one. Every value is
+/// a bound parameter. Thread-safe. Failures are logged and reported as false, empty or
 /// nullopt.
 class LeaderboardStore {
 public:
     /// The database file inside the data folder.
     static constexpr const char* DATABASE_FILE = "leaderboard.db";
 
-    /// Opens or creates the database in `dataDir` (created when missing), with `readers`
-    /// connections for reads. nullptr with the reason in `error` when the folder or the
-    /// database cannot be opened.
+    /// Opens or creates the SQLite database in `dataDir` (created when missing), with
+    /// `readers` connections for reads. nullptr with the reason in `error` when the
+    /// folder or the database cannot be opened.
     static std::unique_ptr<LeaderboardStore> open(const std::string& dataDir, std::string& error, int readers = 4);
-    ~LeaderboardStore();
+    /// Connects to the PostgreSQL database at `url` (postgresql://...) with a pool of
+    /// `connections`, creating or migrating its schema. nullptr with the reason in `error`.
+    static std::unique_ptr<LeaderboardStore> openPostgres(const std::string& url, std::string& error,
+                                                          int connections = 8);
+    virtual ~LeaderboardStore() = default;
     LeaderboardStore(const LeaderboardStore&) = delete;
     LeaderboardStore& operator=(const LeaderboardStore&) = delete;
 
     /// The credentials stored for a device identifier.
-    std::optional<DeviceRow> findDevice(const std::string& deviceId);
+    virtual std::optional<DeviceRow> findDevice(const std::string& deviceId) = 0;
     /// Creates a player for a new device; false when the player or the device exists.
-    bool createPlayer(const std::string& playerId, const std::string& deviceId, const std::string& salt,
-                      const std::string& secretHash, const std::string& displayName, int64_t now);
+    virtual bool createPlayer(const std::string& playerId, const std::string& deviceId, const std::string& salt,
+                              const std::string& secretHash, const std::string& displayName, int64_t now) = 0;
     /// A player's public row.
-    std::optional<PlayerRow> player(const std::string& playerId);
+    virtual std::optional<PlayerRow> player(const std::string& playerId) = 0;
     /// Renames a player; false when there is no such player.
-    bool setDisplayName(const std::string& playerId, const std::string& displayName);
+    virtual bool setDisplayName(const std::string& playerId, const std::string& displayName) = 0;
     /// Number of players.
-    int64_t playerCount();
+    virtual int64_t playerCount() = 0;
 
     /// Stores a session under the hash of its token.
-    bool createSession(const std::string& tokenHash, const std::string& playerId, int64_t expiresAt);
+    virtual bool createSession(const std::string& tokenHash, const std::string& playerId, int64_t expiresAt) = 0;
     /// The player of an unexpired session.
-    std::optional<std::string> sessionPlayer(const std::string& tokenHash, int64_t now);
+    virtual std::optional<std::string> sessionPlayer(const std::string& tokenHash, int64_t now) = 0;
     /// Deletes every session that expired before `now`; returns how many.
-    int deleteExpiredSessions(int64_t now);
+    virtual int deleteExpiredSessions(int64_t now) = 0;
 
     /// Records the submission and raises the player's entries on its race board and on
     /// the score boards it names, each only when the new score is higher (an entry keeps
     /// its best run, ghost and racer name together). All or nothing; false on failure.
-    bool submit(const Submission& s, SubmitResult& result);
+    virtual bool submit(const Submission& s, SubmitResult& result) = 0;
     /// `count` places of a board from place `start`, best first (ties: the earlier
     /// submission first). With `friendsOf` set, only that player and the players whose
     /// ghosts they downloaded, placed among themselves. Never includes racer data.
-    std::vector<EntryRow> page(int board, const std::string& friendsOf, int start, int count);
+    virtual std::vector<EntryRow> page(int board, const std::string& friendsOf, int start, int count) = 0;
     /// A player's entry on a board with its global place, and its ghost when asked.
-    std::optional<EntryRow> entry(int board, const std::string& playerId, bool withRacerData);
+    virtual std::optional<EntryRow> entry(int board, const std::string& playerId, bool withRacerData) = 0;
     /// A player's global place on a board.
-    PlaceRow place(int board, const std::string& playerId);
+    virtual PlaceRow place(int board, const std::string& playerId) = 0;
     /// Entries on a board.
-    int64_t boardSize(int board);
+    virtual int64_t boardSize(int board) = 0;
 
     /// Notes that `playerId` downloaded the ghost of `friendId` (once per pair).
-    bool recordDownload(const std::string& playerId, const std::string& friendId, int64_t now);
+    virtual bool recordDownload(const std::string& playerId, const std::string& friendId, int64_t now) = 0;
     /// The players whose ghosts `playerId` downloaded, in order of first download.
-    std::vector<std::string> friendsOf(const std::string& playerId);
+    virtual std::vector<std::string> friendsOf(const std::string& playerId) = 0;
     /// The player's user data under the game's keys ("RacerName_100m", "RacerData_100m",
     /// "Date_100m", "UserTotalScore", "Date_UserTotalScore", "RacerName_Total Score (Best
     /// Racer)", "Date_Total Score (Best Racer)"), read from their entries.
-    std::map<std::string, std::string> userData(const std::string& playerId);
+    virtual std::map<std::string, std::string> userData(const std::string& playerId) = 0;
     /// The player's accepted submissions, oldest first.
-    std::vector<SubmissionRow> submissions(const std::string& playerId);
+    virtual std::vector<SubmissionRow> submissions(const std::string& playerId) = 0;
 
-private:
-    class Lease;
-    LeaderboardStore();
-    bool init(const std::string& path, int readers, std::string& error);
-    int placeOn(SqlConnection& c, int board, int64_t score, int64_t submissionId);
-    bool raiseEntry(SqlConnection& c, int board, const std::string& playerId, int64_t score,
-                    const std::string& racerName, const std::string& racerData, const std::string& date,
-                    int64_t submissionId, bool& improved);
+    /// Spends one request of `key` from a token bucket kept in the database and shared by
+    /// every service on it (`burst` at once, `perSecond` earned back; `nowMs` Unix
+    /// milliseconds). nullopt when this store keeps no shared buckets or could not reach
+    /// them: the caller then limits per instance.
+    virtual std::optional<bool> takeSharedToken(const std::string& key, double perSecond, double burst, int64_t nowMs);
+    /// The schema version the database is at.
+    virtual int schemaVersion() = 0;
 
-    std::unique_ptr<SqlConnection> writer_;  ///< every write, one at a time under writerMutex_
-    std::mutex writerMutex_;
-    std::vector<std::unique_ptr<SqlConnection>> readers_;
-    std::vector<SqlConnection*> freeReaders_;  ///< under poolMutex_
-    std::mutex poolMutex_;
-    std::condition_variable readerFreed_;
+protected:
+    LeaderboardStore() = default;
 };
 
 }  // namespace server

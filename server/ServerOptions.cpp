@@ -39,6 +39,7 @@ bool ServerOptions::parse(const std::vector<std::string>& args, const std::funct
         }
     }
     if (const char* d = env("SPRINT_LEADERBOARD_DATA"); d && *d) o.dataDir = d;
+    if (const char* d = env("SPRINT_LEADERBOARD_DATABASE"); d && *d) o.database = d;
 
     size_t i = 0;
     if (i < args.size() && args[i] == "top") {
@@ -73,6 +74,15 @@ bool ServerOptions::parse(const std::vector<std::string>& args, const std::funct
             ok = readNumber(v, 1.0, 1e6, o.limits.requestBurst);
         } else if (a == "--threads") {
             ok = readInt(v, 1, 1024, o.limits.threads);
+        } else if (a == "--database") {
+            o.database = v;
+            ok = v.rfind("postgresql://", 0) == 0 || v.rfind("postgres://", 0) == 0;
+        } else if (a == "--max-connections") {
+            ok = readInt(v, 1, 1000000, o.limits.maxConnections);
+        } else if (a == "--max-connections-per-address") {
+            ok = readInt(v, 1, 1000000, o.limits.maxConnectionsPerAddress);
+        } else if (a == "--request-seconds") {
+            ok = readNumber(v, 0.1, 3600.0, o.limits.requestSeconds);
         } else if (a == "--event" && o.command == Command::Top) {
             o.board = game::ServiceRules::boardFromText(v);
             ok = o.board >= 0;
@@ -95,8 +105,10 @@ bool ServerOptions::parse(const std::vector<std::string>& args, const std::funct
 
 std::string ServerOptions::usage() {
     return "usage:\n"
-           "  sprint-leaderboard [serve] [--host H] [--port N] [--data-dir DIR] [--rate R] [--burst B] [--threads T]\n"
-           "  sprint-leaderboard top --event 100m [--data-dir DIR]\n"
+           "  sprint-leaderboard [serve] [--host H] [--port N] [--data-dir DIR | --database URL] [--rate R] [--burst B]\n"
+           "                     [--threads T] [--max-connections N] [--max-connections-per-address N]\n"
+           "                     [--request-seconds S]\n"
+           "  sprint-leaderboard top --event 100m [--data-dir DIR | --database URL]\n"
            "\n"
            "  --host H       address to listen on (default 127.0.0.1: loopback only)\n"
            "  --port N       port (default " +
@@ -107,7 +119,13 @@ std::string ServerOptions::usage() {
            ", or SPRINT_LEADERBOARD_DATA)\n"
            "  --rate R       requests per second each player earns back (default 5; 0 = no limit)\n"
            "  --burst B      requests each player may make at once (default 40)\n"
-           "  --threads T    connection threads (default 32)\n"
+           "  --database URL a PostgreSQL database, postgresql://user@host:port/name (or\n"
+           "                 SPRINT_LEADERBOARD_DATABASE); any number of services may share it.\n"
+           "                 Without it: SQLite in the data folder\n"
+           "  --threads T    worker threads that run requests (default 32)\n"
+           "  --max-connections N              open connections in all (default 4096)\n"
+           "  --max-connections-per-address N  open connections from one address (default 64)\n"
+           "  --request-seconds S  time a client has to send a whole request (default 10)\n"
            "  --event E      for top: 60m, 100m, 200m, 400m, 4 (user scores) or 5 (best racer scores)\n";
 }
 

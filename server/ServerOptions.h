@@ -8,10 +8,12 @@
 namespace server {
 
 /// The command line of sprint-leaderboard, with defaults from the environment:
-///   sprint-leaderboard [serve] [--host H] [--port N] [--data-dir DIR] [--rate R] [--burst B] [--threads T]
-///   sprint-leaderboard top --event E [--data-dir DIR]
-/// SPRINT_LEADERBOARD_PORT and SPRINT_LEADERBOARD_DATA give the port and the data folder
-/// when the flags do not.
+///   sprint-leaderboard [serve] [--host H] [--port N] [--data-dir DIR | --database URL] [--rate R]
+///                      [--burst B] [--threads T] [--max-connections N]
+///                      [--max-connections-per-address N] [--request-seconds S]
+///   sprint-leaderboard top --event E [--data-dir DIR | --database URL]
+/// SPRINT_LEADERBOARD_PORT, SPRINT_LEADERBOARD_DATA and SPRINT_LEADERBOARD_DATABASE give
+/// the port, the data folder and the PostgreSQL URL when the flags do not.
 class ServerOptions {
 public:
     /// What the program does: serve, print a board's top ten, or print the usage.
@@ -26,7 +28,8 @@ public:
     Command command = Command::Serve;
     std::string host = DEFAULT_HOST;  ///< address to listen on
     int port = DEFAULT_PORT;  ///< 0: any free port (printed at start)
-    std::string dataDir = DEFAULT_DATA_DIR;  ///< folder of the database
+    std::string dataDir = DEFAULT_DATA_DIR;  ///< folder of the SQLite database
+    std::string database;     ///< a postgresql:// URL; empty: SQLite in dataDir
     int board = -1;           ///< top: the board to print
     ServerLimits limits;      ///< rate limits and threads of the service
 

@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
         std::fputs(ServerOptions::usage().c_str(), stdout);
         return 0;
     }
-    auto store = server::LeaderboardStore::open(options.dataDir, error);
+    // PostgreSQL when named (each worker may hold a connection), else SQLite in the data folder.
+    auto store = options.database.empty()
+                     ? server::LeaderboardStore::open(options.dataDir, error)
+                     : server::LeaderboardStore::openPostgres(options.database, error, options.limits.threads);
     if (!store) {
         std::fprintf(stderr, "sprint-leaderboard: %s\n", error.c_str());
         return 1;
@@ -57,8 +60,9 @@ int main(int argc, char** argv) {
         engine::Log::write("sprint-leaderboard: stopping on signal " + std::to_string(signal));
         service.stop();
     });
+    // The URL may hold a password: the log names only the kind of store.
     engine::Log::write("sprint-leaderboard: listening on " + options.host + ":" + std::to_string(port) +
-                       ", data in " + options.dataDir);
+                       (options.database.empty() ? ", data in " + options.dataDir : ", data in PostgreSQL"));
     std::printf("listening on %s:%d\n", options.host.c_str(), port);
     std::fflush(stdout);
     const bool served = service.listen();

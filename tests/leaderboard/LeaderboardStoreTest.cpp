@@ -16,13 +16,14 @@ using server::SubmitResult;
 namespace {
 
 /// A store in a temporary folder with a few players.
-struct LeaderboardStoreTest : ::testing::Test {
-    lbtest::TempDir dir;
+struct LeaderboardStoreTest : ::testing::TestWithParam<lbtest::StoreKind> {
+    lbtest::TestStore data{GetParam()};
     std::unique_ptr<LeaderboardStore> store;
 
     void SetUp() override {
+        if (!data.skipReason().empty()) GTEST_SKIP() << data.skipReason();
         std::string error;
-        store = LeaderboardStore::open(dir.path(), error);
+        store = data.open(error);
         ASSERT_TRUE(store) << error;
         for (int i = 0; i < 6; ++i) ASSERT_TRUE(addPlayer(i));
     }
@@ -53,7 +54,7 @@ struct LeaderboardStoreTest : ::testing::Test {
     }
 };
 
-TEST_F(LeaderboardStoreTest, AnEntryKeepsItsBestRunWithItsGhostAndName) {
+TEST_P(LeaderboardStoreTest, AnEntryKeepsItsBestRunWithItsGhostAndName) {
     EXPECT_TRUE(submit(0, 1, -105000, "Mia").eventImproved);
     EXPECT_FALSE(submit(0, 1, -106000, "Zoe").eventImproved);  // slower: acknowledged, changes nothing
     auto e = store->entry(1, id(0), true);
@@ -73,7 +74,7 @@ TEST_F(LeaderboardStoreTest, AnEntryKeepsItsBestRunWithItsGhostAndName) {
     EXPECT_LT(history[0].submissionId, history[2].submissionId);
 }
 
-TEST_F(LeaderboardStoreTest, PagesRankBestFirstAndTiesByEarlierSubmission) {
+TEST_P(LeaderboardStoreTest, PagesRankBestFirstAndTiesByEarlierSubmission) {
     submit(0, 1, -110000);
     submit(1, 1, -100000);
     submit(2, 1, -105000);
@@ -101,7 +102,7 @@ TEST_F(LeaderboardStoreTest, PagesRankBestFirstAndTiesByEarlierSubmission) {
     EXPECT_EQ(none.place, 4);
 }
 
-TEST_F(LeaderboardStoreTest, FriendsViewIsThePlayerAndWhoseGhostsTheyDownloaded) {
+TEST_P(LeaderboardStoreTest, FriendsViewIsThePlayerAndWhoseGhostsTheyDownloaded) {
     for (int p = 0; p < 5; ++p) submit(p, 1, -100000 - p * 1000);
     ASSERT_TRUE(store->recordDownload(id(4), id(1), 10));
     ASSERT_TRUE(store->recordDownload(id(4), id(3), 11));
@@ -116,7 +117,7 @@ TEST_F(LeaderboardStoreTest, FriendsViewIsThePlayerAndWhoseGhostsTheyDownloaded)
     EXPECT_TRUE(store->friendsOf(id(1)).empty());  // downloads are one-way
 }
 
-TEST_F(LeaderboardStoreTest, ScoreBoardsAndUserDataKeys) {
+TEST_P(LeaderboardStoreTest, ScoreBoardsAndUserDataKeys) {
     submit(0, 1, -105370, "Mia", 4545, 1206);
     submit(0, 0, -70000, "Mia", -1, -1);
     const auto data = store->userData(id(0));
@@ -133,7 +134,7 @@ TEST_F(LeaderboardStoreTest, ScoreBoardsAndUserDataKeys) {
     EXPECT_EQ(store->boardSize(5), 1);
 }
 
-TEST_F(LeaderboardStoreTest, ValuesAreBoundNeverSpliced) {
+TEST_P(LeaderboardStoreTest, ValuesAreBoundNeverSpliced) {
     const std::string nasty = "x'); DELETE FROM entries; --";
     submit(0, 1, -100000, nasty);
     ASSERT_TRUE(store->setDisplayName(id(0), "Robert'); DROP TABLE players;--"));
@@ -145,7 +146,7 @@ TEST_F(LeaderboardStoreTest, ValuesAreBoundNeverSpliced) {
     EXPECT_EQ(store->boardSize(1), 1);
 }
 
-TEST_F(LeaderboardStoreTest, DevicesAndSessions) {
+TEST_P(LeaderboardStoreTest, DevicesAndSessions) {
     EXPECT_FALSE(addPlayer(0));  // the same player and device again
     EXPECT_FALSE(store->createPlayer("00000000000000FF", "device1", "s", "h", "X", 1));  // a taken device
     const auto d = store->findDevice("device2");
@@ -158,16 +159,18 @@ TEST_F(LeaderboardStoreTest, DevicesAndSessions) {
     EXPECT_EQ(store->deleteExpiredSessions(600), 1);
 }
 
-TEST_F(LeaderboardStoreTest, EverythingSurvivesReopening) {
+TEST_P(LeaderboardStoreTest, EverythingSurvivesReopening) {
     submit(1, 3, -480000, "Mia");
     store.reset();
     std::string error;
-    store = LeaderboardStore::open(dir.path(), error);
+    store = data.open(error);
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->playerCount(), 6);
     ASSERT_EQ(store->page(3, "", 0, 10).size(), 1u);
     EXPECT_EQ(store->page(3, "", 0, 10)[0].score, -480000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardStoreTest, lbtest::allStores(), lbtest::storeName);
 
 TEST(LeaderboardStoreOpenTest, RefusesAFileThatIsNotADatabase) {
     lbtest::TempDir dir;

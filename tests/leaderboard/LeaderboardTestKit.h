@@ -12,6 +12,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <unistd.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,6 +31,7 @@
 #include "game/shell/RecordsBook.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardStore.h"
+#include "server/PgConnection.h"
 
 namespace lbtest {
 
@@ -52,6 +56,97 @@ private:
     std::string path_;
 };
 
+/// The stores the service tests run on.
+enum class StoreKind { Sqlite, Postgres };
+
+/// Both stores, for INSTANTIATE_TEST_SUITE_P.
+inline auto allStores() { return ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres); }
+
+/// A test name suffix per store.
+inline std::string storeName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+/// The PostgreSQL server the tests may use: SPRINT_TEST_POSTGRES, a postgresql:// URL of
+/// a database whose role may create databases. Empty when unset: those tests skip.
+inline std::string postgresServerUrl() {
+    const char* url = std::getenv("SPRINT_TEST_POSTGRES");
+    return url ? url : "";
+}
+
+/// The same URL naming another database.
+inline std::string withDatabase(const std::string& url, const std::string& name) {
+    const size_t hostStart = url.find("://");
+    const size_t slash = url.find('/', hostStart == std::string::npos ? 0 : hostStart + 3);
+    const size_t query = url.find('?');
+    const std::string base = url.substr(0, std::min(slash, query));
+    return base + "/" + name + (query == std::string::npos ? "" : url.substr(query));
+}
+
+/// A database of its own on the test server, dropped with everything in it.
+class TempPgDatabase {
+public:
+    TempPgDatabase() {
+        const std::string server = postgresServerUrl();
+        if (server.empty()) return;
+        char name[40];
+        std::snprintf(name, sizeof name, "sprint_test_%08x%04x", static_cast<unsigned>(std::random_device{}()),
+                      static_cast<unsigned>(getpid() & 0xffff));
+        server::PgConnection admin;
+        std::string error;
+        // The name is our own hex, never input: safe to place in the command.
+        if (admin.open(server, error) && admin.exec(("CREATE DATABASE " + std::string(name)).c_str())) {
+            name_ = name;
+            url_ = withDatabase(server, name_);
+        }
+    }
+    ~TempPgDatabase() {
+        if (name_.empty()) return;
+        server::PgConnection admin;
+        std::string error;
+        if (admin.open(postgresServerUrl(), error)) admin.exec(("DROP DATABASE " + name_ + " WITH (FORCE)").c_str());
+    }
+    TempPgDatabase(const TempPgDatabase&) = delete;
+    TempPgDatabase& operator=(const TempPgDatabase&) = delete;
+    /// The database's URL; empty without a server (or when it could not be created).
+    const std::string& url() const { return url_; }
+
+private:
+    std::string name_, url_;
+};
+
+/// A store of either kind with its own data: a temporary folder or database. open()
+/// may be called again to reopen the same data.
+class TestStore {
+public:
+    explicit TestStore(StoreKind kind) : kind_(kind) {
+        if (kind_ == StoreKind::Postgres) pg_ = std::make_unique<TempPgDatabase>();
+    }
+    /// Why this store cannot be used here; empty when it can.
+    std::string skipReason() const {
+        if (kind_ != StoreKind::Postgres || !pg_->url().empty()) return "";
+        return postgresServerUrl().empty() ? "no PostgreSQL server: set SPRINT_TEST_POSTGRES to run on it"
+                                           : "cannot create a database on SPRINT_TEST_POSTGRES";
+    }
+    std::unique_ptr<server::LeaderboardStore> open(std::string& error) const {
+        if (kind_ == StoreKind::Sqlite) return server::LeaderboardStore::open(dir_.path(), error);
+        if (pg_->url().empty()) {
+            error = skipReason();
+            return nullptr;
+        }
+        return server::LeaderboardStore::openPostgres(pg_->url(), error, 4);
+    }
+    StoreKind kind() const { return kind_; }
+    const std::string& dataDir() const { return dir_.path(); }
+    /// The PostgreSQL URL; empty for SQLite.
+    std::string url() const { return pg_ ? pg_->url() : std::string(); }
+
+private:
+    StoreKind kind_;
+    TempDir dir_;
+    std::unique_ptr<TempPgDatabase> pg_;
+};
+
 /// Limits loose enough that tests never meet them unless they mean to.
 inline server::ServerLimits testLimits() {
     server::ServerLimits l;
@@ -61,14 +156,18 @@ inline server::ServerLimits testLimits() {
     return l;
 }
 
-/// The service on 127.0.0.1 with its own data folder; stop() and start() keep both.
+/// The service on 127.0.0.1 with its own store of either kind; stop() and start() keep
+/// both.
 class RunningService {
 public:
-    explicit RunningService(server::ServerLimits limits = testLimits()) : limits_(limits) {
+    explicit RunningService(server::ServerLimits limits = testLimits(), StoreKind kind = StoreKind::Sqlite)
+        : limits_(limits), data_(kind) {
         std::string error;
-        store_ = server::LeaderboardStore::open(dir_.path(), error);
+        store_ = data_.open(error);
         if (store_) start();
     }
+    /// Why the service cannot run here (no PostgreSQL server); empty when it runs.
+    std::string skipReason() const { return data_.skipReason(); }
     ~RunningService() { stop(); }
 
     /// Serves again (on the same port once it has had one).
@@ -86,11 +185,11 @@ public:
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     server::LeaderboardStore& store() { return *store_; }
-    const std::string& dataDir() const { return dir_.path(); }
+    const std::string& dataDir() const { return data_.dataDir(); }
 
 private:
-    TempDir dir_;
     server::ServerLimits limits_;
+    TestStore data_;
     std::unique_ptr<server::LeaderboardStore> store_;
     std::unique_ptr<server::LeaderboardServer> server_;
     int port_ = 0;

@@ -15,12 +15,13 @@ using lbtest::RawClient;
 namespace {
 
 /// A running service with two logged-in devices.
-struct ServerApiTest : ::testing::Test {
-    lbtest::RunningService service;
+struct ServerApiTest : ::testing::TestWithParam<lbtest::StoreKind> {
+    lbtest::RunningService service{lbtest::testLimits(), GetParam()};
     std::unique_ptr<RawClient> http;
     Device alice{1}, bob{2};
 
     void SetUp() override {
+        if (!service.skipReason().empty()) GTEST_SKIP() << service.skipReason();
         ASSERT_TRUE(service.ok());
         engine::Log::setQuiet(true);
         http = std::make_unique<RawClient>(service.port());
@@ -37,7 +38,7 @@ struct ServerApiTest : ::testing::Test {
     }
 };
 
-TEST_F(ServerApiTest, FirstLoginCreatesTheAccountLaterLoginsFindIt) {
+TEST_P(ServerApiTest, FirstLoginCreatesTheAccountLaterLoginsFindIt) {
     EXPECT_TRUE(game::ServiceRules::isPlayerId(alice.player));
     EXPECT_EQ(alice.displayName, "Runner " + alice.player.substr(0, 6));
     EXPECT_NE(alice.player, bob.player);
@@ -49,7 +50,7 @@ TEST_F(ServerApiTest, FirstLoginCreatesTheAccountLaterLoginsFindIt) {
     EXPECT_EQ(http->post("/v1/place", {{"board", 1}}, firstSession).status, 200);
 }
 
-TEST_F(ServerApiTest, AcceptedSubmissionIsOnTheBoard) {
+TEST_P(ServerApiTest, AcceptedSubmissionIsOnTheBoard) {
     Answer a = http->post("/v1/submit", {{"package", lbtest::validPackage(1, 10.537f, "Mia", 1206, true)},
                                          {"player", alice.player}},
                           alice.session);
@@ -64,7 +65,7 @@ TEST_F(ServerApiTest, AcceptedSubmissionIsOnTheBoard) {
     EXPECT_EQ(service.store().boardSize(game::ServiceRules::BEST_RACER_BOARD), 1);
 }
 
-TEST_F(ServerApiTest, MalformedRequestsAreRefusedAndCreateNothing) {
+TEST_P(ServerApiTest, MalformedRequestsAreRefusedAndCreateNothing) {
     struct Case {
         const char* what;
         const char* path;
@@ -106,7 +107,7 @@ TEST_F(ServerApiTest, MalformedRequestsAreRefusedAndCreateNothing) {
     EXPECT_FALSE(service.store().findDevice(device));
 }
 
-TEST_F(ServerApiTest, MalformedPackagesAreRefusedWithTheirReasonAndNothingStored) {
+TEST_P(ServerApiTest, MalformedPackagesAreRefusedWithTheirReasonAndNothingStored) {
     std::string tampered = lbtest::validPackage(1, 10.54f);
     tampered.replace(tampered.find("#10.54#"), 7, "#9.54#");
     const std::vector<std::pair<std::string, const char*>> packages = {
@@ -132,7 +133,7 @@ TEST_F(ServerApiTest, MalformedPackagesAreRefusedWithTheirReasonAndNothingStored
     expectNothingStored();
 }
 
-TEST_F(ServerApiTest, OversizeBodiesAreRefusedUnread) {
+TEST_P(ServerApiTest, OversizeBodiesAreRefusedUnread) {
     // A long ghost inside a body over 1 MB.
     std::string body = json{{"package", lbtest::validPackage(1, 10.54f)}, {"date", ""}}.dump();
     body.insert(body.size() - 1, ",\"pad\":\"" + std::string((1 << 20), 'x') + "\"");
@@ -146,7 +147,7 @@ TEST_F(ServerApiTest, OversizeBodiesAreRefusedUnread) {
     EXPECT_EQ(http->post("/v1/place", {{"board", 1}}, alice.session).status, 200);
 }
 
-TEST_F(ServerApiTest, MissingOrWrongSessionIsRefused) {
+TEST_P(ServerApiTest, MissingOrWrongSessionIsRefused) {
     const std::string package = lbtest::validPackage(1, 10.54f);
     struct Case {
         const char* what;
@@ -172,7 +173,7 @@ TEST_F(ServerApiTest, MissingOrWrongSessionIsRefused) {
     expectNothingStored();
 }
 
-TEST_F(ServerApiTest, AnotherPlayersEntryCannotBeWritten) {
+TEST_P(ServerApiTest, AnotherPlayersEntryCannotBeWritten) {
     Answer a = http->post("/v1/submit", {{"package", lbtest::validPackage(1, 10.54f)}, {"player", bob.player}},
                           alice.session);
     EXPECT_EQ(a.status, 403);
@@ -183,7 +184,7 @@ TEST_F(ServerApiTest, AnotherPlayersEntryCannotBeWritten) {
     expectNothingStored();
 }
 
-TEST_F(ServerApiTest, InjectionShapedDisplayNamesAreRefused) {
+TEST_P(ServerApiTest, InjectionShapedDisplayNamesAreRefused) {
     for (const char* name : {"Robert'); DROP TABLE players;--", "a:b", "x*y", "Mia_Coach", "a&b#c",
                              "<color=red>big</color>", "", "                         "}) {
         Answer a = http->post("/v1/display-name", {{"displayName", name}}, alice.session);
@@ -197,7 +198,7 @@ TEST_F(ServerApiTest, InjectionShapedDisplayNamesAreRefused) {
     EXPECT_EQ(service.store().player(alice.player)->displayName, "Fast Mia 2");
 }
 
-TEST_F(ServerApiTest, SecretsAndTokensNeverReachTheLog) {
+TEST_P(ServerApiTest, SecretsAndTokensNeverReachTheLog) {
     engine::Log::clearRecent();
     Device carol{3};
     ASSERT_TRUE(carol.login(*http));
@@ -210,18 +211,26 @@ TEST_F(ServerApiTest, SecretsAndTokensNeverReachTheLog) {
         EXPECT_EQ(line.find(carol.session), std::string::npos) << line;
         EXPECT_EQ(line.find(std::string(64, 'f')), std::string::npos) << line;
         EXPECT_EQ(line.find(std::string(64, 'b')), std::string::npos) << line;
-        sawRefusal = sawRefusal || line.find("refused (400)") != std::string::npos;
+        // One line per request: method, path, status, milliseconds, then the reason.
+        sawRefusal = sawRefusal || (line.find("POST /v1/submit 400 ") != std::string::npos &&
+                                    line.find(" ms refused") != std::string::npos &&
+                                    line.find("invalid package") != std::string::npos);
     }
     EXPECT_TRUE(sawRefusal);
 }
 
-TEST(ServerRateLimitTest, RequestsBeyondTheBurstAreRefusedPerPlayer) {
+INSTANTIATE_TEST_SUITE_P(Stores, ServerApiTest, lbtest::allStores(), lbtest::storeName);
+
+struct ServerRateLimitTest : ::testing::TestWithParam<lbtest::StoreKind> {};
+
+TEST_P(ServerRateLimitTest, RequestsBeyondTheBurstAreRefusedPerPlayer) {
     server::ServerLimits limits = lbtest::testLimits();
     limits.requestsPerSecond = 0.01;
     limits.requestBurst = 3;
     limits.loginsPerSecond = 0.01;
     limits.loginBurst = 4;
-    lbtest::RunningService service(limits);
+    lbtest::RunningService service(limits, GetParam());
+    if (!service.skipReason().empty()) GTEST_SKIP() << service.skipReason();
     ASSERT_TRUE(service.ok());
     engine::Log::setQuiet(true);
     RawClient http(service.port());
@@ -243,5 +252,7 @@ TEST(ServerRateLimitTest, RequestsBeyondTheBurstAreRefusedPerPlayer) {
     EXPECT_EQ(http.post("/v1/login", {{"device", a.id}, {"secret", a.secret}}).status, 429);
     engine::Log::setQuiet(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerRateLimitTest, lbtest::allStores(), lbtest::storeName);
 
 }  // namespace

@@ -1,6 +1,7 @@
-#include "server/LeaderboardStore.h"
+#include "server/LeaderboardStoreSqlite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -11,13 +12,9 @@
 namespace server {
 namespace {
 
-// Plain types and explicit keys only, so the same text creates the schema in PostgreSQL.
-// The ghost is an entry's last column: reading the columns before it never walks its
+// Version 1: the first schema. The ghost is an entry's last column: reading the columns before it never walks its
 // overflow pages, so ranking and paging stay cheap however long the ghosts are.
-constexpr const char* SCHEMA = R"sql(
-CREATE TABLE IF NOT EXISTS schema_version (
-  version INTEGER PRIMARY KEY
-);
+constexpr const char* SCHEMA_1 = R"sql(
 CREATE TABLE IF NOT EXISTS players (
   player_id TEXT PRIMARY KEY,
   device_id TEXT NOT NULL UNIQUE,
@@ -60,8 +57,6 @@ CREATE TABLE IF NOT EXISTS downloads (
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires_at);
 )sql";
 
-constexpr int SCHEMA_VERSION = 1;
-
 // An entry ranks above another with a higher score, or the same score reached earlier.
 constexpr const char* SQL_PLACE =
     "SELECT COUNT(*) FROM entries WHERE board = ? AND (score > ? OR (score = ? AND submission_id < ?))";
@@ -69,9 +64,9 @@ constexpr const char* SQL_PLACE =
 }  // namespace
 
 /// The writer (exclusively) or a free reader, for the length of one call.
-class LeaderboardStore::Lease {
+class LeaderboardStoreSqlite::Lease {
 public:
-    Lease(LeaderboardStore& store, bool write) : store_(store), write_(write) {
+    Lease(LeaderboardStoreSqlite& store, bool write) : store_(store), write_(write) {
         if (write_) {
             store_.writerMutex_.lock();
             c_ = store_.writer_.get();
@@ -99,12 +94,17 @@ public:
     SqlConnection* operator->() const { return c_; }
 
 private:
-    LeaderboardStore& store_;
+    LeaderboardStoreSqlite& store_;
     bool write_;
     SqlConnection* c_ = nullptr;
 };
 
-LeaderboardStore::LeaderboardStore() = default;
+LeaderboardStoreSqlite::LeaderboardStoreSqlite() = default;
+
+const std::vector<const char*>& LeaderboardStoreSqlite::migrations() {
+    static const std::vector<const char*> steps = {SCHEMA_1};
+    return steps;
+}
 
 std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::string& dataDir, std::string& error,
                                                          int readers) {
@@ -114,37 +114,28 @@ std::unique_ptr<LeaderboardStore> LeaderboardStore::open(const std::string& data
         error = "cannot create data folder " + dataDir + ": " + ec.message();
         return nullptr;
     }
-    std::unique_ptr<LeaderboardStore> store(new LeaderboardStore());
-    if (!store->init((std::filesystem::path(dataDir) / DATABASE_FILE).string(), std::max(1, readers), error))
-        return nullptr;
+    return LeaderboardStoreSqlite::open((std::filesystem::path(dataDir) / DATABASE_FILE).string(), error, readers);
+}
+
+std::unique_ptr<LeaderboardStoreSqlite> LeaderboardStoreSqlite::open(const std::string& path, std::string& error,
+                                                                     int readers) {
+    std::unique_ptr<LeaderboardStoreSqlite> store(new LeaderboardStoreSqlite());
+    if (!store->init(path, std::max(1, readers), error)) return nullptr;
     return store;
 }
 
-LeaderboardStore::~LeaderboardStore() = default;
+LeaderboardStoreSqlite::~LeaderboardStoreSqlite() = default;
 
-bool LeaderboardStore::init(const std::string& path, int readers, std::string& error) {
+bool LeaderboardStoreSqlite::init(const std::string& path, int readers, std::string& error) {
     writer_ = std::make_unique<SqlConnection>();
     if (!writer_->open(path, error)) return false;
     // An acknowledged submission must survive a crash or a power cut: WAL with full sync.
     if (!writer_->exec("PRAGMA journal_mode=WAL") || !writer_->exec("PRAGMA synchronous=FULL") ||
-        !writer_->exec("PRAGMA foreign_keys=ON") || !writer_->exec(SCHEMA)) {
+        !writer_->exec("PRAGMA foreign_keys=ON")) {
         error = "cannot set up " + path + ": " + writer_->lastError();
         return false;
     }
-    {
-        SqlStatement version(*writer_, "SELECT version FROM schema_version");
-        if (!version.row()) {
-            SqlStatement insert(*writer_, "INSERT INTO schema_version (version) VALUES (?)");
-            if (!insert.bind(SCHEMA_VERSION).run()) {
-                error = "cannot write the schema version of " + path;
-                return false;
-            }
-        } else if (version.int64(0) != SCHEMA_VERSION) {
-            error = path + " has schema version " + std::to_string(version.int64(0)) + ", expected " +
-                    std::to_string(SCHEMA_VERSION);
-            return false;
-        }
-    }
+    if (!migrate(path, error)) return false;
     for (int i = 0; i < readers; ++i) {
         auto reader = std::make_unique<SqlConnection>();
         if (!reader->open(path, error) || !reader->exec("PRAGMA query_only=ON")) {
@@ -157,14 +148,52 @@ bool LeaderboardStore::init(const std::string& path, int readers, std::string& e
     return true;
 }
 
-std::optional<DeviceRow> LeaderboardStore::findDevice(const std::string& deviceId) {
+bool LeaderboardStoreSqlite::migrate(const std::string& path, std::string& error) {
+    // Each applied step leaves its version in schema_version; the steps run in one
+    // transaction, so a failed step leaves the database as it was.
+    const int latest = static_cast<int>(migrations().size());
+    if (!writer_->exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)") ||
+        !writer_->exec("BEGIN IMMEDIATE")) {
+        error = "cannot read the schema version of " + path + ": " + writer_->lastError();
+        return false;
+    }
+    int current = 0;
+    {
+        SqlStatement version(*writer_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        if (version.row()) current = static_cast<int>(version.int64(0));
+    }
+    bool ok = current <= latest;
+    if (!ok)
+        error = path + " has schema version " + std::to_string(current) + ", newer than this service's " +
+                std::to_string(latest);
+    for (int v = current + 1; ok && v <= latest; ++v) {
+        SqlStatement note(*writer_, "INSERT INTO schema_version (version) VALUES (?)");
+        ok = writer_->exec(migrations()[static_cast<size_t>(v - 1)]) && note.bind(v).run();
+        if (!ok) error = "cannot migrate " + path + " to schema version " + std::to_string(v) + ": " +
+                         writer_->lastError();
+    }
+    if (!ok || !writer_->exec("COMMIT")) {
+        writer_->exec("ROLLBACK");
+        if (error.empty()) error = "cannot migrate " + path + ": " + writer_->lastError();
+        return false;
+    }
+    return true;
+}
+
+int LeaderboardStoreSqlite::schemaVersion() {
+    Lease c(*this, false);
+    SqlStatement q(*c, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    return q.row() ? static_cast<int>(q.int64(0)) : 0;
+}
+
+std::optional<DeviceRow> LeaderboardStoreSqlite::findDevice(const std::string& deviceId) {
     Lease c(*this, false);
     SqlStatement q(*c, "SELECT player_id, secret_salt, secret_hash FROM players WHERE device_id = ?");
     if (!q.bind(deviceId).row()) return std::nullopt;
     return DeviceRow{q.text(0), q.text(1), q.text(2)};
 }
 
-bool LeaderboardStore::createPlayer(const std::string& playerId, const std::string& deviceId,
+bool LeaderboardStoreSqlite::createPlayer(const std::string& playerId, const std::string& deviceId,
                                     const std::string& salt, const std::string& secretHash,
                                     const std::string& displayName, int64_t now) {
     Lease c(*this, true);
@@ -175,47 +204,47 @@ bool LeaderboardStore::createPlayer(const std::string& playerId, const std::stri
     return c->changes() == 1;
 }
 
-std::optional<PlayerRow> LeaderboardStore::player(const std::string& playerId) {
+std::optional<PlayerRow> LeaderboardStoreSqlite::player(const std::string& playerId) {
     Lease c(*this, false);
     SqlStatement q(*c, "SELECT player_id, display_name FROM players WHERE player_id = ?");
     if (!q.bind(playerId).row()) return std::nullopt;
     return PlayerRow{q.text(0), q.text(1)};
 }
 
-bool LeaderboardStore::setDisplayName(const std::string& playerId, const std::string& displayName) {
+bool LeaderboardStoreSqlite::setDisplayName(const std::string& playerId, const std::string& displayName) {
     Lease c(*this, true);
     SqlStatement q(*c, "UPDATE players SET display_name = ? WHERE player_id = ?");
     if (!q.bind(displayName).bind(playerId).run()) return false;
     return c->changes() == 1;
 }
 
-int64_t LeaderboardStore::playerCount() {
+int64_t LeaderboardStoreSqlite::playerCount() {
     Lease c(*this, false);
     SqlStatement q(*c, "SELECT COUNT(*) FROM players");
     return q.row() ? q.int64(0) : 0;
 }
 
-bool LeaderboardStore::createSession(const std::string& tokenHash, const std::string& playerId, int64_t expiresAt) {
+bool LeaderboardStoreSqlite::createSession(const std::string& tokenHash, const std::string& playerId, int64_t expiresAt) {
     Lease c(*this, true);
     SqlStatement q(*c, "INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)");
     return q.bind(tokenHash).bind(playerId).bind(expiresAt).run();
 }
 
-std::optional<std::string> LeaderboardStore::sessionPlayer(const std::string& tokenHash, int64_t now) {
+std::optional<std::string> LeaderboardStoreSqlite::sessionPlayer(const std::string& tokenHash, int64_t now) {
     Lease c(*this, false);
     SqlStatement q(*c, "SELECT player_id FROM sessions WHERE token_hash = ? AND expires_at > ?");
     if (!q.bind(tokenHash).bind(now).row()) return std::nullopt;
     return q.text(0);
 }
 
-int LeaderboardStore::deleteExpiredSessions(int64_t now) {
+int LeaderboardStoreSqlite::deleteExpiredSessions(int64_t now) {
     Lease c(*this, true);
     SqlStatement q(*c, "DELETE FROM sessions WHERE expires_at <= ?");
     if (!q.bind(now).run()) return 0;
     return c->changes();
 }
 
-bool LeaderboardStore::raiseEntry(SqlConnection& c, int board, const std::string& playerId, int64_t score,
+bool LeaderboardStoreSqlite::raiseEntry(SqlConnection& c, int board, const std::string& playerId, int64_t score,
                                   const std::string& racerName, const std::string& racerData,
                                   const std::string& date, int64_t submissionId, bool& improved) {
     SqlStatement q(c,
@@ -231,7 +260,7 @@ bool LeaderboardStore::raiseEntry(SqlConnection& c, int board, const std::string
     return true;
 }
 
-bool LeaderboardStore::submit(const Submission& s, SubmitResult& result) {
+bool LeaderboardStoreSqlite::submit(const Submission& s, SubmitResult& result) {
     Lease c(*this, true);
     if (!c->exec("BEGIN")) return false;
     SubmitResult r;
@@ -270,7 +299,7 @@ bool LeaderboardStore::submit(const Submission& s, SubmitResult& result) {
     return true;
 }
 
-std::vector<EntryRow> LeaderboardStore::page(int board, const std::string& friendsOf, int start, int count) {
+std::vector<EntryRow> LeaderboardStoreSqlite::page(int board, const std::string& friendsOf, int start, int count) {
     Lease c(*this, false);
     std::vector<EntryRow> rows;
     if (count <= 0 || start < 0) return rows;
@@ -300,13 +329,13 @@ std::vector<EntryRow> LeaderboardStore::page(int board, const std::string& frien
     return rows;
 }
 
-int LeaderboardStore::placeOn(SqlConnection& c, int board, int64_t score, int64_t submissionId) {
+int LeaderboardStoreSqlite::placeOn(SqlConnection& c, int board, int64_t score, int64_t submissionId) {
     SqlStatement q(c, SQL_PLACE);
     if (!q.bind(board).bind(score).bind(score).bind(submissionId).row()) return 0;
     return static_cast<int>(q.int64(0));
 }
 
-std::optional<EntryRow> LeaderboardStore::entry(int board, const std::string& playerId, bool withRacerData) {
+std::optional<EntryRow> LeaderboardStoreSqlite::entry(int board, const std::string& playerId, bool withRacerData) {
     Lease c(*this, false);
     SqlStatement q(*c,
                 "SELECT e.player_id, p.display_name, e.racer_name, e.date_text, e.score, e.submission_id, "
@@ -325,7 +354,7 @@ std::optional<EntryRow> LeaderboardStore::entry(int board, const std::string& pl
     return e;
 }
 
-PlaceRow LeaderboardStore::place(int board, const std::string& playerId) {
+PlaceRow LeaderboardStoreSqlite::place(int board, const std::string& playerId) {
     Lease c(*this, false);
     PlaceRow r;
     SqlStatement q(*c, "SELECT score, submission_id FROM entries WHERE board = ? AND player_id = ?");
@@ -340,20 +369,20 @@ PlaceRow LeaderboardStore::place(int board, const std::string& playerId) {
     return r;
 }
 
-int64_t LeaderboardStore::boardSize(int board) {
+int64_t LeaderboardStoreSqlite::boardSize(int board) {
     Lease c(*this, false);
     SqlStatement q(*c, "SELECT COUNT(*) FROM entries WHERE board = ?");
     return q.bind(board).row() ? q.int64(0) : 0;
 }
 
-bool LeaderboardStore::recordDownload(const std::string& playerId, const std::string& friendId, int64_t now) {
+bool LeaderboardStoreSqlite::recordDownload(const std::string& playerId, const std::string& friendId, int64_t now) {
     Lease c(*this, true);
     SqlStatement q(*c,
                 "INSERT INTO downloads (player_id, friend_id, first_at) VALUES (?, ?, ?) ON CONFLICT DO NOTHING");
     return q.bind(playerId).bind(friendId).bind(now).run();
 }
 
-std::vector<std::string> LeaderboardStore::friendsOf(const std::string& playerId) {
+std::vector<std::string> LeaderboardStoreSqlite::friendsOf(const std::string& playerId) {
     Lease c(*this, false);
     std::vector<std::string> ids;
     SqlStatement q(*c, "SELECT friend_id FROM downloads WHERE player_id = ? ORDER BY first_at, friend_id");
@@ -362,7 +391,7 @@ std::vector<std::string> LeaderboardStore::friendsOf(const std::string& playerId
     return ids;
 }
 
-std::map<std::string, std::string> LeaderboardStore::userData(const std::string& playerId) {
+std::map<std::string, std::string> LeaderboardStoreSqlite::userData(const std::string& playerId) {
     Lease c(*this, false);
     std::map<std::string, std::string> data;
     SqlStatement q(*c, "SELECT board, score, racer_name, date_text, racer_data FROM entries WHERE player_id = ?");
@@ -385,7 +414,7 @@ std::map<std::string, std::string> LeaderboardStore::userData(const std::string&
     return data;
 }
 
-std::vector<SubmissionRow> LeaderboardStore::submissions(const std::string& playerId) {
+std::vector<SubmissionRow> LeaderboardStoreSqlite::submissions(const std::string& playerId) {
     Lease c(*this, false);
     std::vector<SubmissionRow> rows;
     SqlStatement q(*c,
@@ -404,6 +433,14 @@ std::vector<SubmissionRow> LeaderboardStore::submissions(const std::string& play
         rows.push_back(r);
     }
     return rows;
+}
+
+}  // namespace server
+
+namespace server {
+
+std::optional<bool> LeaderboardStore::takeSharedToken(const std::string&, double, double, int64_t) {
+    return std::nullopt;
 }
 
 }  // namespace server
