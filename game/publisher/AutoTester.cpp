@@ -1,8 +1,5 @@
 #include "game/publisher/AutoTester.h"
 
-#include <string>
-
-#include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/publisher/PublisherServices.h"
 
@@ -36,9 +33,6 @@ void AutoTester::configure(engine::PrefStore* prefs) {
     if (prefs->hasKey(RONGYAO_KEY)) isRongYao = prefs->getInt(RONGYAO_KEY) != 0;
 }
 
-void AutoTester::start(PublisherServices& services) const {
-    engine::Log::write("publisher: platform " + std::to_string(platform));
-    services.setPlatform(platform);
-}
+void AutoTester::start(PublisherServices& services) const { services.setPlatform(platform); }
 
 }  // namespace game
