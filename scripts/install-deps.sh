@@ -10,6 +10,7 @@ PACKAGES=(
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
+  desktop-file-utils appstream help2man dpkg-dev file  # the installed game and its .deb
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

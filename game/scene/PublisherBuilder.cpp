@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "game/menus/ButtonHandler.h"
 #include "game/publisher/APKManager.h"
@@ -60,8 +61,14 @@ GameObject* ageImage(UiFactory& ui, GameObject* icon, const char* name, const ch
 }
 
 void buildLinkBar(UiFactory& ui, TrackScene::Handles& h, GameObject* welcome) {
-    // Below the welcome card; the manager sets it up whenever the card is shown.
-    GameObject* bar = ui.rect("Link Bar", welcome, BOTTOM, Vec2(0, -60), Vec2(1000, 80));
+    // Below the welcome card, the shown links side by side in the middle; the manager sets
+    // it up whenever the card is shown.
+    GameObject* bar = ui.rect("Link Bar", welcome, BOTTOM, Vec2(0, -80), Vec2(1000, 70));
+    auto* row = bar->addComponent<engine::LayoutGroup>();
+    row->axis = engine::LayoutGroup::Axis::Horizontal;
+    row->spacing = 24.0f;
+    row->crossAlign = engine::LayoutGroup::Align::Center;
+    row->fitToContent = true;
     auto* apk = bar->addComponent<APKManager>();
     const struct {
         const char* name;
