@@ -46,7 +46,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/game/assets/privacy.txt DESTINATION ${CMAKE_IN
 install(FILES ${SPRINT_DIST}/${SPRINT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${SPRINT_DIST}/${SPRINT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${SPRINT_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-install(FILES ${SPRINT_DIST}/sprint-leaderboard.service DESTINATION ${CMAKE_INSTALL_LIBDIR}/systemd/system)
+install(FILES ${SPRINT_DIST}/sprint-leaderboard.service DESTINATION lib/systemd/system)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The manual page, made from the program's own --help and --version.

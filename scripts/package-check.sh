@@ -23,7 +23,7 @@ fail() { echo "package-check: $*" >&2; exit 1; }
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPRINT_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr \
   -DSPRINT_BUILD_TESTS=OFF -DSPRINT_BUILD_BENCH=OFF > "$work/configure.log" || { cat "$work/configure.log"; exit 1; }
-cmake --build "$BUILD" -j "$JOBS"
+cmake --build "$BUILD" -j "$JOBS" > "$work/build.log" || { tail -50 "$work/build.log"; exit 1; }
 
 echo "== staged install"
 DESTDIR="$work/stage" cmake --install "$BUILD" > /dev/null
@@ -44,13 +44,14 @@ for f in bin/sprint bin/sprint-leaderboard share/sprint/privacy.txt share/sprint
 done
 grep -q "^ExecStart=/usr/bin/sprint-leaderboard " "$stage/lib/systemd/system/sprint-leaderboard.service" \
   || fail "the unit does not start the installed service"
-grep -q -- "--leaderboard" "$stage/share/man/man6/sprint.6" || fail "the manual page lacks the options"
+grep -qF -- '\-\-leaderboard' "$stage/share/man/man6/sprint.6" || fail "the manual page lacks the options"
 
 echo "== .deb"
-(cd "$BUILD" && cpack -G DEB > "$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
+(cd "$BUILD" && cpack -G DEB > "$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$BUILD"/sprint_*.deb)
 dpkg-deb --info "$deb" | sed -n 's/^ \(Package\|Version\|Depends\):/\1:/p'
-dpkg-deb --contents "$deb" | grep -q "./usr/share/applications/$icon.desktop" || fail "the .deb lacks the desktop entry"
+dpkg-deb --contents "$deb" > "$work/contents.txt"
+grep -q "./usr/share/applications/$icon.desktop" "$work/contents.txt" || fail "the .deb lacks the desktop entry"
 
 echo "== install the .deb and run the installed game"
 export DEBIAN_FRONTEND=noninteractive
@@ -59,7 +60,15 @@ $SUDO apt-get install -y -q --no-install-recommends "$(realpath "$deb")" > "$wor
 installed=1
 [ "$(command -v sprint)" = /usr/bin/sprint ] || fail "sprint is not /usr/bin/sprint"
 /usr/bin/sprint --version
-/usr/bin/sprint race --help > /dev/null
+for cmd in "" race script; do
+  /usr/bin/sprint $cmd --help > "$work/help.txt" || fail "sprint $cmd --help failed"
+  grep -q "^Usage: sprint" "$work/help.txt" || fail "sprint $cmd --help shows no usage"
+done
+# A bad value is a command-line error (2) that names the option and the value.
+set +e
+/usr/bin/sprint race --event 50m 2> "$work/error.txt"; rc=$?
+set -e
+[ "$rc" -eq 2 ] && grep -q -- "--event: '50m'" "$work/error.txt" || { cat "$work/error.txt"; fail "exit $rc for a bad --event"; }
 # From an empty folder, so nothing of the source tree is at hand.
 cd "$work"
 timeout 120 /usr/bin/sprint race --event 100m --bots 7 --seed 3 --json > race.json
