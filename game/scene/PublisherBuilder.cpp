@@ -97,7 +97,8 @@ void buildLinkBar(UiFactory& ui, TrackScene::Handles& h, GameObject* welcome) {
 
 void buildPrivacyWindow(UiFactory& ui, DesktopServices* s, GameObject* canvas) {
     GameObject* w = ui.panel("Privacy Window", canvas, CENTER, Vec2(0, 0), Vec2(1400, 900), CARD);
-    s->privacyText = ui.label("Body", w, TOP, Vec2(0, -390), Vec2(1300, 660), "", 28.0f, INK);
+    s->privacyText = ui.label("Body", w, TOP, Vec2(0, -70), Vec2(1300, 680), "", 32.0f, INK);
+    s->privacyText->alignment = engine::Text::Alignment::UpperLeft;
     ui.button("Close Button", w, BOTTOM, Vec2(0, 70), Vec2(260, 100), "关闭", [s] { s->closeDialogs(); });
     placeUnderStrip(w, canvas);
     w->setActive(false);
