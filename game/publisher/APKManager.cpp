@@ -51,7 +51,7 @@ void APKManager::awake() {
     }
 }
 
-void APKManager::onEnable() { setupForPlatform(autoTester ? *autoTester : AutoTester::Instance()); }
+void APKManager::onEnable() { setupForPlatform(AutoTester::Instance()); }
 
 void APKManager::setupForPlatform(const AutoTester& build) {
     switch (build.platform) {

@@ -25,13 +25,11 @@ public:
     engine::GameObject* age = nullptr;      ///< scene: the age icon
     engine::GameObject* twelve = nullptr;   ///< scene: the icon's 12+ image (a child of age)
     engine::GameObject* sixteen = nullptr;  ///< scene: the icon's 16+ image (a child of age)
-    /// The build settings the bar follows; AutoTester::Instance() unless a test points it elsewhere.
-    const AutoTester* autoTester = nullptr;
 
     /// Gives each button a fresh click handler: privacy → Privacy, service → Service,
     /// more → More, clean → CleanPackage.
     void awake() override;
-    /// Sets the bar up for the build's platform (see setupForPlatform).
+    /// Sets the bar up for AutoTester::Instance() (see setupForPlatform).
     void onEnable() override;
 
     /// The platform table: Hw with isRongYao 8, Hw 9, Oppo 14 with the age icon, Vivo 12
