@@ -30,3 +30,11 @@ std::string DataDir::resolve(const std::string& flag, std::string* error) {
     }
     return dir;
 }
+
+std::string DataDir::installedGameData() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path data = exe.parent_path().parent_path() / "share" / "sprint";
+    return std::filesystem::exists(data / "privacy.txt", ec) ? data.string() : std::string();
+}

@@ -10,4 +10,7 @@ public:
     static std::string resolve(const std::string& flag, std::string* error = nullptr);
     /// The preference database inside `dir`.
     static std::string prefsPath(const std::string& dir) { return dir + "/prefs.db"; }
+    /// The installed game's data folder (share/sprint beside the program's bin folder) when
+    /// the program runs from an installation; empty when it runs from its build tree.
+    static std::string installedGameData();
 };

@@ -5,18 +5,14 @@
 #include <string>
 
 #include "Args.h"
+#include "HelpText.h"
 #include "engine/core/Log.h"
 #include "game/scene/RaceHarness.h"
 
 namespace {
 
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "sprint race: %s\n"
-                 "usage: sprint race [--event 60m|100m|200m|400m] [--bots N] [--difficulty D] [--seed N]\n"
-                 "                   [--player none|rhythm:HOLD:GAP|both|together:HOLD:GAP] [--reaction TICKS]\n"
-                 "                   [--false-start] [--telemetry FILE.csv] [--json] [--leaderboard URL]\n",
-                 why);
+int usage(const std::string& why) {
+    std::fprintf(stderr, "sprint race: %s\nTry 'sprint race --help' for more information.\n", why.c_str());
     return 2;
 }
 
@@ -51,21 +47,33 @@ bool parseRhythm(const std::string& text, const char* prefix, int& hold, int& ga
 
 int runRaceCommand(int argc, char** argv) {
     Args args(argc, argv, 2, {"json", "false-start"});
+    if (args.wantsHelp()) {
+        std::fputs(HelpText::race(), stdout);
+        return 0;
+    }
     const std::vector<std::string> known = {"event", "bots",      "difficulty", "seed", "player",
                                             "reaction", "false-start", "telemetry", "json", "leaderboard"};
-    if (!args.unknown(known).empty()) return usage(("unknown option --" + args.unknown(known)[0]).c_str());
+    if (!args.unknown(known).empty()) return usage("unknown option " + args.unknown(known)[0]);
+    if (!args.positional().empty()) return usage("unexpected argument '" + args.positional()[0] + "'");
+    std::string error;
+    if (!args.requireValues({"event", "player", "telemetry", "leaderboard"}, error)) return usage(error);
     game::RaceOptions o;
-    o.event = eventFromName(args.get("event", "100m"));
-    if (o.event < 0) return usage("--event must be 60m, 100m, 200m or 400m");
-    bool ok = true;
-    o.bots = int(args.getInt("bots", 7, ok));
-    o.seed = uint64_t(args.getInt("seed", 1, ok));
-    o.difficulty = float(args.getDouble("difficulty", -1.0, ok));
-    o.reactionTicks = int(args.getInt("reaction", 10, ok));
-    if (!ok) return usage("a numeric option is not a number");
-    if (o.bots < 0 || o.bots > 7) return usage("--bots must be 0 to 7");
-    if (args.has("difficulty") && (o.difficulty < 0.0f || o.difficulty > 1.0f))
-        return usage("--difficulty must be between 0 and 1");
+    const std::string event = args.get("event", "100m");
+    o.event = eventFromName(event);
+    if (o.event < 0) return usage("--event: '" + event + "' is not 60m, 100m, 200m or 400m");
+    long bots = 7, seed = 1, reaction = 10;
+    double difficulty = -1.0;
+    if (!args.readInt("bots", 7, bots, error) || !args.readInt("seed", 1, seed, error) ||
+        !args.readDouble("difficulty", -1.0, difficulty, error) || !args.readInt("reaction", 10, reaction, error))
+        return usage(error);
+    if (bots < 0 || bots > 7) return usage("--bots: '" + args.get("bots") + "' is not 0 to 7");
+    if (args.has("difficulty") && !(difficulty >= 0.0 && difficulty <= 1.0))
+        return usage("--difficulty: '" + args.get("difficulty") + "' is not between 0 and 1");
+    if (reaction < 0 || reaction > 100000) return usage("--reaction: '" + args.get("reaction") + "' is out of range");
+    o.bots = int(bots);
+    o.seed = uint64_t(seed);
+    o.difficulty = float(difficulty);
+    o.reactionTicks = int(reaction);
     std::string player = args.get("player", "none");
     if (player == "none") {
         o.player = false;
@@ -76,7 +84,7 @@ int runRaceCommand(int argc, char** argv) {
     } else if (parseRhythm(player, "together:", o.hold, o.gap)) {
         o.player = o.together = true;
     } else {
-        return usage("--player must be none, rhythm:HOLD:GAP, both or together:HOLD:GAP");
+        return usage("--player: '" + player + "' is not none, rhythm:HOLD:GAP, both or together:HOLD:GAP");
     }
     o.falseStart = args.has("false-start");
     o.leaderboardUrl = leaderboardUrl(args);

@@ -7,30 +7,43 @@
 #include <sstream>
 
 #include "Args.h"
+#include "HelpText.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/gl/Screenshot.h"
 #include "game/scene/ScriptRunner.h"
 
+namespace {
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "sprint script: %s\nTry 'sprint script --help' for more information.\n", why.c_str());
+    return 2;
+}
+
+}  // namespace
+
 int runScriptCommand(int argc, char** argv) {
-    Args args(argc, argv, 2, {});
-    if (args.positional().size() != 1) {
-        std::fprintf(stderr, "usage: sprint script FILE [--data-dir DIR] [--seed N]\n");
-        return 2;
+    Args args(argc, argv, 2, {"verbose"});
+    if (args.wantsHelp()) {
+        std::fputs(HelpText::script(), stdout);
+        return 0;
     }
+    const std::vector<std::string> known = {"data-dir", "seed", "leaderboard", "verbose"};
+    if (!args.unknown(known).empty()) return usage("unknown option " + args.unknown(known)[0]);
+    if (args.positional().size() != 1)
+        return usage(args.positional().empty() ? "which script? (sprint script FILE)"
+                                               : "one script at a time; also got '" + args.positional()[1] + "'");
+    std::string error;
+    if (!args.requireValues({"data-dir", "leaderboard"}, error)) return usage(error);
+    long seed = 1;
+    if (!args.readInt("seed", 1, seed, error)) return usage(error);
     std::ifstream file(args.positional()[0], std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "sprint script: cannot read %s\n", args.positional()[0].c_str());
-        return 2;
+        return 1;
     }
     std::stringstream text;
     text << file.rdbuf();
-    bool ok = true;
-    long seed = args.getInt("seed", 1, ok);
-    if (!ok) {
-        std::fprintf(stderr, "sprint script: --seed must be a number\n");
-        return 2;
-    }
     std::unique_ptr<engine::PrefStore> prefs;
     if (args.has("data-dir")) {
         std::filesystem::path dir = args.get("data-dir");

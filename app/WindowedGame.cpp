@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "DataDir.h"
+#include "IconPainter.h"
 #include "engine/app/FrameDriver.h"
 #include "engine/app/FrameInterpolator.h"
 #include "engine/audio/AudioSystem.h"
@@ -21,6 +23,7 @@
 #include "engine/scene/World.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/DisplaySettings.h"
+#include "game/publisher/DesktopServices.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -53,6 +56,53 @@ private:
     uint64_t seen_ = 0;
 };
 
+// One loaded Track scene with its input and frame driver.
+struct Session {
+    Session(engine::SdlWindow& window, engine::GlRenderer& renderer, engine::PrefStore* prefs,
+            const std::string& leaderboardUrl, uint64_t seed, int desktopWidth, int desktopHeight)
+        : world(std::make_unique<engine::World>(seed)),
+          h(build(*world, prefs, leaderboardUrl)),
+          display(window, h.camera ? &h.camera->display : nullptr),
+          input(*world),
+          driver(*world) {
+        renderer.installFontMetrics(*world);
+        // The camera's start-up reads the screen resolution from here at the first frame.
+        if (h.camera) {
+            h.camera->display.screenWidth = desktopWidth;
+            h.camera->display.screenHeight = desktopHeight;
+        }
+        game::GlobalController* gc = h.gc;
+        input.setControlKeys([gc] { return std::pair<int, int>(gc->controlsLeft, gc->controlsRight); });
+        driver.setBeforeFrame([this](uint64_t) { input.beforeFrame(); });
+    }
+    static game::TrackScene::Handles build(engine::World& w, engine::PrefStore* prefs, const std::string& url) {
+        std::string audioNote;
+        engine::AudioSystem::of(w).setBackend(engine::SdlAudioBackend::open(&audioNote));
+        engine::Log::write("audio: " + audioNote);
+        return game::TrackScene::build(w, prefs, url);
+    }
+
+    std::unique_ptr<engine::World> world;
+    game::TrackScene::Handles h;
+    DisplayFollower display;
+    engine::SdlInput input;
+    engine::FrameDriver driver;
+};
+
+// The window's icon: the same picture as the installed icons.
+void setIcon(engine::SdlWindow& window) {
+    constexpr int SIZE = 64;
+    std::vector<uint8_t> pixels = IconPainter::paint(SIZE);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), SIZE, SIZE, 32, SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        engine::Log::write(std::string("window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window.handle(), icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 int WindowedGame::run(const Options& o) {
@@ -70,33 +120,26 @@ int WindowedGame::run(const Options& o) {
     std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::create(&error);
     if (!renderer) return fail("renderer: " + error);
 
+    setIcon(*window);
+    game::DesktopServices::setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+
     std::unique_ptr<engine::PrefStore> prefs = engine::PrefStore::open(DataDir::prefsPath(o.dataDir));
     if (!prefs) return fail("cannot open the save data in " + o.dataDir);
     engine::Log::openFile(o.dataDir + "/sprint.log");
 
     const uint64_t seed =
         o.seed ? o.seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
-    auto world = std::make_unique<engine::World>(seed);
-    std::string audioNote;
-    engine::AudioSystem::of(*world).setBackend(engine::SdlAudioBackend::open(&audioNote));
-    engine::Log::write("audio: " + audioNote);
-    game::TrackScene::Handles h = game::TrackScene::build(*world, prefs.get(), o.leaderboardUrl);
-    renderer->installFontMetrics(*world);
-
-    // The camera's start-up reads the screen resolution from here at the first frame.
     int dw = 0, dh = 0;
     window->desktopSize(dw, dh);
-    if (h.camera) {
-        h.camera->display.screenWidth = dw;
-        h.camera->display.screenHeight = dh;
-    }
-    DisplayFollower display(*window, h.camera ? &h.camera->display : nullptr);
-
-    engine::SdlInput input(*world);
-    game::GlobalController* gc = h.gc;
-    input.setControlKeys([gc] { return std::pair<int, int>(gc->controlsLeft, gc->controlsRight); });
-    engine::FrameDriver driver(*world);
-    driver.setBeforeFrame([&input](uint64_t) { input.beforeFrame(); });
+    std::unique_ptr<Session> session;
+    bool reload = false;
+    // Loads the scene afresh: at the start, and once the player has cleared the game's data.
+    auto load = [&] {
+        session.reset();
+        session = std::make_unique<Session>(*window, *renderer, prefs.get(), o.leaderboardUrl, seed, dw, dh);
+        if (session->h.services) session->h.services->onDataCleared = [&reload] { reload = true; };
+    };
+    load();
 
     // On displays faster than the logic, every refresh draws the world part of the way
     // between the last two logic frames; at 60 Hz each logic frame is drawn as it is.
@@ -109,33 +152,41 @@ int WindowedGame::run(const Options& o) {
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
-            if (!input.handle(e)) running = false;
+            if (!session->input.handle(e)) running = false;
         int ww = 0, wh = 0;
         window->windowSize(ww, wh);
-        input.setWindowSize(ww, wh);
+        session->input.setWindowSize(ww, wh);
 
         int ran = 0;
         const Clock::time_point now = Clock::now();
         while (running && now >= next && ran < MAX_CATCH_UP) {
-            driver.runFrame();
-            if (smooth) interpolator.capture(*world);
+            session->driver.runFrame();
+            if (reload) break;
+            if (smooth) interpolator.capture(*session->world);
             next += FRAME;
             ++ran;
             if (o.maxFrames >= 0 && ++frames >= o.maxFrames) running = false;
         }
         // Too far behind: drop the backlog rather than spiral.
         if (now >= next) next = now + FRAME;
-        display.apply();
+        if (reload) {
+            reload = false;
+            load();
+            interpolator = engine::FrameInterpolator();
+            continue;
+        }
+        session->display.apply();
+        engine::World& world = *session->world;
 
         if (ran > 0 || smooth) {
             int pw = 0, ph = 0;
             window->drawableSize(pw, ph);
             if (smooth) {
                 const auto sinceLast = Clock::now() - (next - FRAME);
-                interpolator.apply(*world, float(std::chrono::duration<double>(sinceLast) / FRAME));
+                interpolator.apply(world, float(std::chrono::duration<double>(sinceLast) / FRAME));
             }
-            renderer->renderFrame(*world, pw, ph, 0);
-            if (smooth) interpolator.restore(*world);
+            renderer->renderFrame(world, pw, ph, 0);
+            if (smooth) interpolator.restore(world);
             if (!running && !o.finalShot.empty()) {
                 const std::vector<uint8_t> top = engine::Screenshot::readFramebuffer(pw, ph);
                 if (!engine::Screenshot::writePng(o.finalShot, pw, ph, top))
@@ -147,6 +198,6 @@ int WindowedGame::run(const Options& o) {
         }
     }
     // The world goes before the store and the mixer it points at.
-    world.reset();
+    session.reset();
     return 0;
 }

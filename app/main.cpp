@@ -1,26 +1,25 @@
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "Args.h"
 #include "DataDir.h"
+#include "HelpText.h"
 #include "RaceCommand.h"
 #include "ScriptCommand.h"
 #include "WindowedGame.h"
+#include "game/assets/GameData.h"
 
 namespace {
 
 int help() {
-    std::puts(
-        "sprint - a 3D sprint racing game\n"
-        "\n"
-        "  sprint [--data-dir DIR]  play (opens a window; keys: left/right arrows run, C camera)\n"
-        "  sprint race [options]    run one race headless and print its result (sprint race --help)\n"
-        "  sprint script FILE       run a script of inputs and checks headless (sprint script --help)\n"
-        "\n"
-        "Save data lives in $SPRINT_DATA_DIR, else $XDG_DATA_HOME/sprint, else ~/.local/share/sprint.\n");
+    std::fputs(HelpText::program(), stdout);
     return 0;
+}
+
+int usageError(const std::string& why) {
+    std::fprintf(stderr, "sprint: %s\nTry 'sprint --help' for more information.\n", why.c_str());
+    return 2;
 }
 
 int noDisplay() {
@@ -41,27 +40,28 @@ int noDisplay() {
 }
 
 int play(int argc, char** argv) {
-    Args args(argc, argv, 1, {"hidden"});
-    const std::vector<std::string> known = {"data-dir", "frames", "final-shot", "hidden", "seed", "leaderboard"};
-    if (!args.unknown(known).empty()) {
-        std::fprintf(stderr, "sprint: unknown option --%s\n", args.unknown(known)[0].c_str());
-        help();
-        return 2;
+    Args args(argc, argv, 1, {"hidden", "version"});
+    if (args.wantsHelp()) return help();
+    if (args.has("version")) {
+        std::puts(HelpText::version());
+        return 0;
     }
-    WindowedGame::Options o;
-    o.leaderboardUrl = leaderboardUrl(args);
+    const std::vector<std::string> known = {"data-dir", "frames", "final-shot", "hidden", "seed", "leaderboard"};
+    if (!args.unknown(known).empty()) return usageError("unknown option " + args.unknown(known)[0]);
+    if (!args.positional().empty()) return usageError("unexpected argument '" + args.positional()[0] + "'");
     std::string error;
+    if (!args.requireValues({"data-dir", "final-shot", "leaderboard"}, error)) return usageError(error);
+    WindowedGame::Options o;
+    long seed = 0;
+    if (!args.readInt("frames", -1, o.maxFrames, error) || !args.readInt("seed", 0, seed, error))
+        return usageError(error);
+    if (o.maxFrames < -1) return usageError("--frames: '" + args.get("frames") + "' is below 0");
+    o.seed = uint64_t(seed);
+    o.leaderboardUrl = leaderboardUrl(args);
     o.dataDir = DataDir::resolve(args.get("data-dir"), &error);
     if (o.dataDir.empty()) {
         std::fprintf(stderr, "sprint: %s\n", error.c_str());
         return 1;
-    }
-    bool ok = true;
-    o.maxFrames = args.getInt("frames", -1, ok);
-    o.seed = uint64_t(args.getInt("seed", 0, ok));
-    if (!ok) {
-        std::fprintf(stderr, "sprint: --frames and --seed take a number\n");
-        return 2;
     }
     o.finalShot = args.get("final-shot");
     o.hidden = args.has("hidden");
@@ -72,15 +72,15 @@ int play(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // An installed game reads its recordings and texts from its share folder.
+    const std::string installed = DataDir::installedGameData();
+    if (!installed.empty()) game::GameData::setDirectory(installed);
     if (argc >= 2 && argv[1][0] != '-') {
         std::string cmd = argv[1];
         if (cmd == "race") return runRaceCommand(argc, argv);
         if (cmd == "script") return runScriptCommand(argc, argv);
         if (cmd == "help") return help();
-        std::fprintf(stderr, "sprint: unknown command '%s'\n", cmd.c_str());
-        help();
-        return 2;
+        return usageError("unknown command '" + cmd + "'");
     }
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return help();
     return play(argc, argv);
 }

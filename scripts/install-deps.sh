@@ -11,6 +11,7 @@ PACKAGES=(
   libboost-dev libpq-dev postgresql  # the service's HTTP edge and its PostgreSQL store (and CI's server)
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
+  desktop-file-utils appstream help2man dpkg-dev file  # the installed game and its .deb
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "game/assets/GameData.h"
 
 namespace game {
 
@@ -236,10 +237,7 @@ std::shared_ptr<engine::AudioClip> SoundEffects::voiceSet() {
     return clip;
 }
 
-std::string SoundEffects::soundsDirectory() {
-    // This file lives in game/assets; the recordings sit beside it.
-    return (std::filesystem::path(__FILE__).parent_path() / "sounds").string();
-}
+std::string SoundEffects::soundsDirectory() { return GameData::path("sounds"); }
 
 std::shared_ptr<engine::AudioClip> SoundEffects::loadWav(const std::string& path, std::string name) {
     std::ifstream in(path, std::ios::binary);

@@ -35,8 +35,7 @@ public:
     /// "预备", as voiceReady.
     static std::shared_ptr<engine::AudioClip> voiceSet();
 
-    /// The folder of the committed recordings: game/assets/sounds of the source tree this
-    /// code was built from.
+    /// The folder of the recordings: "sounds" in the game's data folder (GameData).
     static std::string soundsDirectory();
     /// Reads a RIFF WAVE file of 8- or 16-bit PCM (channels mixed to mono) as a clip named
     /// `name`; nullptr with a log line naming the file and the reason when it cannot.

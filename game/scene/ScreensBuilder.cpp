@@ -13,6 +13,7 @@
 #include "engine/ui/VirtualButton.h"
 #include "game/attributes/ClothingPicker.h"
 #include "game/attributes/ColorPicker.h"
+#include "game/menus/ButtonHandler.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
 #include "game/race/SplitsController.h"
@@ -278,11 +279,14 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     ui.button("Random Body", randoms, CENTER, Vec2(260, 0), Vec2(240, 70), "随机身材", [clothes] {
         if (clothes) clothes->setRandomBodyProportions();
     }, false);
-    // Confirm, in the card's lower-right corner: queue the creation, then leave the
-    // creator (which runs the task at its fade).
+    // Confirm, in the card's lower-right corner: the button handler queues the creation and
+    // calls the publisher's hooks, then the creator is left (the task runs at its fade).
     ui.button("Confirm Button", screen, CENTER, Vec2(CARD_RIGHT - 40 - 160, -CARD_TOP + 32 + 55), Vec2(320, 110),
               "确定", [gc] {
-                  if (gc->taskManager) gc->taskManager->addTask(TaskManager::CREATE_RACER);
+                  if (gc->buttonHandler)
+                      gc->buttonHandler->createCharacter();
+                  else if (gc->taskManager)
+                      gc->taskManager->addTask(TaskManager::CREATE_RACER);
                   gc->goScreenAfterCharacterCreation();
               });
     // Hidden at start-up; shown again only when a racer is created on a first run. Under

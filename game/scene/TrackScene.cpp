@@ -16,6 +16,7 @@
 #include "game/race/SplitsController.h"
 #include "game/race/TipsManager.h"
 #include "game/scene/LooksWiring.h"
+#include "game/scene/PublisherBuilder.h"
 #include "game/scene/RacerTemplate.h"
 #include "game/scene/ScreensBuilder.h"
 #include "game/scene/TrackBuilder.h"
@@ -133,6 +134,7 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     h.clothingPicker = looks.creator.clothingPicker;
     h.colorPicker = looks.creator.colorPicker;
     ScreensBuilder::build(world, h);
+    PublisherBuilder::build(world, h, prefs);
     return h;
 }
 

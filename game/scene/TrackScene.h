@@ -19,6 +19,8 @@ class AudioController;
 class TipsManager;
 class ClothingPicker;
 class ColorPicker;
+class DesktopServices;
+class APKManager;
 
 /// The "Track" scene: the track and stadium, the managers and their wiring, the
 /// racer template and the screens. Everything the game runs in one world.
@@ -37,6 +39,8 @@ public:
         engine::GameObject* racerTemplate = nullptr;
         ClothingPicker* clothingPicker = nullptr;  ///< the character creator's outfit picker
         ColorPicker* colorPicker = nullptr;        ///< the character creator's palettes
+        DesktopServices* services = nullptr;       ///< the publisher's services component
+        APKManager* linkBar = nullptr;             ///< the publisher's link bar under the welcome window
     };
 
     /// Builds the whole scene in `world`, keeping settings in `prefs` (which must

@@ -1,0 +1,110 @@
+#include "HelpText.h"
+
+#ifndef SPRINT_VERSION
+#define SPRINT_VERSION "0"
+#endif
+
+#define RACE_OPTIONS                                                                                       \
+    "  --event E             60m, 100m (default), 200m or 400m\n"                                          \
+    "  --bots N              bots in the field, 0 to 7 (default 7)\n"                                      \
+    "  --difficulty D        every bot's difficulty, 0 to 1 (default: a random one per bot)\n"             \
+    "  --seed N              the random seed (default 1)\n"                                                \
+    "  --player P            none (default), rhythm:HOLD:GAP (a scripted player pressing each run\n"       \
+    "                        button HOLD frames and pausing GAP), both (both buttons held) or\n"          \
+    "                        together:HOLD:GAP (both buttons in step)\n"                                   \
+    "  --reaction TICKS      the scripted player's reaction to the gun, physics steps (default 10)\n"     \
+    "  --false-start         the scripted player moves before the gun (needs --player)\n"                \
+    "  --telemetry FILE.csv  write the player's per-tick telemetry\n"                                     \
+    "  --json                print the result as JSON instead of the result sheet\n"                      \
+    "  --leaderboard URL     the leaderboard service for the world record line\n"
+
+#define SCRIPT_OPTIONS                                                                                     \
+    "  --data-dir DIR        keep racers and settings in DIR (default: a temporary store)\n"              \
+    "  --seed N              the random seed (default 1)\n"                                                \
+    "  --leaderboard URL     the leaderboard service (default $SPRINT_LEADERBOARD_URL; none: offline)\n"   \
+    "  --verbose             echo the game's log to standard error\n"
+
+#define SCRIPT_COMMANDS                                                                                    \
+    "  frames N                   run N logic frames (1/60 s each)\n"                                      \
+    "  click PATH                 click a shown control, e.g. Welcome Window/Start Button\n"              \
+    "  key CODE                   press and release a key\n"                                               \
+    "  hold R|L N                 hold a run button for N frames\n"                                       \
+    "  type PATH TEXT             type TEXT into an input field\n"                                        \
+    "  rhythm HOLD GAP FRAMES     alternate the run buttons for FRAMES frames\n"                          \
+    "  until-screen NAME MAX      run until the screen NAME is shown (at most MAX frames)\n"              \
+    "  print PATH                 print a control's text\n"                                               \
+    "  print-key KEY              print a stored setting\n"                                               \
+    "  print-screen               print the current screen\n"                                             \
+    "  print-store                print every stored key\n"                                               \
+    "  hover PATH                 put the pointer over a control\n"                                       \
+    "  print-tooltip              print the shown tooltip\n"                                              \
+    "  screenshot FILE.png [W H]  render the game off-screen to a PNG\n"
+
+#define EXIT_STATUS                                                                                        \
+    "Exit status:\n"                                                                                       \
+    "  0  success\n"                                                                                       \
+    "  1  a failure while running: the save data, the window or a file could not be opened or\n"        \
+    "     written, or a script command failed\n"                                                          \
+    "  2  a command-line error (unknown command or option, a missing or bad value)\n"
+
+const char* HelpText::program() {
+    return "Usage: sprint [OPTION]...\n"
+           "  or:  sprint race [OPTION]...\n"
+           "  or:  sprint script FILE [OPTION]...\n"
+           "A 3D sprint racing game: create racers, pick an event (60m, 100m, 200m, 400m) and run\n"
+           "it from the blocks against bots and ghosts of earlier runs by alternating two run\n"
+           "buttons (keyboard: left and right arrows; R restarts, Esc quits a race, C changes\n"
+           "the camera).\n"
+           "\n"
+           "Commands:\n"
+           "  (none)                play in a window; without a display, explain and run a headless race\n"
+           "  race                  run one race headless and print its result\n"
+           "  script FILE           drive the real game headless from a script of commands\n"
+           "  help                  show this help\n"
+           "\n"
+           "Options:\n"
+           "  --data-dir DIR        where racers and settings are kept (default $SPRINT_DATA_DIR,\n"
+           "                        else $XDG_DATA_HOME/sprint, else ~/.local/share/sprint)\n"
+           "  --leaderboard URL     the leaderboard service (default $SPRINT_LEADERBOARD_URL, else\n"
+           "                        the stored setting; without one the game is offline)\n"
+           "  --seed N              the random seed (default: from the clock)\n"
+           "  --frames N            stop after N logic frames (1/60 s each)\n"
+           "  --final-shot FILE     save the last drawn frame as a PNG\n"
+           "  --hidden              open the window hidden\n"
+           "  -h, --help            show this help and exit\n"
+           "  --version             show the version and exit\n"
+           "\n"
+           "Options of 'sprint race':\n" RACE_OPTIONS
+           "\n"
+           "Options of 'sprint script':\n" SCRIPT_OPTIONS
+           "\n"
+           "Script commands, one a line:\n" SCRIPT_COMMANDS
+           "\n"
+           "Environment:\n"
+           "  SPRINT_DATA_DIR         the save folder when --data-dir is not given\n"
+           "  SPRINT_LEADERBOARD_URL  the leaderboard service when --leaderboard is not given\n"
+           "\n" EXIT_STATUS;
+}
+
+const char* HelpText::race() {
+    return "Usage: sprint race [OPTION]...\n"
+           "Runs one live race headless and prints its result sheet.\n"
+           "\n"
+           "Options:\n" RACE_OPTIONS
+           "  -h, --help            show this help and exit\n"
+           "\n" EXIT_STATUS;
+}
+
+const char* HelpText::script() {
+    return "Usage: sprint script FILE [OPTION]...\n"
+           "Runs the real game headless, one command of FILE a line, printing what the print\n"
+           "commands ask for.\n"
+           "\n"
+           "Options:\n" SCRIPT_OPTIONS
+           "  -h, --help            show this help and exit\n"
+           "\n"
+           "Commands:\n" SCRIPT_COMMANDS
+           "\n" EXIT_STATUS;
+}
+
+const char* HelpText::version() { return "sprint " SPRINT_VERSION; }
