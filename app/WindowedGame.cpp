@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "DataDir.h"
+#include "SaveData.h"
 #include "engine/app/FrameDriver.h"
 #include "engine/app/FrameInterpolator.h"
 #include "engine/audio/AudioSystem.h"
@@ -70,9 +71,10 @@ int WindowedGame::run(const Options& o) {
     std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::create(&error);
     if (!renderer) return fail("renderer: " + error);
 
-    std::unique_ptr<engine::PrefStore> prefs = engine::PrefStore::open(DataDir::prefsPath(o.dataDir));
-    if (!prefs) return fail("cannot open the save data in " + o.dataDir);
     engine::Log::openFile(o.dataDir + "/sprint.log");
+    SaveData saveData = SaveData::open(o.dataDir);
+    std::unique_ptr<engine::PrefStore>& prefs = saveData.store;
+    if (!prefs) return fail("out of memory opening the save data in " + o.dataDir);
 
     const uint64_t seed =
         o.seed ? o.seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
@@ -81,6 +83,7 @@ int WindowedGame::run(const Options& o) {
     engine::AudioSystem::of(*world).setBackend(engine::SdlAudioBackend::open(&audioNote));
     engine::Log::write("audio: " + audioNote);
     game::TrackScene::Handles h = game::TrackScene::build(*world, prefs.get(), o.leaderboardUrl);
+    if (h.gc) h.gc->startupNotice = saveData.notice;
     renderer->installFontMetrics(*world);
 
     // The camera's start-up reads the screen resolution from here at the first frame.

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -43,12 +47,61 @@ struct StatementReset {
 // A null pointer would bind SQL NULL; an empty view may have one.
 const char* bytesOf(std::string_view s) { return s.data() ? s.data() : ""; }
 
+// The device secret lives in the store: only the owner may read its files.
+constexpr mode_t FILE_MODE = 0600;
+
+// Creates `path` 0600 if missing (SQLite then gives its -wal and -shm files the same
+// mode) and narrows an existing one to 0600.
+void prepareFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_RDONLY | O_CLOEXEC, FILE_MODE);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((path + suffix).c_str(), FILE_MODE);
+}
+
+bool fsyncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// One online backup from `src` to `dst`, all pages in one step.
+bool copyDatabase(sqlite3* src, sqlite3* dst) {
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    if (!b) return false;
+    const int rc = sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    return rc == SQLITE_DONE;
+}
+
 }  // namespace
 
-std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
+std::unique_ptr<PrefStore> PrefStore::open(const std::string& path, std::string* why) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        const std::string reason = "not a file";
+        Log::write("PrefStore " + path + ": " + reason);
+        if (why) *why = reason;
+        return nullptr;
+    }
+    prepareFile(path);
     std::unique_ptr<PrefStore> store(new PrefStore());
     store->path_ = path;
-    if (!store->init()) return nullptr;
+    if (!store->init(true)) {
+        if (why) *why = store->db_ ? sqlite3_errmsg(store->db_) : "cannot open";
+        if (why && !store->lastProblem_.empty()) *why = store->lastProblem_;
+        return nullptr;
+    }
+    return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::openInMemory(PrefStore* from) {
+    std::unique_ptr<PrefStore> store(new PrefStore());
+    store->path_ = ":memory:";
+    store->inMemory_ = true;
+    if (!store->init(true)) return nullptr;
+    if (from && !store->restoreFrom(*from)) return nullptr;
     return store;
 }
 
@@ -65,7 +118,8 @@ std::unique_ptr<PrefStore> PrefStore::openTemporary() {
     std::unique_ptr<PrefStore> store(new PrefStore());
     store->tempFolder_ = folder;
     store->path_ = folder + "/prefs.db";
-    if (!store->init()) return nullptr;
+    prepareFile(store->path_);
+    if (!store->init(true)) return nullptr;
     return store;
 }
 
@@ -79,14 +133,43 @@ PrefStore::~PrefStore() {
     }
 }
 
-bool PrefStore::init() {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+bool PrefStore::init(bool create) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         logError("cannot open");
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        lastProblem_ = "read-only";
+        Log::write("PrefStore " + path_ + ": the file is read-only");
+        return false;
+    }
+    if (!inMemory_) {
+        // A damaged body with an intact header reads as a database until a damaged page
+        // is reached: check every page before trusting it.
+        std::string verdict;
+        auto readFirst = [](void* out, int columns, char** values, char**) {
+            auto* v = static_cast<std::string*>(out);
+            if (v->empty() && columns > 0 && values[0]) *v = values[0];
+            return 0;
+        };
+        if (sqlite3_exec(db_, "PRAGMA quick_check(1)", readFirst, &verdict, nullptr) != SQLITE_OK) {
+            lastProblem_ = std::string("not a sound database: ") + sqlite3_errmsg(db_);
+            Log::write("PrefStore " + path_ + ": " + lastProblem_);
+            return false;
+        }
+        if (verdict != "ok") {
+            lastProblem_ = "damaged: " + verdict;
+            Log::write("PrefStore " + path_ + ": " + lastProblem_);
+            return false;
+        }
+        if (!checkSchema()) {
+            Log::write("PrefStore " + path_ + ": " + lastProblem_);
+            return false;
+        }
+    }
 
     // The first statement reads the header, so a file that is no database fails here.
     std::string mode;
@@ -128,6 +211,143 @@ bool PrefStore::init() {
     return true;
 }
 
+bool PrefStore::checkSchema() {
+    // Only this store's table (or nothing yet) may be in the file, with its two columns.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, sql FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK) {
+        lastProblem_ = std::string("cannot read the schema: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    bool ok = true;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (!name || std::strcmp(name, "kv") != 0) {
+            lastProblem_ = std::string("wrong schema: a table or index ") + (name ? name : "?");
+            ok = false;
+            break;
+        }
+    }
+    if (ok && rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        lastProblem_ = std::string("cannot read the schema: ") + sqlite3_errmsg(db_);
+        ok = false;
+    }
+    sqlite3_finalize(stmt);
+    if (!ok) return false;
+    if (sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('kv') ORDER BY cid", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        lastProblem_ = std::string("cannot read the schema: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    std::string columns;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        columns += std::string(name ? name : "?") + (sqlite3_column_int(stmt, 1) ? "*" : "") + ",";
+    }
+    sqlite3_finalize(stmt);
+    if (!columns.empty() && columns != "key*,value,") {
+        lastProblem_ = "wrong schema: kv(" + columns + ")";
+        return false;
+    }
+    return true;
+}
+
+bool PrefStore::exec(const char* sql, std::string_view what) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    logError(what);
+    return false;
+}
+
+void PrefStore::reportFailure(const std::string& what) {
+    if (onWriteFailure_) onWriteFailure_(what);
+}
+
+bool PrefStore::begin() {
+    if (batchDepth_++ > 0) return !batchFailed_;
+    batchFailed_ = false;
+    batchChanged_ = false;
+    // IMMEDIATE takes the write lock now, so no write in the batch can meet a busy lock.
+    if (exec("BEGIN IMMEDIATE", "cannot begin a batch")) return true;
+    batchFailed_ = true;
+    reportFailure("begin");
+    return false;
+}
+
+bool PrefStore::commit() {
+    if (batchDepth_ == 0) return false;
+    if (--batchDepth_ > 0) return !batchFailed_;
+    // A failed write may already have ended the transaction (SQLite rolls back by itself
+    // on a full disk or an I/O error).
+    const bool open = sqlite3_get_autocommit(db_) == 0;
+    if (batchFailed_) {
+        if (open) exec("ROLLBACK", "cannot roll back");
+        return false;
+    }
+    if (!open || !exec("COMMIT", "cannot commit")) {
+        if (sqlite3_get_autocommit(db_) == 0) exec("ROLLBACK", "cannot roll back");
+        reportFailure("commit");
+        return false;
+    }
+    if (batchChanged_ && !backupPath_.empty() && !backupTo(backupPath_)) reportFailure("backup");
+    return true;
+}
+
+void PrefStore::rollback() {
+    if (batchDepth_ == 0) return;
+    batchFailed_ = true;
+    if (--batchDepth_ > 0) return;
+    if (sqlite3_get_autocommit(db_) == 0) exec("ROLLBACK", "cannot roll back");
+}
+
+bool PrefStore::backupTo(const std::string& path) {
+    // Written beside and renamed into place: a kill leaves the old backup or the new one.
+    const std::string tmp = path + ".tmp";
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, FILE_MODE);
+    if (fd < 0) {
+        Log::write("PrefStore backup " + tmp + ": " + std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    sqlite3* dst = nullptr;
+    bool ok = sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+              sqlite3_exec(dst, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) ==
+                  SQLITE_OK &&
+              copyDatabase(db_, dst);
+    if (!ok) Log::write("PrefStore backup " + tmp + ": " + (dst ? sqlite3_errmsg(dst) : "cannot open"));
+    sqlite3_close(dst);
+    for (const char* suffix : {"-wal", "-shm"}) ::unlink((tmp + suffix).c_str());
+    ok = ok && fsyncPath(tmp, O_RDONLY) && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    fsyncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool PrefStore::restoreFrom(PrefStore& source) {
+    if (inBatch()) return false;
+    // The prepared statements would keep the destination busy.
+    for (sqlite3_stmt* stmt : {select_, upsert_, delete_, deleteAll_, keys_}) sqlite3_reset(stmt);
+    if (copyDatabase(source.db_, db_)) return true;
+    logError("restore failed");
+    return false;
+}
+
+std::string PrefStore::integrityCheck() {
+    std::string verdict;
+    auto readFirst = [](void* out, int columns, char** values, char**) {
+        auto* v = static_cast<std::string*>(out);
+        if (v->empty() && columns > 0 && values[0]) *v = values[0];
+        return 0;
+    };
+    if (sqlite3_exec(db_, "PRAGMA integrity_check(1)", readFirst, &verdict, nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(db_);
+    return verdict;
+}
+
 void PrefStore::logError(std::string_view what) {
     std::string line = "PrefStore " + path_ + ": ";
     line += what;
@@ -144,10 +364,16 @@ bool PrefStore::bindKey(sqlite3_stmt* stmt, std::string_view key) {
 }
 
 bool PrefStore::runWrite(sqlite3_stmt* stmt, std::string_view what) {
-    // Autocommit: the statement is its own transaction, committed (and fsynced) when
+    if (batchDepth_ > 0 && batchFailed_) return false;
+    // Outside a batch the statement is its own transaction, committed (and fsynced) when
     // step returns.
-    if (sqlite3_step(stmt) == SQLITE_DONE) return true;
+    if (sqlite3_step(stmt) == SQLITE_DONE) {
+        if (batchDepth_ > 0) batchChanged_ = true;
+        return true;
+    }
     logError(what);
+    if (batchDepth_ > 0) batchFailed_ = true;
+    reportFailure(std::string(what));
     return false;
 }
 

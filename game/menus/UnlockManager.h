@@ -100,6 +100,9 @@ public:
     void unlockCharacterSlot();
     /// A racer was created: one slot fewer.
     void fillCharacterSlot();
+    /// Stores the unlocks and slots that updateUnlocks granted since the last call (they
+    /// are held back so they are stored with the result that earned them).
+    void storeEarned();
     /// Opens and closes the announcement window.
     void show();
     void hide();
@@ -122,6 +125,8 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    bool holdWrites_ = false;    ///< inside updateUnlocks: grants wait for storeEarned
+    bool earnedPending_ = false; ///< a grant waits to be stored
     float* pbField(int raceEvent);
     int* rankField(int raceEvent);
     engine::Button* eventButton(int raceEvent) const;

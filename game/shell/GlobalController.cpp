@@ -32,6 +32,11 @@ using engine::GameObject;
 std::string GlobalController::eventName(int raceEvent) { return RecordsBook::eventSuffix(raceEvent); }
 
 void GlobalController::update() {
+    if (writeFailed_) {
+        // One notification per frame, however many writes of it failed.
+        writeFailed_ = false;
+        startSequence(showNotificationBlip(SAVE_FAILED_TEXT, 5.0f));
+    }
     if (CountdownScreenActive && countdownController) {
         if (countdownController->state == CountdownController::SET && raceManager)
             raceManager->raceStatus = RaceManager::STATUS_SET;
@@ -296,6 +301,10 @@ void GlobalController::getWorldRecordInfo(int raceEvent) {
 void GlobalController::resetCreatorPreview(PlayerAttributes& preview) {
     preview.setBodyProportions(PlayerAttributes::DEFAULT);
     preview.setClothing(PlayerAttributes::DEFAULT);
+}
+
+void GlobalController::onDestroy() {
+    if (prefs) prefs->setWriteFailureHandler({});
 }
 
 void GlobalController::remapReferences(const engine::CloneMap& map) {
