@@ -96,6 +96,17 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path, std::string*
     return store;
 }
 
+std::unique_ptr<PrefStore> PrefStore::openForReading(const std::string& path, std::string* why) {
+    std::unique_ptr<PrefStore> store(new PrefStore());
+    store->path_ = path;
+    store->readOnly_ = true;
+    if (!store->init(false)) {
+        if (why) *why = store->lastProblem_.empty() ? std::string("cannot open") : store->lastProblem_;
+        return nullptr;
+    }
+    return store;
+}
+
 std::unique_ptr<PrefStore> PrefStore::openInMemory(PrefStore* from) {
     std::unique_ptr<PrefStore> store(new PrefStore());
     store->path_ = ":memory:";
@@ -134,14 +145,15 @@ PrefStore::~PrefStore() {
 }
 
 bool PrefStore::init(bool create) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int flags = (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
+                      SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         logError("cannot open");
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
         lastProblem_ = "read-only";
         Log::write("PrefStore " + path_ + ": the file is read-only");
         return false;
@@ -171,28 +183,30 @@ bool PrefStore::init(bool create) {
         }
     }
 
-    // The first statement reads the header, so a file that is no database fails here.
-    std::string mode;
-    auto readMode = [](void* out, int columns, char** values, char**) {
-        if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
-        return 0;
-    };
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", readMode, &mode, nullptr) != SQLITE_OK) {
-        logError("cannot read the database");
-        return false;
-    }
-    if (mode != "wal") {
-        // Still atomic and durable with a rollback journal and synchronous=FULL; only the
-        // WAL limits below do not apply.
-        Log::write("PrefStore " + path_ + ": WAL mode unavailable, using journal mode " + mode);
-    }
-    const std::string setup = "PRAGMA synchronous=FULL;"
-                              "PRAGMA journal_size_limit=" + std::to_string(JOURNAL_SIZE_LIMIT_BYTES) + ";"
-                              "PRAGMA wal_autocheckpoint=" + std::to_string(WAL_AUTOCHECKPOINT_PAGES) + ";"
-                              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value) WITHOUT ROWID;";
-    if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logError("cannot set up the database");
-        return false;
+    if (!readOnly_) {
+        // The first statement reads the header, so a file that is no database fails here.
+        std::string mode;
+        auto readMode = [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+            return 0;
+        };
+        if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", readMode, &mode, nullptr) != SQLITE_OK) {
+            logError("cannot read the database");
+            return false;
+        }
+        if (mode != "wal") {
+            // Still atomic and durable with a rollback journal and synchronous=FULL; only the
+            // WAL limits below do not apply.
+            Log::write("PrefStore " + path_ + ": WAL mode unavailable, using journal mode " + mode);
+        }
+        const std::string setup = "PRAGMA synchronous=FULL;"
+                                  "PRAGMA journal_size_limit=" + std::to_string(JOURNAL_SIZE_LIMIT_BYTES) + ";"
+                                  "PRAGMA wal_autocheckpoint=" + std::to_string(WAL_AUTOCHECKPOINT_PAGES) + ";"
+                                  "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value) WITHOUT ROWID;";
+        if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            logError("cannot set up the database");
+            return false;
+        }
     }
     const struct {
         const char* sql;

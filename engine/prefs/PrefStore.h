@@ -42,6 +42,9 @@ public:
     /// holds tables other than this store's, or is read-only. `why`, when given,
     /// receives the reason.
     static std::unique_ptr<PrefStore> open(const std::string& path, std::string* why = nullptr);
+    /// Opens the sound store at `path` for reading only (writes fail); nullptr, with the
+    /// reason in `why`, as open() but a read-only file is accepted. For copying it.
+    static std::unique_ptr<PrefStore> openForReading(const std::string& path, std::string* why = nullptr);
     /// A store held in memory only, empty; nothing reaches a disk. `from`, when not
     /// null, is copied in first.
     static std::unique_ptr<PrefStore> openInMemory(PrefStore* from = nullptr);
@@ -154,6 +157,7 @@ private:
     std::string tempFolder_;  ///< non-empty only for openTemporary: removed on destruction
     sqlite3* db_ = nullptr;   ///< open for the store's whole life
     bool inMemory_ = false;
+    bool readOnly_ = false;    ///< opened by openForReading
     std::string lastProblem_;  ///< why init refused the file; empty when it did not
     int batchDepth_ = 0;      ///< nesting of begin(); 0 outside a batch
     bool batchFailed_ = false;   ///< a write of the current batch failed: it will be rolled back

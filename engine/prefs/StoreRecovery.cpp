@@ -37,7 +37,7 @@ std::string moveAside(const std::string& path, const std::string& stamp) {
 // A sound store opened from a file for copying; null when it is not one.
 std::unique_ptr<PrefStore> openSource(const std::string& path) {
     if (!exists(path)) return nullptr;
-    return PrefStore::open(path);
+    return PrefStore::openForReading(path);
 }
 
 }  // namespace

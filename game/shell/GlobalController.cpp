@@ -248,12 +248,17 @@ engine::Sequence GlobalController::flash() {
 }
 
 engine::Sequence GlobalController::showNotificationBlip(std::string message, float time) {
+    // One strip, one message at a time: a later message waits for the one on show, so a
+    // warning about the save data is not wiped out by the next one.
+    if (blipShowing_) co_await engine::waitUntil([this] { return !blipShowing_; });
+    blipShowing_ = true;
     if (notificationBlipController) {
         notificationBlipController->setText(message);
         notificationBlipController->show();
     }
     co_await engine::waitSeconds(time);
     if (notificationBlipController) notificationBlipController->hide();
+    blipShowing_ = false;
 }
 
 // --- Bests and records ------------------------------------------------------------

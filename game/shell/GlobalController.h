@@ -167,7 +167,8 @@ public:
     engine::Sequence screenTransition(std::string nextScreen, bool immediate);
     /// The start flash on the race screen.
     engine::Sequence flash();
-    /// Shows a message strip for `time` seconds of game time.
+    /// Shows a message strip for `time` seconds of game time, after any message already
+    /// on show.
     engine::Sequence showNotificationBlip(std::string message, float time);
 
     // Racer records.
@@ -238,6 +239,7 @@ public:
 private:
     /// A racer (by list button) that could not be loaded: marked damaged, with a notice.
     void refuseRacer(SelectionListScript* list, const std::string& id, const std::string& why);
+    bool blipShowing_ = false;     ///< a message strip is on show; others wait for it
     bool writeFailed_ = false;     ///< a store write failed since the last notification
     std::string refusedPlayer_;
     std::string lastLoadError_;    ///< why the last loadRacer refused its racer    ///< why the last player load was refused; empty when it was not
