@@ -10,6 +10,7 @@ PACKAGES=(
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
+  clang libclang-rt-14-dev  # libFuzzer and its sanitizers for scripts/fuzz.sh
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -151,6 +151,8 @@ engine::Sequence GlobalController::setupRaceWhenReady(int raceEvent, int viewMod
         clearListAndObjects(racers_backEnd);
         startSequence(showNotificationBlip(RACER_DAMAGED_TEXT + refusedPlayer_, 6.0f));
         refusedPlayer_.clear();
+        // The fade to the countdown screen is still running: the way back starts after it.
+        co_await engine::waitUntil([this] { return allowInput; });
         goSetupScreen();
         co_return;
     }
