@@ -52,6 +52,14 @@ std::string StoreRecovery::asidePath(const std::string& path, const std::string&
 StoreRecovery::Result StoreRecovery::open(const std::string& path, const std::string& stamp) {
     Result r;
     std::string why;
+    // A WAL without its database (a move aside cut short) must not be replayed into a
+    // new file: it goes aside too.
+    if (!exists(path) && exists(path + "-wal")) {
+        std::error_code ec;
+        const std::string to = asidePath(path, stamp);
+        for (const char* suffix : {"-wal", "-shm"})
+            if (exists(path + suffix)) fs::rename(path + suffix, to + suffix, ec);
+    }
     if (!exists(path) || (r.store = PrefStore::open(path, &why))) {
         if (!r.store) r.store = PrefStore::open(path, &why);
         if (r.store) {
