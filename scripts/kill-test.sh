@@ -46,6 +46,11 @@ SCRIPT
 KILL_COUNT_FILE="$work/count" timeout 120 env LD_PRELOAD="$SHIM" "$GAME" script "$work/first-race.txt" \
   --data-dir "$work/full" > /dev/null
 total=$(cat "$work/count")
+# The save folder and every store file are the owner's alone.
+modes=$(stat -c '%a %n' "$work/full" "$work/full"/prefs.db* | sed "s|$work/full||")
+if echo "$modes" | grep -qv '^\(700 \|600 /\)'; then
+  echo "kill test: save data readable by others:"; echo "$modes"; exit 1
+fi
 if [ "$total" -le "$POINTS" ]; then
   seq 1 "$total" > "$work/points"
 else
