@@ -176,6 +176,10 @@ void UnlockManager::init(int charSlots) {
     for (int e : {E100, E200, E400, E60})
         *pbField(e) = gc ? gc->getUserPB(e) : RecordsBook::NO_TIME;
     updateRanks();
+    // An unlock that a stored user best earned but that is not stored (saved by an older
+    // build key by key, killed in between) is granted now.
+    for (const EventUnlock& u : EVENT_UNLOCKS)
+        if (!isUnlocked(u.unlocks) && *pbField(u.raceEvent) <= TIMES[u.rank][u.raceEvent]) unlockEvent(u.unlocks);
     for (int e : {E100, E200, E400, E60}) initUnlockReqList(e);
     initUnlockReqList(std::string(CHARACTER_SLOT));
     characterSlots = charSlots;

@@ -79,8 +79,9 @@ public:
     /// The last announcement: what was unlocked, the rank reached, the next goal.
     std::string unlockString, rankAchieveString, nextRankString;
 
-    /// At start-up, with the stored "Character Slots": locks the events not yet unlocked,
-    /// loads the user bests, ranks them and builds the goal lists.
+    /// At start-up, with the stored "Character Slots": locks the events not yet unlocked
+    /// (but grants and stores an event unlock its user best earned), loads the user bests,
+    /// ranks them and builds the goal lists.
     void init(int characterSlots);
     /// A new user best of `time` seconds in `raceEvent`: ranks reached, slots and event
     /// unlocks granted, the texts of the announcement; the window opens when something

@@ -92,6 +92,19 @@ TEST_F(Unlocks, FirstHundredIn11_5AnnouncesAverageUnlocks200mAndGivesOneSlot) {
     EXPECT_EQ(next.h.gc->unlockManager->characterSlots, 2);
 }
 
+TEST_F(Unlocks, AStoredBestWhoseUnlockWasNotStoredGrantsItAtStartUp) {
+    // A 200m best good enough for 400m, stored without its unlock.
+    store->setInt("hasInitialSetup", 1);
+    store->setFloat("user_PB_100m", 14.0f);
+    store->setInt("unlocked_event_200m", 1);
+    store->setFloat("user_PB_200m", 23.5f);
+    MenuScene next(*store);
+    EXPECT_TRUE(next.h.gc->unlockManager->unlocked_400m);
+    EXPECT_FALSE(next.h.gc->unlockManager->unlocked_60m);
+    EXPECT_EQ(store->getInt("unlocked_event_400m"), 1);
+    EXPECT_FALSE(store->hasKey("unlocked_event_60m"));
+}
+
 TEST_F(Unlocks, ATimeOnAThresholdIsAnnouncedButRanksOneLower) {
     um->updateUnlocks(E100, 12.0f);
     EXPECT_EQ(um->rankAchieveString, "排名: <color=green>平均</color> (100m)");
