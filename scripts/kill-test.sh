@@ -3,7 +3,8 @@
 # SIGKILL just before one of its durable writes (pwrite, write to a file, fsync,
 # fdatasync); then the store it left must pass integrity_check, hold no half-saved race
 # (sprint-store-check), and the game must start on it and reach the setup or creator
-# screen, leaving a store that is still whole. Every write point is tried when there
+# screen, leaving a store that is still whole. The backup beside the store must be whole
+# too (it counts as a broken store when it is not). Every write point is tried when there
 # are at most KILL_POINTS of them, else a seeded sample of KILL_POINTS.
 # usage: scripts/kill-test.sh BUILD_DIR [GAME_BINARY]
 #   GAME_BINARY defaults to BUILD_DIR/app/sprint (pass another build's game to compare).
@@ -69,6 +70,14 @@ point() {
       case "$out" in integrity_check*|"not a store"*) store=broken ;; *) store=half ;; esac
       printf '%s\n' "$out" > "$d/findings"
     fi
+    # The backup, when there is one, is some complete earlier state.
+    if [ "$store" = ok ] && [ -e "$d/copy/prefs.db.backup" ]; then
+      mkdir -p "$d/backup" && cp "$d/copy/prefs.db.backup" "$d/backup/prefs.db"
+      if ! out=$("$CHECK" "$d/backup/prefs.db"); then
+        store=broken-backup
+        printf 'backup: %s\n' "$out" > "$d/findings"
+      fi
+    fi
   fi
   start=$(timeout 120 "$GAME" script "$work/start.txt" --data-dir "$d/data" 2>/dev/null | tail -1) || true
   case "$start" in "Setup Screen"|"Character Creator Screen") start=started ;; *) start="no-start($start)" ;; esac
@@ -85,7 +94,7 @@ export work GAME SHIM CHECK
 xargs -P "$JOBS" -I{} bash -c 'point {}' < "$work/points" > "$work/results"
 grep -v '^ ' "$work/results" | sort -n > "$work/lines"
 kills=$(awk '$2 == 137' "$work/lines" | wc -l)
-broken=$(awk '$3 == "broken"' "$work/lines" | wc -l)
+broken=$(awk '$3 ~ /^broken/' "$work/lines" | wc -l)
 half=$(awk '$3 == "half"' "$work/lines" | wc -l)
 nostart=$(awk '$4 != "started"' "$work/lines" | wc -l)
 badafter=$(awk '$5 != "ok"' "$work/lines" | wc -l)
