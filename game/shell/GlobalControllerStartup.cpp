@@ -54,6 +54,8 @@ void GlobalController::start() {
         prefs->setWriteFailureHandler([this](const std::string&) { writeFailed_ = true; });
         for (const std::string& line : SaveRepair::run(*prefs)) engine::Log::write("save data repaired: " + line);
     }
+    // First in the strip's queue: what happened to the save data comes before anything else.
+    if (!startupNotice.empty()) startSequence(showNotificationBlip(startupNotice, 10.0f));
     if (transitionGroup) transitionGroup->alpha = 1.0f;
     if (TransitionScreen) TransitionScreen->setActive(true);
     if (cameraController) cameraController->setCameraFocus(std::string("100m Start"), CameraController::STATIONARY_SLOW);
@@ -113,7 +115,6 @@ void GlobalController::start() {
     rebuild(ghostSelectButtonList, savedRacerIDs, SelectionButtonScript::ghostButtonColor);
     goEmptyScreen();
     if (welcomeManager) welcomeManager->show();
-    if (!startupNotice.empty()) startSequence(showNotificationBlip(startupNotice, 10.0f));
     if (CharacterCreatorScreen)
         if (engine::GameObject* back = CharacterCreatorScreen->findChild("Back Button")) back->setActive(false);
 }
