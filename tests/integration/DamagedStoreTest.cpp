@@ -282,10 +282,34 @@ TEST(DamagedStore, AFullDiskFailsTheSaveWithANotificationAndKeepsTheOldState) {
                 bestAfter = r.store->getFloat("user_PB_100m");
             }
             const bool told = notice == GlobalController::SAVE_FAILED_TEXT;
-            const bool unchanged = bestAfter == GlobalController::NO_TIME;
+            // None of the result: no best, no package, the racer's record as before the race.
+            const std::vector<std::string> ids = RacerRecord::readIdList(*r.store, RacerRecord::PLAYABLE_RACER_IDS);
+            const bool unchanged = bestAfter == GlobalController::NO_TIME && ids.size() == 1 &&
+                                   !r.store->hasKey("UnsentScore 1") &&
+                                   r.store->getString(ids[0]).find(":-1:-1:-1:-1:") != std::string::npos;
             const bool sound = r.store->integrityCheck() == "ok";
             std::fprintf(stderr, "notice \"%s\" best %g sound %d\n", notice.c_str(), double(bestAfter), int(sound));
             _exit(told && unchanged && sound ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// No file can be made at all (the folder is not writable): the game runs on a store in
+// memory and says that nothing will be kept.
+TEST(DamagedStore, AFolderThatCannotBeWrittenRunsTheGameUnsavedAndSaysSo) {
+    Folder folder;
+    ::chmod(folder.path.c_str(), 0555);
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+            Started s = startGame(folder);
+            const bool ok = s.result.outcome == Outcome::Unsaved && s.result.store &&
+                            s.notice.find("Nothing will be saved") != std::string::npos &&
+                            s.screen == "Character Creator Screen" && !fs::exists(folder.db());
+            std::fprintf(stderr, "outcome %d notice \"%s\" screen %s\n", int(s.result.outcome), s.notice.c_str(),
+                         s.screen.c_str());
+            _exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::chmod(folder.path.c_str(), 0700);
 }
