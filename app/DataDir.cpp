@@ -1,5 +1,7 @@
 #include "DataDir.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -23,11 +25,15 @@ std::string DataDir::resolve(const std::string& flag, std::string* error) {
         return {};
     }
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    const bool created = std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
         if (error) *error = "cannot create " + dir + ": " + ec.message();
         return {};
     }
+    // The store holds the device secret: the folder is the owner's alone. A folder made
+    // here (and the game's own default folder) is set 0700; a folder the user named that
+    // existed already keeps its mode, since it may hold other things.
+    if (created || flag.empty()) ::chmod(dir.c_str(), 0700);
     return dir;
 }
 

@@ -6,7 +6,7 @@ class DataDir {
 public:
     /// The folder: `flag` (from --data-dir) when not empty, else $SPRINT_DATA_DIR, else
     /// $XDG_DATA_HOME/sprint, else ~/.local/share/sprint. Created with its parents if
-    /// missing; empty with the reason in `error` when it cannot be.
+    /// missing (the folder itself 0700); empty with the reason in `error` when it cannot be.
     static std::string resolve(const std::string& flag, std::string* error = nullptr);
     /// The preference database inside `dir`.
     static std::string prefsPath(const std::string& dir) { return dir + "/prefs.db"; }

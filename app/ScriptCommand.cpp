@@ -7,11 +7,14 @@
 #include <sstream>
 
 #include "Args.h"
+#include "DataDir.h"
 #include "HelpText.h"
+#include "SaveData.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/gl/Screenshot.h"
 #include "game/scene/ScriptRunner.h"
+#include "game/shell/GlobalController.h"
 
 namespace {
 
@@ -45,11 +48,17 @@ int runScriptCommand(int argc, char** argv) {
     std::stringstream text;
     text << file.rdbuf();
     std::unique_ptr<engine::PrefStore> prefs;
+    std::string notice;
     if (args.has("data-dir")) {
-        std::filesystem::path dir = args.get("data-dir");
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        prefs = engine::PrefStore::open((dir / "prefs.db").string());
+        std::string error;
+        const std::string dir = DataDir::resolve(args.get("data-dir"), &error);
+        if (dir.empty()) {
+            std::fprintf(stderr, "sprint script: %s\n", error.c_str());
+            return 1;
+        }
+        SaveData saveData = SaveData::open(dir);
+        prefs = std::move(saveData.store);
+        notice = saveData.notice;
     } else {
         prefs = engine::PrefStore::openTemporary();
     }
@@ -61,6 +70,7 @@ int runScriptCommand(int argc, char** argv) {
     int failed = 0;
     {
         game::ScriptRunner runner(*prefs, uint64_t(seed), std::cout, leaderboardUrl(args));
+        if (runner.handles().gc) runner.handles().gc->startupNotice = notice;
         runner.screenshot = [](engine::World& world, const std::string& path, int width, int height) {
             std::string error;
             bool ok = engine::Screenshot::capture(world, width, height, path, &error);

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DataDir.h"
 #include "IconPainter.h"
+#include "SaveData.h"
 #include "engine/app/FrameDriver.h"
 #include "engine/app/FrameInterpolator.h"
 #include "engine/audio/AudioSystem.h"
@@ -123,9 +125,10 @@ int WindowedGame::run(const Options& o) {
     setIcon(*window);
     game::DesktopServices::setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
 
-    std::unique_ptr<engine::PrefStore> prefs = engine::PrefStore::open(DataDir::prefsPath(o.dataDir));
-    if (!prefs) return fail("cannot open the save data in " + o.dataDir);
     engine::Log::openFile(o.dataDir + "/sprint.log");
+    SaveData saveData = SaveData::open(o.dataDir);
+    std::unique_ptr<engine::PrefStore>& prefs = saveData.store;
+    if (!prefs) return fail("out of memory opening the save data in " + o.dataDir);
 
     const uint64_t seed =
         o.seed ? o.seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
@@ -137,6 +140,8 @@ int WindowedGame::run(const Options& o) {
     auto load = [&] {
         session.reset();
         session = std::make_unique<Session>(*window, *renderer, prefs.get(), o.leaderboardUrl, seed, dw, dh);
+        // What opening the save data found is said once, at the first scene.
+        if (session->h.gc) session->h.gc->startupNotice = std::exchange(saveData.notice, std::string());
         if (session->h.services) session->h.services->onDataCleared = [&reload] { reload = true; };
     };
     load();

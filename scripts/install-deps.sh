@@ -12,6 +12,7 @@ PACKAGES=(
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
   desktop-file-utils appstream help2man dpkg-dev file  # the installed game and its .deb
+  clang libclang-rt-14-dev  # libFuzzer and its sanitizers for scripts/fuzz.sh
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -80,6 +80,8 @@ bool parseFloat(std::string_view text, float& out) {
     float value = 0.0f;
     const auto res = std::from_chars(first, last, value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != last) return false;
+    // Stored and received numbers are always finite: NaN or an infinity is damage.
+    if (!std::isfinite(value)) return false;
     out = value;
     return true;
 }

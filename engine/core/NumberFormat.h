@@ -20,9 +20,9 @@ std::string formatFloatG(float v);
 /// sign ("0.00" for -0 and -0.001). Infinities "INF"/"-INF", NaN "NAN".
 std::string formatFixed(float v, int decimals);
 
-/// Reads a whole text as a float: optional sign, digits with an optional "." fraction,
-/// optional exponent (e or E, optional sign), or INF/INFINITY/NAN in any case.
-/// Rejects empty text, surrounding spaces, trailing characters, "," decimal points,
+/// Reads a whole text as a finite float: optional sign, digits with an optional "."
+/// fraction, optional exponent (e or E, optional sign). Rejects INF, INFINITY and NAN in
+/// any case, empty text, surrounding spaces, trailing characters, "," decimal points,
 /// hexadecimal, and values that overflow the float range or underflow to zero.
 /// `out` changes only on success.
 bool parseFloat(std::string_view text, float& out);

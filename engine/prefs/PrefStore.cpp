@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -43,12 +47,57 @@ struct StatementReset {
 // A null pointer would bind SQL NULL; an empty view may have one.
 const char* bytesOf(std::string_view s) { return s.data() ? s.data() : ""; }
 
+// The device secret lives in the store: only the owner may read its files.
+constexpr mode_t FILE_MODE = 0600;
+
+// Creates `path` 0600 if missing (SQLite then gives its -wal and -shm files the same
+// mode) and narrows an existing one to 0600.
+void prepareFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_RDONLY | O_CLOEXEC, FILE_MODE);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((path + suffix).c_str(), FILE_MODE);
+}
+
+
+
 }  // namespace
 
-std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
+std::unique_ptr<PrefStore> PrefStore::open(const std::string& path, std::string* why) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        const std::string reason = "not a file";
+        Log::write("PrefStore " + path + ": " + reason);
+        if (why) *why = reason;
+        return nullptr;
+    }
+    prepareFile(path);
     std::unique_ptr<PrefStore> store(new PrefStore());
     store->path_ = path;
-    if (!store->init()) return nullptr;
+    if (!store->init(true)) {
+        if (why) *why = store->db_ ? sqlite3_errmsg(store->db_) : "cannot open";
+        if (why && !store->lastProblem_.empty()) *why = store->lastProblem_;
+        return nullptr;
+    }
+    return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::openForReading(const std::string& path, std::string* why) {
+    std::unique_ptr<PrefStore> store(new PrefStore());
+    store->path_ = path;
+    store->readOnly_ = true;
+    if (!store->init(false)) {
+        if (why) *why = store->lastProblem_.empty() ? std::string("cannot open") : store->lastProblem_;
+        return nullptr;
+    }
+    return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::openInMemory(PrefStore* from) {
+    std::unique_ptr<PrefStore> store(new PrefStore());
+    store->path_ = ":memory:";
+    store->inMemory_ = true;
+    if (!store->init(true)) return nullptr;
+    if (from && !store->restoreFrom(*from)) return nullptr;
     return store;
 }
 
@@ -65,7 +114,8 @@ std::unique_ptr<PrefStore> PrefStore::openTemporary() {
     std::unique_ptr<PrefStore> store(new PrefStore());
     store->tempFolder_ = folder;
     store->path_ = folder + "/prefs.db";
-    if (!store->init()) return nullptr;
+    prepareFile(store->path_);
+    if (!store->init(true)) return nullptr;
     return store;
 }
 
@@ -79,37 +129,69 @@ PrefStore::~PrefStore() {
     }
 }
 
-bool PrefStore::init() {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+bool PrefStore::init(bool create) {
+    const int flags = (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
+                      SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         logError("cannot open");
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
+        lastProblem_ = "read-only";
+        Log::write("PrefStore " + path_ + ": the file is read-only");
+        return false;
+    }
+    if (!inMemory_) {
+        // A damaged body with an intact header reads as a database until a damaged page
+        // is reached: check every page before trusting it.
+        std::string verdict;
+        auto readFirst = [](void* out, int columns, char** values, char**) {
+            auto* v = static_cast<std::string*>(out);
+            if (v->empty() && columns > 0 && values[0]) *v = values[0];
+            return 0;
+        };
+        if (sqlite3_exec(db_, "PRAGMA quick_check(1)", readFirst, &verdict, nullptr) != SQLITE_OK) {
+            lastProblem_ = std::string("not a sound database: ") + sqlite3_errmsg(db_);
+            Log::write("PrefStore " + path_ + ": " + lastProblem_);
+            return false;
+        }
+        if (verdict != "ok") {
+            lastProblem_ = "damaged: " + verdict;
+            Log::write("PrefStore " + path_ + ": " + lastProblem_);
+            return false;
+        }
+        if (!checkSchema()) {
+            Log::write("PrefStore " + path_ + ": " + lastProblem_);
+            return false;
+        }
+    }
 
-    // The first statement reads the header, so a file that is no database fails here.
-    std::string mode;
-    auto readMode = [](void* out, int columns, char** values, char**) {
-        if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
-        return 0;
-    };
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", readMode, &mode, nullptr) != SQLITE_OK) {
-        logError("cannot read the database");
-        return false;
-    }
-    if (mode != "wal") {
-        // Still atomic and durable with a rollback journal and synchronous=FULL; only the
-        // WAL limits below do not apply.
-        Log::write("PrefStore " + path_ + ": WAL mode unavailable, using journal mode " + mode);
-    }
-    const std::string setup = "PRAGMA synchronous=FULL;"
-                              "PRAGMA journal_size_limit=" + std::to_string(JOURNAL_SIZE_LIMIT_BYTES) + ";"
-                              "PRAGMA wal_autocheckpoint=" + std::to_string(WAL_AUTOCHECKPOINT_PAGES) + ";"
-                              "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value) WITHOUT ROWID;";
-    if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logError("cannot set up the database");
-        return false;
+    if (!readOnly_) {
+        // The first statement reads the header, so a file that is no database fails here.
+        std::string mode;
+        auto readMode = [](void* out, int columns, char** values, char**) {
+            if (columns > 0 && values[0]) *static_cast<std::string*>(out) = values[0];
+            return 0;
+        };
+        if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", readMode, &mode, nullptr) != SQLITE_OK) {
+            logError("cannot read the database");
+            return false;
+        }
+        if (mode != "wal") {
+            // Still atomic and durable with a rollback journal and synchronous=FULL; only the
+            // WAL limits below do not apply.
+            Log::write("PrefStore " + path_ + ": WAL mode unavailable, using journal mode " + mode);
+        }
+        const std::string setup = "PRAGMA synchronous=FULL;"
+                                  "PRAGMA journal_size_limit=" + std::to_string(JOURNAL_SIZE_LIMIT_BYTES) + ";"
+                                  "PRAGMA wal_autocheckpoint=" + std::to_string(WAL_AUTOCHECKPOINT_PAGES) + ";"
+                                  "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value) WITHOUT ROWID;";
+        if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            logError("cannot set up the database");
+            return false;
+        }
     }
     const struct {
         const char* sql;
@@ -128,6 +210,63 @@ bool PrefStore::init() {
     return true;
 }
 
+bool PrefStore::checkSchema() {
+    // Only this store's table (or nothing yet) may be in the file, with its two columns.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, sql FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK) {
+        lastProblem_ = std::string("cannot read the schema: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    bool ok = true;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (!name || std::strcmp(name, "kv") != 0) {
+            lastProblem_ = std::string("wrong schema: a table or index ") + (name ? name : "?");
+            ok = false;
+            break;
+        }
+    }
+    if (ok && rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        lastProblem_ = std::string("cannot read the schema: ") + sqlite3_errmsg(db_);
+        ok = false;
+    }
+    sqlite3_finalize(stmt);
+    if (!ok) return false;
+    if (sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('kv') ORDER BY cid", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        lastProblem_ = std::string("cannot read the schema: ") + sqlite3_errmsg(db_);
+        return false;
+    }
+    std::string columns;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        columns += std::string(name ? name : "?") + (sqlite3_column_int(stmt, 1) ? "*" : "") + ",";
+    }
+    sqlite3_finalize(stmt);
+    if (!columns.empty() && columns != "key*,value,") {
+        lastProblem_ = "wrong schema: kv(" + columns + ")";
+        return false;
+    }
+    return true;
+}
+
+bool PrefStore::exec(const char* sql, std::string_view what) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    logError(what);
+    return false;
+}
+
+void PrefStore::reportFailure(const std::string& what) {
+    if (onWriteFailure_) onWriteFailure_(what);
+}
+
+
+
+
+
+
+
 void PrefStore::logError(std::string_view what) {
     std::string line = "PrefStore " + path_ + ": ";
     line += what;
@@ -144,10 +283,16 @@ bool PrefStore::bindKey(sqlite3_stmt* stmt, std::string_view key) {
 }
 
 bool PrefStore::runWrite(sqlite3_stmt* stmt, std::string_view what) {
-    // Autocommit: the statement is its own transaction, committed (and fsynced) when
+    if (batchDepth_ > 0 && batchFailed_) return false;
+    // Outside a batch the statement is its own transaction, committed (and fsynced) when
     // step returns.
-    if (sqlite3_step(stmt) == SQLITE_DONE) return true;
+    if (sqlite3_step(stmt) == SQLITE_DONE) {
+        if (batchDepth_ > 0) batchChanged_ = true;
+        return true;
+    }
     logError(what);
+    if (batchDepth_ > 0) batchFailed_ = true;
+    reportFailure(std::string(what));
     return false;
 }
 

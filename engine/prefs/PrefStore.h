@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,10 @@ namespace engine {
 /// type, like a read of a missing key, yields the read's default; values are never
 /// converted between types.
 ///
-/// Durability: every set/delete is its own transaction and has reached the WAL file,
+/// Batches: between begin() and commit() the writes form one transaction, stored all
+/// together or not at all (a kill or a failed write inside leaves none of them).
+///
+/// Durability: outside a batch every set/delete is its own transaction and has reached the WAL file,
 /// fsynced (synchronous=FULL), before the call returns, so it survives the process being
 /// killed at any point and also a power cut. NORMAL would already survive a killed
 /// process; FULL costs one fsync per write (about 0.2 ms here), negligible for settings
@@ -29,13 +33,21 @@ namespace engine {
 /// except NaN, which SQLite would store as NULL, kept as its 4 raw bytes.
 ///
 /// One thread at a time; not copyable. Failures of reads and writes are logged and give
-/// the default or false.
+/// the default or false; failed writes also go to the write-failure handler.
 class PrefStore {
 public:
-    /// Opens or creates the database file at `path` (its folder must exist). Returns
-    /// nullptr, after a log line naming the path and the reason, when the file cannot be
-    /// opened or is not a database of this shape.
-    static std::unique_ptr<PrefStore> open(const std::string& path);
+    /// Opens or creates the database file at `path` (its folder must exist; a new file is
+    /// made 0600 and an old one set to 0600). Returns nullptr, after a log line naming the
+    /// path and the reason, when the file cannot be opened, fails SQLite's quick_check,
+    /// holds tables other than this store's, or is read-only. `why`, when given,
+    /// receives the reason.
+    static std::unique_ptr<PrefStore> open(const std::string& path, std::string* why = nullptr);
+    /// Opens the sound store at `path` for reading only (writes fail); nullptr, with the
+    /// reason in `why`, as open() but a read-only file is accepted. For copying it.
+    static std::unique_ptr<PrefStore> openForReading(const std::string& path, std::string* why = nullptr);
+    /// A store held in memory only, empty; nothing reaches a disk. `from`, when not
+    /// null, is copied in first.
+    static std::unique_ptr<PrefStore> openInMemory(PrefStore* from = nullptr);
     /// A store on a fresh file in a new folder under the system temp folder; the folder
     /// and everything in it are removed when the store is destroyed. For tests.
     static std::unique_ptr<PrefStore> openTemporary();
@@ -69,12 +81,67 @@ public:
     /// Every key, sorted by bytes (UTF-8 code point order).
     std::vector<std::string> keys();
 
+    /// Starts a batch; a begin() inside a batch joins it (only the outermost commit
+    /// ends it). Inside a batch a write's true means "accepted into the batch".
+    bool begin();
+    /// Ends the outermost batch: stores every write of it durably and returns true, or,
+    /// when a write inside failed or the commit itself fails, stores none of them and
+    /// returns false. After a committed batch that changed something the backup (if set)
+    /// is refreshed. An inner commit returns whether the batch is still sound.
+    bool commit();
+    /// Drops every write of the outermost batch (an inner call marks the batch failed).
+    void rollback();
+    /// True between begin() and the matching outermost commit()/rollback().
+    bool inBatch() const { return batchDepth_ > 0; }
+
+    /// A batch for a scope: commits on commit(), rolls back if the scope ends first.
+    class Batch {
+    public:
+        /// Begins a batch on `store`.
+        explicit Batch(PrefStore& store) : store_(&store) { store_->begin(); }
+        ~Batch() {
+            if (store_) store_->rollback();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        /// See PrefStore::commit.
+        bool commit() {
+            PrefStore* s = store_;
+            store_ = nullptr;
+            return s->commit();
+        }
+
+    private:
+        PrefStore* store_;  ///< null once committed
+    };
+
+    /// Called with a short reason after every write, commit or backup that failed (not
+    /// for writes merely dropped with a failed batch). Replaces any earlier handler.
+    void setWriteFailureHandler(std::function<void(const std::string& what)> handler) {
+        onWriteFailure_ = std::move(handler);
+    }
+
+    /// After every committed batch the whole store is copied to `path` with SQLite's
+    /// online backup (through a temporary file renamed into place, 0600), so `path`
+    /// always holds the state after some complete batch. Empty: no backup.
+    void setBackupPath(std::string path) { backupPath_ = std::move(path); }
+    /// Copies the store to `path` now; true when the copy is complete and durable.
+    bool backupTo(const std::string& path);
+    /// Replaces this store's whole contents with those of `source` (online backup); true
+    /// when done.
+    bool restoreFrom(PrefStore& source);
+    /// SQLite's integrity_check; "ok" when sound, else its first finding.
+    std::string integrityCheck();
+
     /// The database file's path.
     const std::string& path() const { return path_; }
 
 private:
     PrefStore() = default;
-    bool init();
+    bool init(bool create);
+    // Runs a statement of its own; false (logged) when it fails.
+    bool exec(const char* sql, std::string_view what);
+    void reportFailure(const std::string& what);
     bool bindKey(sqlite3_stmt* stmt, std::string_view key);
     // Binds the key, lets `bindValue` bind parameter 2, then runs the upsert.
     template <typename BindValue>
@@ -83,10 +150,20 @@ private:
     // Steps the read statement for `key`; true with a row positioned, false when missing.
     bool selectValue(std::string_view key);
     void logError(std::string_view what);
+    // True when the file holds nothing but this store's table; else lastProblem_ says why.
+    bool checkSchema();
 
     std::string path_;
     std::string tempFolder_;  ///< non-empty only for openTemporary: removed on destruction
     sqlite3* db_ = nullptr;   ///< open for the store's whole life
+    bool inMemory_ = false;
+    bool readOnly_ = false;    ///< opened by openForReading
+    std::string lastProblem_;  ///< why init refused the file; empty when it did not
+    int batchDepth_ = 0;      ///< nesting of begin(); 0 outside a batch
+    bool batchFailed_ = false;   ///< a write of the current batch failed: it will be rolled back
+    bool batchChanged_ = false;  ///< a write of the current batch was accepted
+    std::string backupPath_;     ///< empty: no backup after commits
+    std::function<void(const std::string&)> onWriteFailure_;
     // Prepared once; each is reset after use.
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;

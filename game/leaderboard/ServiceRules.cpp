@@ -59,8 +59,18 @@ bool ServiceRules::lettersDigitsSpaces(std::string_view text) {
     return true;
 }
 
+namespace {
+// Characters, not bytes: a Chinese letter is three bytes of UTF-8.
+size_t codePoints(std::string_view text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
 bool ServiceRules::isLegalDisplayName(std::string_view name, std::string& error) {
-    if (name.empty() || name.size() > MAX_DISPLAY_NAME) {
+    if (name.empty() || codePoints(name) > MAX_DISPLAY_NAME) {
         error = "a display name has 1 to " + std::to_string(MAX_DISPLAY_NAME) + " characters";
         return false;
     }
@@ -75,7 +85,7 @@ bool ServiceRules::isLegalDisplayName(std::string_view name, std::string& error)
 }
 
 bool ServiceRules::isLegalRacerName(std::string_view name, std::string& error) {
-    if (name.size() > MAX_RACER_NAME) {
+    if (codePoints(name) > MAX_RACER_NAME) {
         error = "a racer name has at most " + std::to_string(MAX_RACER_NAME) + " characters";
         return false;
     }

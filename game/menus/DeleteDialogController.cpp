@@ -1,7 +1,9 @@
 #include "game/menus/DeleteDialogController.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "engine/prefs/PrefStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -33,9 +35,13 @@ void DeleteDialogController::hide() {
 }
 
 void DeleteDialogController::deleteRacer() {
+    // The lists and the freed slot change together or not at all.
+    std::optional<engine::PrefStore::Batch> batch;
+    if (gc && gc->prefs) batch.emplace(*gc->prefs);
     if (list1) list1->deleteButtonToDelete();
     if (deleteGhostToggle && deleteGhostToggle->isOn() && list2) list2->deleteButtonToDelete();
     if (gc && gc->unlockManager) gc->unlockManager->unlockCharacterSlot();
+    if (batch) batch->commit();
     hide();
 }
 

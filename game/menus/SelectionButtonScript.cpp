@@ -12,6 +12,8 @@
 #include "game/menus/SelectionListScript.h"
 #include "game/menus/TooltipController.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/RacerRecord.h"
+#include "game/attributes/PlayerAttributes.h"
 
 namespace game {
 
@@ -51,6 +53,16 @@ void SelectionButtonScript::setFromRacer(const std::string& racerId, int raceEve
     time = raceEvent >= 0 ? part(record, ':', size_t(raceEvent) + 3) : std::string();
     float t = timeSeconds();
     setChildText(gameObject(), "TimeText", t == -1.0f ? std::string(NO_TIME_TEXT) : engine::formatFixed(t, 3));
+    // A record that does not read is shown as damaged at once, not only when it is run.
+    PlayerAttributes probe;
+    std::string why;
+    if (!record.empty() && !RacerRecord::readRecord(record, probe, why)) markDamaged(why);
+}
+
+void SelectionButtonScript::markDamaged(const std::string& why) {
+    damaged = true;
+    damageReason = why;
+    setChildText(gameObject(), "TimeText", DAMAGED_TEXT);
 }
 
 float SelectionButtonScript::timeSeconds() const {
@@ -60,6 +72,7 @@ float SelectionButtonScript::timeSeconds() const {
 
 void SelectionButtonScript::toggle() {
     if (!list) return;
+    if (damaged && !selected) return;
     SelectionListScript& l = *list;
     if (!selected) {
         bool take = true;
@@ -124,7 +137,7 @@ void SelectionButtonScript::showDeleteDialog() {
         removeThisButtonAndForgetAssociatedRacer();
         return;
     }
-    if (list->buttons().size() <= 1) return;  // a list keeps its last racer
+    if (list->buttons().size() <= 1 && !damaged) return;  // a list keeps its last sound racer
     DeleteDialogController& d = *list->ddc;
     if (!d.list1) return;
     engine::GameObject* own = d.list1->getButton(id);

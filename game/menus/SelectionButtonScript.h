@@ -25,6 +25,12 @@ public:
     std::string racerName;                ///< from the stored record
     std::string displayName;  ///< the creating user's name: the second "_"-separated part of id
     std::string time;         ///< the stored personal-best field, as text
+    /// The stored racer was refused (its record or run does not read): it cannot be
+    /// selected to race, only deleted. damageReason says why; empty when not damaged.
+    bool damaged = false;
+    std::string damageReason;
+    /// Shown as the time of a damaged racer.
+    static constexpr const char* DAMAGED_TEXT = "损坏";
 
     /// Joins `l`: the button becomes the last child of its grid.
     void init(SelectionListScript* l);
@@ -42,10 +48,13 @@ public:
     /// Pointer leaves: hides the list's tooltip.
     void hideTooltip();
     /// The delete control: asks the dialog, or deletes at once without one; the last
-    /// button of a list with a dialog cannot be deleted.
+    /// button of a list with a dialog cannot be deleted unless it is damaged.
     void showDeleteDialog();
     /// Leaves the list and the list's stored identifiers; the stored record stays.
     void removeThisButtonAndForgetAssociatedRacer();
+    /// Marks the racer damaged: the time reads DAMAGED_TEXT and the button no longer
+    /// selects; the delete control works even on a list's last button.
+    void markDamaged(const std::string& why);
     /// The stored time as seconds; -1 when there is none or it does not read.
     float timeSeconds() const;
 

@@ -140,7 +140,23 @@ engine::Button* UnlockManager::eventButton(int raceEvent) const {
 }
 
 void UnlockManager::store(const char* key, int value) {
+    if (holdWrites_) {
+        earnedPending_ = true;
+        return;
+    }
     if (gc && gc->prefs) gc->prefs->setInt(key, value);
+}
+
+void UnlockManager::storeEarned() {
+    if (!earnedPending_) return;
+    earnedPending_ = false;
+    const struct {
+        const char* key;
+        bool unlocked;
+    } flags[] = {{UNLOCKED_200M_KEY, unlocked_200m}, {UNLOCKED_400M_KEY, unlocked_400m}, {UNLOCKED_60M_KEY, unlocked_60m}};
+    for (const auto& f : flags)
+        if (f.unlocked) store(f.key, 1);
+    store(CHARACTER_SLOTS_KEY, characterSlots);
 }
 
 void UnlockManager::init(int charSlots) {
@@ -160,6 +176,10 @@ void UnlockManager::init(int charSlots) {
     for (int e : {E100, E200, E400, E60})
         *pbField(e) = gc ? gc->getUserPB(e) : RecordsBook::NO_TIME;
     updateRanks();
+    // An unlock that a stored user best earned but that is not stored (saved by an older
+    // build key by key, killed in between) is granted now.
+    for (const EventUnlock& u : EVENT_UNLOCKS)
+        if (!isUnlocked(u.unlocks) && *pbField(u.raceEvent) <= TIMES[u.rank][u.raceEvent]) unlockEvent(u.unlocks);
     for (int e : {E100, E200, E400, E60}) initUnlockReqList(e);
     initUnlockReqList(std::string(CHARACTER_SLOT));
     characterSlots = charSlots;
@@ -176,6 +196,9 @@ void UnlockManager::updateUnlocks(int raceEvent, float time) {
     rankAchieveString.clear();
     nextRankString.clear();
     if (!knownEvent(raceEvent)) return;
+    // Called at the finish line, inside a physics step: the grants are stored later,
+    // in the same transaction as the result (storeEarned).
+    holdWrites_ = true;
     std::string eventLine, slotText;
     const int before = rankOf(raceEvent);
     // The announcement counts a time on a threshold as reaching it.
@@ -193,6 +216,7 @@ void UnlockManager::updateUnlocks(int raceEvent, float time) {
                 eventLine = u.line;
             }
     }
+    holdWrites_ = false;
     *pbField(raceEvent) = time;
     updateRanks();
     for (int e : {E100, E200, E400, E60}) initUnlockReqList(e);

@@ -79,8 +79,9 @@ public:
     /// The last announcement: what was unlocked, the rank reached, the next goal.
     std::string unlockString, rankAchieveString, nextRankString;
 
-    /// At start-up, with the stored "Character Slots": locks the events not yet unlocked,
-    /// loads the user bests, ranks them and builds the goal lists.
+    /// At start-up, with the stored "Character Slots": locks the events not yet unlocked
+    /// (but grants and stores an event unlock its user best earned), loads the user bests,
+    /// ranks them and builds the goal lists.
     void init(int characterSlots);
     /// A new user best of `time` seconds in `raceEvent`: ranks reached, slots and event
     /// unlocks granted, the texts of the announcement; the window opens when something
@@ -100,6 +101,9 @@ public:
     void unlockCharacterSlot();
     /// A racer was created: one slot fewer.
     void fillCharacterSlot();
+    /// Stores the unlocks and slots that updateUnlocks granted since the last call (they
+    /// are held back so they are stored with the result that earned them).
+    void storeEarned();
     /// Opens and closes the announcement window.
     void show();
     void hide();
@@ -122,6 +126,8 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    bool holdWrites_ = false;    ///< inside updateUnlocks: grants wait for storeEarned
+    bool earnedPending_ = false; ///< a grant waits to be stored
     float* pbField(int raceEvent);
     int* rankField(int raceEvent);
     engine::Button* eventButton(int raceEvent) const;

@@ -1,6 +1,7 @@
 #include "game/race/ScoreCalculator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/prefs/PrefStore.h"
@@ -11,7 +12,8 @@ int ScoreCalculator::calculateScore(const std::array<float, 4>& times) {
     int total = 0;
     for (size_t i = 0; i < 4; ++i) {
         float t = times[i];
-        if (t == -1.0f) continue;
+        // A time that is no number scores nothing (int() of NaN is undefined).
+        if (t == -1.0f || !std::isfinite(t)) continue;
         float m = MAX_TIME[i];
         float d = m - std::clamp(t, 0.0f, m);
         float points = d * d * WEIGHT[i];  // single precision, as the stored totals were made
@@ -25,7 +27,7 @@ int ScoreCalculator::calculateScore_user(engine::PrefStore& prefs) {
     std::array<float, 4> times{};
     for (size_t i = 0; i < 4; ++i) {
         float t = prefs.getFloat(keys[i], 3.4028235e38f);
-        times[i] = t == 3.4028235e38f ? -1.0f : t;
+        times[i] = t == 3.4028235e38f || !std::isfinite(t) ? -1.0f : t;
     }
     return calculateScore(times);
 }

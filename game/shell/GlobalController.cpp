@@ -32,6 +32,11 @@ using engine::GameObject;
 std::string GlobalController::eventName(int raceEvent) { return RecordsBook::eventSuffix(raceEvent); }
 
 void GlobalController::update() {
+    if (writeFailed_) {
+        // One notification per frame, however many writes of it failed.
+        writeFailed_ = false;
+        startSequence(showNotificationBlip(SAVE_FAILED_TEXT, 5.0f));
+    }
     if (CountdownScreenActive && countdownController) {
         if (countdownController->state == CountdownController::SET && raceManager)
             raceManager->raceStatus = RaceManager::STATUS_SET;
@@ -243,12 +248,17 @@ engine::Sequence GlobalController::flash() {
 }
 
 engine::Sequence GlobalController::showNotificationBlip(std::string message, float time) {
+    // One strip, one message at a time: a later message waits for the one on show, so a
+    // warning about the save data is not wiped out by the next one.
+    if (blipShowing_) co_await engine::waitUntil([this] { return !blipShowing_; });
+    blipShowing_ = true;
     if (notificationBlipController) {
         notificationBlipController->setText(message);
         notificationBlipController->show();
     }
     co_await engine::waitSeconds(time);
     if (notificationBlipController) notificationBlipController->hide();
+    blipShowing_ = false;
 }
 
 // --- Bests and records ------------------------------------------------------------
@@ -296,6 +306,10 @@ void GlobalController::getWorldRecordInfo(int raceEvent) {
 void GlobalController::resetCreatorPreview(PlayerAttributes& preview) {
     preview.setBodyProportions(PlayerAttributes::DEFAULT);
     preview.setClothing(PlayerAttributes::DEFAULT);
+}
+
+void GlobalController::onDestroy() {
+    if (prefs) prefs->setWriteFailureHandler({});
 }
 
 void GlobalController::remapReferences(const engine::CloneMap& map) {

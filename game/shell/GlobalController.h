@@ -137,6 +137,15 @@ public:
     int controlsLeft = 276;
     int controlsRight = 275;
     int downloadedGhosts = 0;
+    /// What the program found wrong with the save data when it opened it (moved aside,
+    /// restored, not writable); shown as a notification once the game has started. Set
+    /// before the first frame; empty: nothing to say.
+    std::string startupNotice;
+    /// Shown whenever a write to the store failed.
+    static constexpr const char* SAVE_FAILED_TEXT =
+        "Could not save: the disk may be full or the save data cannot be written.";
+    /// Shown when a racer's stored record or run is refused; the reason follows.
+    static constexpr const char* RACER_DAMAGED_TEXT = "This racer's save data is damaged and it cannot race: ";
 
     /// Start-up: defaults or stored settings, managers in order, the first screen.
     void start() override;
@@ -158,7 +167,8 @@ public:
     engine::Sequence screenTransition(std::string nextScreen, bool immediate);
     /// The start flash on the race screen.
     engine::Sequence flash();
-    /// Shows a message strip for `time` seconds of game time.
+    /// Shows a message strip for `time` seconds of game time, after any message already
+    /// on show.
     engine::Sequence showNotificationBlip(std::string message, float time);
 
     // Racer records.
@@ -223,8 +233,16 @@ public:
     static std::string eventName(int raceEvent);
 
     void remapReferences(const engine::CloneMap& map) override;
+    /// Detaches from the store's write-failure reports.
+    void onDestroy() override;
 
 private:
+    /// A racer (by list button) that could not be loaded: marked damaged, with a notice.
+    void refuseRacer(SelectionListScript* list, const std::string& id, const std::string& why);
+    bool blipShowing_ = false;     ///< a message strip is on show; others wait for it
+    bool writeFailed_ = false;     ///< a store write failed since the last notification
+    std::string refusedPlayer_;
+    std::string lastLoadError_;    ///< why the last loadRacer refused its racer    ///< why the last player load was refused; empty when it was not
     /// The creator's preview racer back to the default look and body.
     void resetCreatorPreview(PlayerAttributes& preview);
     void hideAllScreens();

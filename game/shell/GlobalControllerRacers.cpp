@@ -35,7 +35,8 @@ GameObject* GlobalController::loadRacer(const std::string& id, int raceEvent, co
     racer->setTag(asTag);
     auto* att = racer->getComponent<PlayerAttributes>();
     att->personalBests = std::make_shared<std::array<float, 4>>(std::array<float, 4>{-1, -1, -1, -1});
-    std::string error;
+    std::string& error = lastLoadError_;
+    error.clear();
     bool ok = fromLeaderboard ? (playFabManager &&
                                  RacerRecord::readRacerData(playFabManager->userRacerData, id, *att, error))
                               : RacerRecord::loadInto(*prefs, id, raceEvent, forReplay, *att, error);
@@ -123,7 +124,12 @@ void GlobalController::loadSelectedPlayer() {
         return;
     }
     GameObject* racer = loadRacer(id, selectedRaceEvent, "Player (Back End)", false, false);
-    if (!racer) return;
+    if (!racer) {
+        refuseRacer(playerSelectButtonList, id, lastLoadError_);
+        refusedPlayer_ = lastLoadError_.empty() ? std::string("it cannot be read") : lastLoadError_;
+        return;
+    }
+    refusedPlayer_.clear();
     racer->getComponent<PlayerAttributes>()->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
     racer->setActive(false);
     if (raceManager) racer->setParent(raceManager->RacersBackEndParent, false);
@@ -136,10 +142,24 @@ void GlobalController::loadSelectedRacers() {
         auto* b = child->getComponent<SelectionButtonScript>();
         if (!b || !b->selected || child->destroyPending()) continue;
         GameObject* racer = loadRacer(b->id, selectedRaceEvent, "Ghost (Back End)", false, false);
-        if (!racer) continue;
+        if (!racer) {
+            // The race goes on without this ghost; the user is told which one and why.
+            refuseRacer(ghostSelectButtonList, b->id, lastLoadError_);
+            startSequence(showNotificationBlip(RACER_DAMAGED_TEXT + lastLoadError_, 6.0f));
+            continue;
+        }
         if (raceManager) racer->setParent(raceManager->RacersBackEndParent, false);
         racers_backEnd.push_back(racer);
     }
+}
+
+void GlobalController::refuseRacer(SelectionListScript* list, const std::string& id, const std::string& why) {
+    if (!list) return;
+    if (GameObject* b = list->getButton(id))
+        if (auto* sb = b->getComponent<SelectionButtonScript>()) {
+            if (sb->selected) sb->toggle();
+            sb->markDamaged(why);
+        }
 }
 
 void GlobalController::savePlayer(bool sendToLeaderboard) {

@@ -1,4 +1,6 @@
 // The racer roster and race launch of GlobalController.
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
@@ -6,6 +8,7 @@
 #include "game/camera/CameraController.h"
 #include "game/leaderboard/PlayFabManager.h"
 #include "game/menus/AudioController.h"
+#include "game/menus/UnlockManager.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
@@ -20,6 +23,10 @@ using engine::GameObject;
 void GlobalController::doTasks() {
     if (!taskManager) return;
     std::vector<int>& tasks = taskManager->tasks;
+    // Everything the tasks store (a race's result: bests, record, run, lists, totals,
+    // unsent package, and the unlocks it earned) is one transaction: all of it or none.
+    std::optional<engine::PrefStore::Batch> batch;
+    if (prefs) batch.emplace(*prefs);
     // The count is re-read each step: a task may queue another.
     for (size_t i = 0; i < tasks.size(); ++i) {
         switch (tasks[i]) {
@@ -62,6 +69,9 @@ void GlobalController::doTasks() {
         }
     }
     tasks.clear();
+    if (unlockManager) unlockManager->storeEarned();
+    // A failed commit stored nothing; the store's failure report shows the notification.
+    if (batch && !batch->commit()) engine::Log::write("the deferred tasks' writes were not saved");
 }
 
 GameObject* GlobalController::getRandomBot() {
@@ -135,6 +145,17 @@ engine::Sequence GlobalController::setupRaceWhenReady(int raceEvent, int viewMod
     int cameraMode = cameraController ? (live ? cameraController->cameraGameplayMode : cameraController->cameraReplayMode)
                                       : 0;
     if (!raceManager) co_return;
+    if (live && !refusedPlayer_.empty()) {
+        // A race without its player would start an empty track: back to the setup screen.
+        if (countdownController && countdownController->isRunning) countdownController->cancelCountdown();
+        clearListAndObjects(racers_backEnd);
+        startSequence(showNotificationBlip(RACER_DAMAGED_TEXT + refusedPlayer_, 6.0f));
+        refusedPlayer_.clear();
+        // The fade to the countdown screen is still running: the way back starts after it.
+        co_await engine::waitUntil([this] { return allowInput; });
+        goSetupScreen();
+        co_return;
+    }
     raceManager->difficultyOverride = botDifficultyOverride;
     racers = raceManager->setupRace(live ? racers_backEnd : racers_backEnd_replay, raceEvent, viewMode, newLanes);
     if (cameraController && raceManager->player) cameraController->setCameraFocus(raceManager->player, cameraMode);
@@ -185,7 +206,7 @@ engine::Sequence GlobalController::handleLeaderboardSend(std::string package, in
     link->leaderboardSendFailure = false;
     link->sendLeaderboard(package);
     co_await engine::waitUntil([link] { return link->leaderboardSent || link->leaderboardSendFailure; });
-    if (link->leaderboardSent && prefs) RecordsBook::confirmSent(*prefs, raceEvent);
+    if (link->leaderboardSent && prefs) RecordsBook::confirmSent(*prefs, raceEvent, package);
 }
 
 void GlobalController::sendUnsentScores() {

@@ -1,4 +1,7 @@
 // Start-up and first-run defaults of GlobalController.
+#include <cmath>
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
@@ -14,11 +17,15 @@
 #include "game/menus/UnlockManager.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/SaveRepair.h"
 #include "game/shell/WindowController.h"
 
 namespace game {
 
 void GlobalController::runFirstTimeOperations() {
+    // All defaults or none: a start killed half-way runs them again.
+    std::optional<engine::PrefStore::Batch> batch;
+    if (prefs) batch.emplace(*prefs);
     const int events[] = {RaceManager::RACE_EVENT_100M, RaceManager::RACE_EVENT_200M, RaceManager::RACE_EVENT_400M,
                           RaceManager::RACE_EVENT_60M};
     for (int e : events) saveUserPB(e, NO_TIME);
@@ -36,12 +43,19 @@ void GlobalController::runFirstTimeOperations() {
     prefs->setInt("Character Slots", 1);
     prefs->setInt("Downloaded Ghosts", 0);
     prefs->setInt("Theme", 0);
+    batch->commit();
 }
 
 void GlobalController::start() {
     if (!prefs) {
         engine::Log::write("GlobalController has no preference store; nothing is kept");
     }
+    if (prefs) {
+        prefs->setWriteFailureHandler([this](const std::string&) { writeFailed_ = true; });
+        for (const std::string& line : SaveRepair::run(*prefs)) engine::Log::write("save data repaired: " + line);
+    }
+    // First in the strip's queue: what happened to the save data comes before anything else.
+    if (!startupNotice.empty()) startSequence(showNotificationBlip(startupNotice, 10.0f));
     if (transitionGroup) transitionGroup->alpha = 1.0f;
     if (TransitionScreen) TransitionScreen->setActive(true);
     if (cameraController) cameraController->setCameraFocus(std::string("100m Start"), CameraController::STATIONARY_SLOW);
@@ -57,9 +71,11 @@ void GlobalController::start() {
     }
     startSequence("login", handleLogin(false, true));
 
-    float volume = prefs ? prefs->getFloat("Audio Volume") : 0.04f;
+    // A stored setting that is no finite number is damage: the first-run value stands in.
+    auto finite = [](float v, float def) { return std::isfinite(v) ? v : def; };
+    float volume = finite(prefs ? prefs->getFloat("Audio Volume") : 0.04f, 0.04f);
     downloadedGhosts = prefs ? prefs->getInt("Downloaded Ghosts") : 0;
-    float cameraDistance = prefs ? prefs->getFloat("Camera Distance") : 0.5f;
+    float cameraDistance = finite(prefs ? prefs->getFloat("Camera Distance") : 0.5f, 0.5f);
     int gameplayMode = prefs ? prefs->getInt("Camera Gameplay Mode") : CameraController::SIDE_RIGHT;
     int replayMode = prefs ? prefs->getInt("Camera Replay Mode") : CameraController::TV;
     int characterSlots = prefs ? prefs->getInt("Character Slots") : 1;

@@ -340,6 +340,8 @@ std::string RacerRecord::saveRacer(engine::PrefStore& store, const PlayerAttribu
         engine::Log::write("racer not saved: id " + quoted(racer.id) + ", race event " + std::to_string(raceEvent));
         return std::string();
     }
+    // The record, its runs, its list entries, the totals and the package: all or none.
+    engine::PrefStore::Batch batch(store);
     const std::string key = storageKey(racer.id, forReplay);
     const std::string path = writePathString(racer);
     for (int e : eventsToWrite(raceEvent)) store.setString(pathKey(key, e), path);
@@ -349,9 +351,13 @@ std::string RacerRecord::saveRacer(engine::PrefStore& store, const PlayerAttribu
     if (!forReplay)
         for (const std::string& list : targetLists) addToIdList(store, list, racer.id);
 
-    if (!sendToLeaderboard) return std::string();
+    if (!sendToLeaderboard) {
+        if (!batch.commit()) engine::Log::write("racer " + racer.id + " not saved");
+        return std::string();
+    }
     if (raceEvent < 0) {
         engine::Log::write("racer " + racer.id + ": no leaderboard package for all events at once");
+        if (!batch.commit()) engine::Log::write("racer " + racer.id + " not saved");
         return std::string();
     }
     std::array<float, 4> bests;
@@ -361,7 +367,12 @@ std::string RacerRecord::saveRacer(engine::PrefStore& store, const PlayerAttribu
     const std::string package =
         RecordsBook::buildPackage(raceEvent, bests[static_cast<size_t>(raceEvent)], racer.racerName,
                                   record + "&" + path, scores.userScore, scores.racerScore);
-    RecordsBook::handleLeaderboardSend(store, package, raceEvent, send);
+    RecordsBook::keepUnsent(store, raceEvent, package);
+    if (!batch.commit()) {
+        engine::Log::write("racer " + racer.id + " not saved; its leaderboard package was not kept");
+        return std::string();
+    }
+    if (send) RecordsBook::handleLeaderboardSend(store, package, raceEvent, send);
     return package;
 }
 

@@ -1,5 +1,6 @@
 #include "game/shell/RecordsBook.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -48,8 +49,10 @@ std::string RecordsBook::eventSuffix(int raceEvent) {
 
 float RecordsBook::getUserPB(engine::PrefStore& store, int raceEvent) {
     if (!knownEvent(raceEvent)) return 0.0f;
-    // A missing best must not read as 0 s: nothing could ever beat it.
-    return store.getFloat(userPBKey(raceEvent), NO_TIME);
+    // A missing best must not read as 0 s: nothing could ever beat it. A best that is no
+    // finite number is damage and counts as none.
+    const float t = store.getFloat(userPBKey(raceEvent), NO_TIME);
+    return std::isfinite(t) ? t : NO_TIME;
 }
 
 void RecordsBook::saveUserPB(engine::PrefStore& store, int raceEvent, float time) {
@@ -107,21 +110,33 @@ std::string RecordsBook::buildPackage(int raceEvent, float personalBest, std::st
 
 std::string RecordsBook::unsentKey(int raceEvent) { return "UnsentScore " + std::to_string(raceEvent); }
 
-void RecordsBook::keepUnsent(engine::PrefStore& store, int raceEvent, std::string_view package) {
-    store.setString(unsentKey(raceEvent), package);
+bool RecordsBook::keepUnsent(engine::PrefStore& store, int raceEvent, std::string_view package) {
+    return store.setString(unsentKey(raceEvent), package);
 }
 
-void RecordsBook::confirmSent(engine::PrefStore& store, int raceEvent) { store.deleteKey(unsentKey(raceEvent)); }
+std::string RecordsBook::sentKey(int raceEvent) { return "Sent Best " + std::to_string(raceEvent); }
+
+void RecordsBook::confirmSent(engine::PrefStore& store, int raceEvent, std::string_view package) {
+    engine::PrefStore::Batch batch(store);
+    store.deleteKey(unsentKey(raceEvent));
+    // Field 1 of a package is its time: the best the service now holds.
+    const size_t a = package.find('#');
+    const size_t b = a == std::string_view::npos ? a : package.find('#', a + 1);
+    if (b != std::string_view::npos) store.setString(sentKey(raceEvent), package.substr(a + 1, b - a - 1));
+    batch.commit();
+}
 
 bool RecordsBook::handleLeaderboardSend(engine::PrefStore& store, const std::string& package, int raceEvent,
                                         const PackageSender& send) {
-    keepUnsent(store, raceEvent, package);
+    const bool kept = keepUnsent(store, raceEvent, package);
     if (!send || !send(package)) {
+        // Only a write that happened is reported as such.
         engine::Log::write("leaderboard package for event " + std::to_string(raceEvent) +
-                           " kept unsent under \"" + unsentKey(raceEvent) + "\"");
+                           (kept ? " kept unsent under \"" + unsentKey(raceEvent) + "\""
+                                 : std::string(" not sent and could not be kept")));
         return false;
     }
-    confirmSent(store, raceEvent);
+    confirmSent(store, raceEvent, package);
     return true;
 }
 

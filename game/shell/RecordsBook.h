@@ -64,10 +64,15 @@ public:
 
     /// "UnsentScore " followed by the event number.
     static std::string unsentKey(int raceEvent);
-    /// Keeps `package` as the event's unconfirmed package, replacing an older one.
-    static void keepUnsent(engine::PrefStore& store, int raceEvent, std::string_view package);
-    /// The service confirmed the event's package: forgets the stored one.
-    static void confirmSent(engine::PrefStore& store, int raceEvent);
+    /// Keeps `package` as the event's unconfirmed package, replacing an older one; false
+    /// when the write failed.
+    static bool keepUnsent(engine::PrefStore& store, int raceEvent, std::string_view package);
+    /// "Sent Best " followed by the event number: the time of the last package the
+    /// service confirmed, in the package's own text.
+    static std::string sentKey(int raceEvent);
+    /// The service confirmed the event's package: forgets the stored one and notes the
+    /// package's time under sentKey (one transaction).
+    static void confirmSent(engine::PrefStore& store, int raceEvent, std::string_view package = {});
     /// Keeps the package, offers it to `send` and forgets it once accepted. Keeping it
     /// before the attempt means a crash during the send still leaves it in the store.
     /// True when accepted; an empty `send` accepts nothing.

@@ -1,6 +1,9 @@
 // The race HUD texts, finishers on the result sheet, and the score.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "engine/prefs/PrefStore.h"
 #include "engine/ui/Text.h"
 #include "game/race/FinishLineController.h"
 #include "game/race/ScoreCalculator.h"
@@ -124,6 +127,18 @@ TEST(ScoreCalculator, ScoresOfTheEventTables) {
         {{0.0f, -1, -1, -1}, 7854},  {{-1, -1, -1, -1}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(ScoreCalculator::calculateScore(c.times), c.score);
+}
+
+TEST(ScoreCalculator, ATimeThatIsNoNumberScoresNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(ScoreCalculator::calculateScore({nan, 10.0f, -1, -1}), 1206);
+    EXPECT_EQ(ScoreCalculator::calculateScore({-1, inf, -inf, nan}), 0);
+    // A damaged user best in the store counts as none.
+    auto store = engine::PrefStore::openTemporary();
+    ASSERT_TRUE(store);
+    store->setFloat("user_PB_60m", nan);
+    store->setFloat("user_PB_100m", 10.0f);
+    EXPECT_EQ(ScoreCalculator::calculateScore_user(*store), 1206);
 }
 
 TEST(RaceDifficulty, FollowsTheUsersBest) {

@@ -280,6 +280,19 @@ const std::vector<Refusal> REFUSALS = {
     {"input flag 2", same, [](const std::string&) { return std::string("2:0:1,2,:1,2,:1,2,:1,2,:1,2,:0,1,"); },
      "entry 1 of list rightInputPath"},
     {"seven path elements", same, [](const std::string&) { return std::string("0:0:::::"); }, "7 elements"},
+    // No number in a stored racer is NaN or infinite, however it is spelt.
+    {"NAN best", [](const std::string& r) { return withValue(r, 4, "NAN"); }, same, "personal best 100m"},
+    {"nan stat", [](const std::string& r) { return withValue(r, 8, "nan"); }, same, "value 8 (POWER)"},
+    {"INF finish time", [](const std::string& r) { return withValue(r, 2, "INF"); }, same, "value 2 (finishTime)"},
+    {"-Infinity height", [](const std::string& r) { return withValue(r, 56, "-Infinity"); }, same, "value 56 (height)"},
+    {"inf colour", [](const std::string& r) { return withValue(r, 32, "0.5,inf,0.5,"); }, same, "value 32 (topRGB)"},
+    {"overflowing proportion", [](const std::string& r) { return withValue(r, 38, "1e39"); }, same, "value 38 (headX)"},
+    {"NaN speed in a run", same,
+     [](const std::string&) { return std::string("2:0:1,NaN,:1,2,:1,2,:1,2,:1,0,:0,1,"); },
+     "entry 1 of list velMagPath"},
+    {"INF height in a run", same,
+     [](const std::string&) { return std::string("2:0:1,2,:1,2,:INF,2,:1,2,:1,0,:0,1,"); },
+     "entry 0 of list posPathY"},
 };
 
 TEST_F(RacerRecordTest, RefusedLoadsLogTheIdAndChangeNothing) {

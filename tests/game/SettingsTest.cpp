@@ -2,10 +2,14 @@
 // display mode stored at once, and what persists only through the save control.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/input/KeyCode.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Slider.h"
 #include "game/camera/CameraController.h"
+#include "game/menus/MusicManager.h"
 #include "game/menus/SettingsManager.h"
 #include "game/scene/UiFactory.h"
 #include "MenuScene.h"
@@ -128,4 +132,15 @@ TEST_F(Settings, BindingsAndCameraDistancePersistOnlyWhenSaved) {
     EXPECT_FLOAT_EQ(settings->cameraSlider->value(), 0.8f);
     ASSERT_TRUE(scene->click("Settings Window/Close Button"));
     EXPECT_EQ(scene->find("Settings Window"), nullptr);
+}
+
+TEST(StoredSettings, NumbersThatAreNotFiniteFallBackToTheFirstRunValues) {
+    auto store = engine::PrefStore::openTemporary();
+    ASSERT_TRUE(store);
+    store->setInt("hasInitialSetup", 1);
+    store->setFloat("Audio Volume", std::numeric_limits<float>::quiet_NaN());
+    store->setFloat("Camera Distance", std::numeric_limits<float>::infinity());
+    MenuScene s(*store);
+    EXPECT_EQ(s.h.gc->cameraController->cameraDistance, 0.5f);
+    EXPECT_EQ(s.h.gc->musicManager->volume, 0.04f);
 }

@@ -73,11 +73,14 @@ TEST_F(Unlocks, FirstHundredIn11_5AnnouncesAverageUnlocks200mAndGivesOneSlot) {
     EXPECT_EQ(um->unlockText->text(), "<color=purple>解锁: 200m</color>\n+1 角色槽\n");
     EXPECT_TRUE(windowShown());
     EXPECT_EQ(um->characterSlots, 2);
-    EXPECT_EQ(store->getInt("Character Slots"), 2);
-    EXPECT_EQ(store->getInt("unlocked_event_200m"), 1);
+    // Granted at the finish line, stored with the race's result at the next transition.
+    EXPECT_EQ(store->getInt("Character Slots"), 1);
+    EXPECT_EQ(store->getInt("unlocked_event_200m"), 0);
     EXPECT_EQ(um->rank_100m, UnlockManager::AVERAGE);
     EXPECT_TRUE(um->unlockReqList_200m.empty());
     scene->toSetup();
+    EXPECT_EQ(store->getInt("Character Slots"), 2);
+    EXPECT_EQ(store->getInt("unlocked_event_200m"), 1);
     EXPECT_TRUE(scene->button("Setup Screen/Event 200m")->interactable);
     EXPECT_TRUE(scene->click("Setup Screen/Event 200m"));
 
@@ -87,6 +90,19 @@ TEST_F(Unlocks, FirstHundredIn11_5AnnouncesAverageUnlocks200mAndGivesOneSlot) {
     EXPECT_TRUE(next.h.gc->unlockManager->unlocked_200m);
     EXPECT_FALSE(next.h.gc->unlockManager->unlocked_400m);
     EXPECT_EQ(next.h.gc->unlockManager->characterSlots, 2);
+}
+
+TEST_F(Unlocks, AStoredBestWhoseUnlockWasNotStoredGrantsItAtStartUp) {
+    // A 200m best good enough for 400m, stored without its unlock.
+    store->setInt("hasInitialSetup", 1);
+    store->setFloat("user_PB_100m", 14.0f);
+    store->setInt("unlocked_event_200m", 1);
+    store->setFloat("user_PB_200m", 23.5f);
+    MenuScene next(*store);
+    EXPECT_TRUE(next.h.gc->unlockManager->unlocked_400m);
+    EXPECT_FALSE(next.h.gc->unlockManager->unlocked_60m);
+    EXPECT_EQ(store->getInt("unlocked_event_400m"), 1);
+    EXPECT_FALSE(store->hasKey("unlocked_event_60m"));
 }
 
 TEST_F(Unlocks, ATimeOnAThresholdIsAnnouncedButRanksOneLower) {

@@ -46,6 +46,21 @@ TEST(ServiceRulesTest, NamesAllowOnlyLettersDigitsAndSpaces) {
     EXPECT_TRUE(ServiceRules::isLegalRacerName(std::string(64, 'a'), why));
 }
 
+TEST(ServiceRulesTest, NameLimitsCountCharactersNotBytes) {
+    // "飞" is three bytes of UTF-8 and one character.
+    auto repeat = [](const std::string& s, size_t n) {
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    std::string why;
+    EXPECT_TRUE(ServiceRules::isLegalDisplayName(repeat("飞", ServiceRules::MAX_DISPLAY_NAME), why)) << why;
+    EXPECT_FALSE(ServiceRules::isLegalDisplayName(repeat("飞", ServiceRules::MAX_DISPLAY_NAME + 1), why));
+    EXPECT_TRUE(ServiceRules::isLegalRacerName(repeat("飞", ServiceRules::MAX_RACER_NAME), why)) << why;
+    EXPECT_FALSE(ServiceRules::isLegalRacerName(repeat("飞", ServiceRules::MAX_RACER_NAME + 1), why));
+    EXPECT_TRUE(ServiceRules::isLegalRacerName(repeat("飞a", ServiceRules::MAX_RACER_NAME / 2), why)) << why;
+}
+
 TEST(ServiceRulesTest, StoredScoreIsMinusTenThousandTimesTheTime) {
     EXPECT_EQ(ServiceRules::scoreOfTime(10.537f), -105370);
     EXPECT_EQ(ServiceRules::scoreOfTime(9.999), -99990);

@@ -167,19 +167,17 @@ TEST(NumberFormat, ParseFloatAcceptsAndRejects) {
         {"1e-5", 1e-5f},         {"1E-05", 1e-5f},     {"0", 0.0f},
         {"+0.5", 0.5f},          {".5", 0.5f},         {"5.", 5.0f},
         {"12.34568", 12.34568f}, {"1.401298E-45", DENORM_MIN},
-        {"INF", INF},            {"-INF", -INF},       {"infinity", INF},
     };
     for (const Accepted& a : accepted) {
         float out = -123.0f;
         EXPECT_TRUE(parseFloat(a.text, out)) << a.text;
         EXPECT_EQ(out, a.v) << a.text;
     }
-    float nan = 0.0f;
-    EXPECT_TRUE(parseFloat("NAN", nan));
-    EXPECT_TRUE(std::isnan(nan));
-
+    // Stored and received numbers are finite: every spelling of NaN and infinity is refused.
     const char* rejected[] = {"",     " 1",  "1 ",  "1,5", "1.5x", "--1", "+-1",  "++1",    "+",
-                              "-",    "e5",  "1e",  ".",   "0x10", "1e39", "-1e39", "1e-50", "1.5.2", "1:2"};
+                              "-",    "e5",  "1e",  ".",   "0x10", "1e39", "-1e39", "1e-50", "1.5.2", "1:2",
+                              "INF",  "-INF", "+inf", "infinity", "Infinity", "-INFINITY", "NAN", "nan",
+                              "-nan", "NaN", "nan(0x1)", "+NAN"};
     for (const char* text : rejected) {
         float out = -123.0f;
         EXPECT_FALSE(parseFloat(text, out)) << '"' << text << '"';
