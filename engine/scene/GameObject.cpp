@@ -55,10 +55,16 @@ void GameObject::propagateActivation(bool nowActive) {
         if (ch->activeSelf_) ch->propagateActivation(nowActive);
 }
 
+void GameObject::setName(std::string n) {
+    name_ = std::move(n);
+    world_->hierarchyChanged();
+}
+
 void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     for (GameObject* p = newParent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
+    world_->hierarchyChanged();
     bool wasActive = activeInHierarchy();
     Vec3 pos = transform_.position();
     Quat rot = transform_.rotation();
@@ -88,6 +94,7 @@ int GameObject::siblingIndex() const {
 
 void GameObject::setSiblingIndex(int index) {
     if (!parent_) return;
+    world_->hierarchyChanged();
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::max(0, std::min(index, int(sib.size())));

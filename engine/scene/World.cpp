@@ -27,6 +27,7 @@ void World::registerComponent(Component* c) {
 
 GameObject* World::createObject(std::string name, GameObject* parent) {
     uint64_t id = nextId_++;
+    hierarchyChanged();
     auto o = std::make_unique<GameObject>(*this, std::move(name), id);
     GameObject* raw = o.get();
     objects_.emplace(id, std::move(o));
@@ -70,6 +71,7 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
     bool wantActive = copy->activeSelf_;
     copy->activeSelf_ = false;
     for (Component* c : made) c->remapReferences(map);
+    hierarchyChanged();
     if (parent) {
         copy->parent_ = parent;
         parent->children_.push_back(copy);
@@ -84,11 +86,13 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
 
 void World::destroy(GameObject* o) {
     if (!o || o->destroyPending_) return;
+    hierarchyChanged();
     o->destroyPending_ = true;
     pendingDestroy_.push_back(o);
 }
 
 void World::destroyNow(GameObject* o) {
+    hierarchyChanged();
     // Children first, so parents outlive their subtree's handlers.
     std::vector<GameObject*> kids = o->children_;
     for (GameObject* ch : kids) destroyNow(ch);

@@ -75,6 +75,10 @@ public:
     std::vector<GameObject*> roots() const;
     /// Number of live objects (pending destruction included).
     size_t objectCount() const { return objects_.size(); }
+    /// Grows whenever an object is created, renamed, re-parented, reordered among its
+    /// siblings, marked for destruction or freed: while it stays the same, object
+    /// pointers, names and parent chains found earlier are still valid.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -112,6 +116,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    void hierarchyChanged() { ++hierarchyVersion_; }
     void registerComponent(Component* c);
     GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
     GameObject* cloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
@@ -125,6 +130,7 @@ private:
     Input input_;
     SequenceScheduler sequences_;
     uint64_t nextId_ = 1;
+    uint64_t hierarchyVersion_ = 0;
     std::map<uint64_t, std::unique_ptr<GameObject>> objects_;  ///< by id: creation order
     std::vector<Component*> components_;  ///< creation order; freed ones leave at the end of the flush
     std::unordered_set<Component*> freed_;

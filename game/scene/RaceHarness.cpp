@@ -165,6 +165,7 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
 
     out.falseStart = sawFalseStart;
     out.ticks = rm.raceTick;
+    out.steps = world->time().physicsStepCount();
     out.resultSheet = rm.resultsText ? rm.resultsText->text() : "";
     Hash hash;
     for (GameObject* r : rm.racers) {
