@@ -19,6 +19,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
+    world_->activationChanged();
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     bool nowActive = activeInHierarchy();
@@ -141,6 +142,7 @@ bool GameObject::isChildOf(const GameObject& other) const {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    world_->activationChanged();
     components_.push_back(std::move(c));
     world_->registerComponent(raw);
     if (activeInHierarchy()) {

@@ -79,6 +79,10 @@ public:
     /// siblings, marked for destruction or freed: while it stays the same, object
     /// pointers, names and parent chains found earlier are still valid.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    /// Grows whenever an object is shown or hidden, a component is enabled or disabled,
+    /// or a component is added: while it (and hierarchyVersion) stays the same, which
+    /// objects are active and which components they hold is unchanged.
+    uint64_t activationVersion() const { return activationVersion_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -117,6 +121,7 @@ private:
     friend class GameObject;
     friend class Component;
     void hierarchyChanged() { ++hierarchyVersion_; }
+    void activationChanged() { ++activationVersion_; }
     void registerComponent(Component* c);
     GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
     GameObject* cloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
@@ -131,6 +136,7 @@ private:
     SequenceScheduler sequences_;
     uint64_t nextId_ = 1;
     uint64_t hierarchyVersion_ = 0;
+    uint64_t activationVersion_ = 0;
     std::map<uint64_t, std::unique_ptr<GameObject>> objects_;  ///< by id: creation order
     std::vector<Component*> components_;  ///< creation order; freed ones leave at the end of the flush
     std::unordered_set<Component*> freed_;
