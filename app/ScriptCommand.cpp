@@ -38,7 +38,7 @@ int runScriptCommand(int argc, char** argv) {
         std::filesystem::create_directories(dir, ec);
         prefs = engine::PrefStore::open((dir / "prefs.db").string());
     } else {
-        prefs = engine::PrefStore::openTemporary();
+        prefs = engine::PrefStore::openScratch();
     }
     if (!prefs) {
         std::fprintf(stderr, "sprint script: cannot open the store\n");

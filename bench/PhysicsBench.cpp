@@ -85,7 +85,7 @@ BENCHMARK(BM_RaceVsBare)
 void BM_RaceStepVsBare(benchmark::State& state) {
     const int racers = int(state.range(0));
     constexpr int WINDOW_FRAMES = 300;  // 500 steps
-    auto prefs = engine::PrefStore::openTemporary();
+    auto prefs = engine::PrefStore::openScratch();
     auto world = std::make_unique<engine::World>(7);
     engine::FrameDriver driver(*world);
     game::TrackScene::Handles h = game::TrackScene::build(*world, prefs.get(), "");

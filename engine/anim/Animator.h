@@ -46,6 +46,9 @@ public:
     float speed = 1.0f;
     /// The rig evaluated each physics step; may be empty.
     std::shared_ptr<AnimatorRig> rig;
+    /// The pose is only looked at, never read by the simulation: skip the rig while the
+    /// world is not drawn.
+    bool onlyWhenDrawn = false;
     /// Free per-animator state for the rig (rig-defined meaning).
     std::map<std::string, float> rigState;
 
@@ -57,7 +60,8 @@ public:
     Animator() = default;
     /// Copies the values; the copy finds its own bones.
     Animator(const Animator& o)
-        : ComponentOf<Animator>(o), setupIndex(o.setupIndex), speed(o.speed), rig(o.rig), rigState(o.rigState),
+        : ComponentOf<Animator>(o), setupIndex(o.setupIndex), speed(o.speed), rig(o.rig),
+          onlyWhenDrawn(o.onlyWhenDrawn), rigState(o.rigState),
           bools_(o.bools_), floats_(o.floats_), ints_(o.ints_), layers_(o.layers_) {}
 
     void fixedUpdate() override;

@@ -79,6 +79,18 @@ uint64_t chainStamp(const GameObject& object) {
     return s;
 }
 
+// Scales read back from a rotated chain's matrix wobble in their last bits as the bones
+// turn; such a wobble is no change of shape and must not rebuild the body every step.
+constexpr float SCALE_TOLERANCE = 1.0e-5f;  // relative
+
+bool sameShape(const ShapeKey& a, const ShapeKey& b) {
+    if (a.kind != b.kind || a.dims != b.dims || a.mesh != b.mesh) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(a.scale[i] - b.scale[i]) > SCALE_TOLERANCE * std::max(std::fabs(a.scale[i]), std::fabs(b.scale[i])))
+            return false;
+    return true;
+}
+
 bool sameAncestors(const GameObject& o, const std::vector<const GameObject*>& list) {
     size_t i = 0;
     for (const GameObject* p = o.parent(); p; p = p->parent(), ++i)
@@ -248,7 +260,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             n.key = ShapeKey{};
             return;
         }
-        bool rebuild = !n.shape || !(key == n.key);
+        bool rebuild = !n.shape || !sameShape(key, n.key);
         if (rebuild || n.host != host) detach(n);
         if (rebuild) {
             n.shape = ShapeBuilder::build(key, c, n.meshData);

@@ -39,6 +39,9 @@ public:
     /// A store on a fresh file in a new folder under the system temp folder; the folder
     /// and everything in it are removed when the store is destroyed. For tests.
     static std::unique_ptr<PrefStore> openTemporary();
+    /// As openTemporary, for a run whose store is thrown away with it (a headless race):
+    /// writes are atomic but never synced to disk, since nothing is kept to protect.
+    static std::unique_ptr<PrefStore> openScratch();
 
     /// Closes the database (folding the WAL into it); a temporary store also removes its folder.
     ~PrefStore();
@@ -74,6 +77,7 @@ public:
 
 private:
     PrefStore() = default;
+    static std::unique_ptr<PrefStore> openTemporary(bool durable);
     bool init();
     bool bindKey(sqlite3_stmt* stmt, std::string_view key);
     // Binds the key, lets `bindValue` bind parameter 2, then runs the upsert.
@@ -86,6 +90,7 @@ private:
 
     std::string path_;
     std::string tempFolder_;  ///< non-empty only for openTemporary: removed on destruction
+    bool durable_ = true;     ///< every write synced before it returns (false only for openScratch)
     sqlite3* db_ = nullptr;   ///< open for the store's whole life
     // Prepared once; each is reset after use.
     sqlite3_stmt* select_ = nullptr;

@@ -83,6 +83,10 @@ public:
     /// or a component is added: while it (and hierarchyVersion) stays the same, which
     /// objects are active and which components they hold is unchanged.
     uint64_t activationVersion() const { return activationVersion_; }
+    /// Whether anything may draw this world (true unless a headless run says otherwise);
+    /// what only shows on screen may be skipped while it is false. Never changes results.
+    bool isDrawn() const { return drawn_; }
+    void setDrawn(bool drawn) { drawn_ = drawn; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -137,6 +141,7 @@ private:
     uint64_t nextId_ = 1;
     uint64_t hierarchyVersion_ = 0;
     uint64_t activationVersion_ = 0;
+    bool drawn_ = true;
     std::map<uint64_t, std::unique_ptr<GameObject>> objects_;  ///< by id: creation order
     std::vector<Component*> components_;  ///< creation order; freed ones leave at the end of the flush
     std::unordered_set<Component*> freed_;
