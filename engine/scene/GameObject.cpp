@@ -12,16 +12,21 @@ GameObject::GameObject(World& world, std::string name, uint64_t id)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    // Asked for every component every step: remembered while nothing was shown, hidden
+    // or moved in the hierarchy.
+    const uint64_t h = world_->hierarchyVersion(), a = world_->activationVersion();
+    if (activeHierarchySeen_ == h && activeActivationSeen_ == a) return activeCached_;
+    activeCached_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+    activeHierarchySeen_ = h;
+    activeActivationSeen_ = a;
+    return activeCached_;
 }
 
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
-    world_->activationChanged();
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    world_->activationChanged();
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) propagateActivation(nowActive);
 }
@@ -76,6 +81,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    world_->hierarchyChanged();
     if (worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);

@@ -127,6 +127,10 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    /// activeInHierarchy as last worked out, valid at the world's versions given.
+    mutable bool activeCached_ = false;
+    mutable uint64_t activeHierarchySeen_ = UINT64_MAX;
+    mutable uint64_t activeActivationSeen_ = UINT64_MAX;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;  ///< owned by the World; kept in insertion order

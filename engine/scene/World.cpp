@@ -27,7 +27,6 @@ void World::registerComponent(Component* c) {
 
 GameObject* World::createObject(std::string name, GameObject* parent) {
     uint64_t id = nextId_++;
-    hierarchyChanged();
     auto o = std::make_unique<GameObject>(*this, std::move(name), id);
     GameObject* raw = o.get();
     objects_.emplace(id, std::move(o));
@@ -35,6 +34,7 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);
     }
+    hierarchyChanged();
     return raw;
 }
 
@@ -45,6 +45,7 @@ GameObject* World::cloneTree(const GameObject& src, GameObject* parent, CloneMap
     if (parent) parent->children_.push_back(copy);
     copy->tag_ = src.tag_;
     copy->activeSelf_ = src.activeSelf_;
+    hierarchyChanged();
     copy->transform_.setLocalPosition(src.transform_.localPosition());
     copy->transform_.setLocalRotation(src.transform_.localRotation());
     copy->transform_.setLocalScale(src.transform_.localScale());
@@ -70,11 +71,12 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
     GameObject* copy = cloneTree(original, nullptr, map, made);
     bool wantActive = copy->activeSelf_;
     copy->activeSelf_ = false;
-    for (Component* c : made) c->remapReferences(map);
     hierarchyChanged();
+    for (Component* c : made) c->remapReferences(map);
     if (parent) {
         copy->parent_ = parent;
         parent->children_.push_back(copy);
+        hierarchyChanged();
     } else {
         copy->transform_.setLocalPosition(original.transform().position());
         copy->transform_.setLocalRotation(original.transform().rotation());
@@ -115,6 +117,7 @@ void World::destroyNow(GameObject* o) {
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
     }
     o->parent_ = nullptr;
+    hierarchyChanged();
     // Keep the memory until the registry is swept so no new component can reuse the address.
     auto node = objects_.extract(o->id_);
     if (!node.empty()) graveyard_.push_back(std::move(node.mapped()));
