@@ -197,7 +197,6 @@ void World::runStarts() {
         for (Component* c : batch)
             if (!c->started_ && c->isActiveAndEnabled()) {
                 c->started_ = true;
-                activationChanged();
                 c->start();
             }
     }
@@ -205,30 +204,8 @@ void World::runStarts() {
 
 template <class F>
 void World::forEachActive(F&& f) {
-    // Most components sit on hidden objects: visit the ones found running when nothing
-    // has changed since the list was made, and every later one in full once a handler
-    // changes something (so the visits are exactly those of a full scan).
-    const size_t n = components_.size();
-    if (runningHierarchy_ != hierarchyVersion_ || runningActivation_ != activationVersion_ ||
-        runningCount_ != n) {
-        running_.clear();
-        for (size_t i = 0; i < n; ++i)
-            if (components_[i]->started_ && components_[i]->isActiveAndEnabled()) running_.push_back(i);
-        runningHierarchy_ = hierarchyVersion_;
-        runningActivation_ = activationVersion_;
-        runningCount_ = n;
-    }
-    const uint64_t h = hierarchyVersion_, a = activationVersion_;
-    size_t next = 0;  // first index not yet considered
-    for (size_t k = 0; k < running_.size(); ++k) {
-        if (h != hierarchyVersion_ || a != activationVersion_) break;
-        const size_t i = running_[k];
-        next = i + 1;
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) f(*c);
-    }
-    if (h == hierarchyVersion_ && a == activationVersion_) return;
-    for (size_t i = next; i < n; ++i) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) f(*c);
     }

@@ -141,12 +141,6 @@ private:
     uint64_t nextId_ = 1;
     uint64_t hierarchyVersion_ = 0;
     uint64_t activationVersion_ = 0;
-    /// Indices into components_ of those started, enabled and active when last listed, at
-    /// the versions and component count given.
-    std::vector<size_t> running_;
-    uint64_t runningHierarchy_ = UINT64_MAX;
-    uint64_t runningActivation_ = UINT64_MAX;
-    size_t runningCount_ = 0;
     bool drawn_ = true;
     std::map<uint64_t, std::unique_ptr<GameObject>> objects_;  ///< by id: creation order
     std::vector<Component*> components_;  ///< creation order; freed ones leave at the end of the flush
