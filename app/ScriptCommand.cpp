@@ -60,7 +60,7 @@ int runScriptCommand(int argc, char** argv) {
         prefs = std::move(saveData.store);
         notice = saveData.notice;
     } else {
-        prefs = engine::PrefStore::openTemporary();
+        prefs = engine::PrefStore::openScratch();
     }
     if (!prefs) {
         std::fprintf(stderr, "sprint script: cannot open the store\n");

@@ -1,84 +1,136 @@
-// Cost of one physics step for a field of racers running on the ground plane.
-// Baseline: the same step with one racer (reported side by side in the same run).
+// The game's physics against plain Bullet, in one run: whole headless races of the real
+// Track scene (starting blocks, line triggers, track colliders, contact delivery, the
+// racers' rigs and models) timed against BareRunners stepping the same number of racers
+// for the same number of physics steps; and one physics step of a race in progress
+// against one bare step. Figures are ratios (x_bare); absolute times are for context.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <vector>
 
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/RigidBody.h"
-#include "engine/scene/GameObject.h"
+#include "BareRunners.h"
+#include "engine/app/FrameDriver.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
-
-using namespace engine;
+#include "game/race/RaceManager.h"
+#include "game/race/TipsManager.h"
+#include "game/scene/RaceHarness.h"
+#include "game/scene/TrackScene.h"
+#include "game/shell/GlobalController.h"
 
 namespace {
 
-struct BenchRacer {
-    GameObject* root = nullptr;
-    RigidBody* body = nullptr;
-    GameObject* leftFoot = nullptr;
-    GameObject* rightFoot = nullptr;
-};
+using Clock = std::chrono::steady_clock;
 
-// The racer's shape as the game builds it: torso capsule, chest sphere, two foot boxes.
-BenchRacer makeRacer(World& w, float x) {
-    BenchRacer r;
-    r.root = w.createObject("Racer");
-    r.root->transform().setPosition(Vec3(x, 0.02f, 0.0f));
-    r.body = r.root->addComponent<RigidBody>();
-    r.body->mass = 1.0f;
-    r.body->drag = 1.0f;
-    r.body->freezeRotation = true;
-    GameObject* torso = w.createObject("Torso", r.root);
-    torso->transform().setLocalPosition(Vec3(0.0f, 2.0f, 0.0f));
-    auto* capsule = torso->addComponent<CapsuleCollider>();
-    capsule->radius = 0.4f;
-    capsule->height = 1.6f;
-    GameObject* chest = w.createObject("Chest", torso);
-    chest->setTag("Chest");
-    chest->transform().setLocalPosition(Vec3(0.0f, 0.4f, 0.3f));
-    chest->addComponent<SphereCollider>()->radius = 0.3f;
-    auto foot = [&](const char* name, float fx) {
-        GameObject* f = w.createObject(name, r.root);
-        f->transform().setLocalPosition(Vec3(fx, 0.1f, 0.0f));
-        f->addComponent<BoxCollider>()->size = Vec3(0.25f, 0.2f, 0.5f);
-        return f;
-    };
-    r.leftFoot = foot("Left Foot", -0.3f);
-    r.rightFoot = foot("Right Foot", 0.3f);
-    return r;
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
-void BM_PhysicsStep(benchmark::State& state) {
-    World world;
-    GameObject* ground = world.createObject("Ground");
-    ground->setTag("Ground Track");
-    ground->addComponent<PlaneCollider>();
-    std::vector<BenchRacer> racers;
-    for (int i = 0; i < state.range(0); ++i) racers.push_back(makeRacer(world, float(i) * 2.44f));
-    PhysicsWorld& physics = PhysicsWorld::of(world);
-    for (int i = 0; i < 50; ++i) physics.physicsStep();  // land and settle
+double bareSeconds(int racers, uint64_t steps) {
+    bench::BareRunners field(racers);
+    const auto t0 = Clock::now();
+    for (uint64_t i = 0; i < steps; ++i) field.step();
+    const double s = secondsSince(t0);
+    benchmark::DoNotOptimize(field.contacts());
+    return s;
+}
 
-    uint64_t step = 0;
+// Args: event (0 60m … 3 400m), racers (bots only, as a full field of bots).
+void BM_RaceVsBare(benchmark::State& state) {
+    game::RaceOptions o;
+    o.event = int(state.range(0));
+    o.bots = int(state.range(1));
+    o.difficulty = 1.0f;
+    o.seed = 7;
+    std::vector<double> race, bare, ratio;
+    uint64_t steps = 0;
     for (auto _ : state) {
-        for (size_t i = 0; i < racers.size(); ++i) {
-            BenchRacer& r = racers[i];
-            r.body->addForce(Vec3(0.0f, 0.0f, 25.0f));
-            // Alternate the feet as the rig does: one swings up while the other stands.
-            bool leftUp = (step / 20 + i) % 2 == 0;
-            r.leftFoot->transform().setLocalPosition(Vec3(-0.3f, leftUp ? 0.3f : 0.1f, 0.0f));
-            r.rightFoot->transform().setLocalPosition(Vec3(0.3f, leftUp ? 0.1f : 0.3f, 0.0f));
-            // Back to the start now and then, so long runs stay near the origin.
-            if (step % 4000 == 3999) r.root->transform().setPosition(Vec3(float(i) * 2.44f, 0.0f, 0.0f));
-        }
-        physics.physicsStep();
-        ++step;
+        const auto t0 = Clock::now();
+        game::RaceOutcome r = game::RaceHarness::run(o);
+        const double raceS = secondsSince(t0);
+        benchmark::DoNotOptimize(r.pathsHash);
+        steps = r.steps;
+        const double bareS = bareSeconds(o.bots, steps);
+        state.SetIterationTime(raceS);
+        race.push_back(raceS);
+        bare.push_back(bareS);
+        ratio.push_back(bareS > 0.0 ? raceS / bareS : 0.0);
     }
-    state.counters["bodies"] = double(racers.size());
+    state.counters["steps"] = double(steps);
+    state.counters["race_ms"] = median(race) * 1e3;
+    state.counters["bare_ms"] = median(bare) * 1e3;
+    state.counters["x_bare"] = median(ratio);
 }
+BENCHMARK(BM_RaceVsBare)
+    ->ArgNames({"event", "racers"})
+    ->Args({0, 8})
+    ->Args({1, 8})
+    ->Args({2, 8})
+    ->Args({3, 8})
+    ->Args({3, 4})
+    ->Args({3, 1})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One physics step of a 400 m in progress (every racer running on the curve), measured
+// over a window of frames, against one bare step of as many runners.
+void BM_RaceStepVsBare(benchmark::State& state) {
+    const int racers = int(state.range(0));
+    constexpr int WINDOW_FRAMES = 300;  // 500 steps
+    auto prefs = engine::PrefStore::openScratch();
+    auto world = std::make_unique<engine::World>(7);
+    engine::FrameDriver driver(*world);
+    game::TrackScene::Handles h = game::TrackScene::build(*world, prefs.get(), "");
+    driver.runFrames(30);
+    h.gc->selectedRaceEvent = game::RaceManager::RACE_EVENT_400M;
+    h.gc->botDifficultyOverride = 1.0f;
+    h.gc->loadBots(racers);
+    h.gc->startRaceAsLive(true);
+    // To the start signal and 3 s of running.
+    driver.runUntil(
+        [&] {
+            if (h.tips->isShowing) h.tips->hide();
+            return h.rm->raceStatus == game::RaceManager::STATUS_GO && h.rm->raceTick >= 300;
+        },
+        60 * 60);
+    std::vector<double> ratio, raceUs, bareUs;
+    bench::BareRunners field(racers);
+    for (int i = 0; i < 100; ++i) field.step();
+    for (auto _ : state) {
+        const uint64_t s0 = world->time().physicsStepCount();
+        auto t0 = Clock::now();
+        driver.runFrames(WINDOW_FRAMES);
+        const double raceS = secondsSince(t0);
+        const uint64_t steps = world->time().physicsStepCount() - s0;
+        t0 = Clock::now();
+        for (uint64_t i = 0; i < steps; ++i) field.step();
+        const double bareS = secondsSince(t0);
+        state.SetIterationTime(raceS / double(steps));
+        raceUs.push_back(raceS / double(steps) * 1e6);
+        bareUs.push_back(bareS / double(steps) * 1e6);
+        ratio.push_back(bareS > 0.0 ? raceS / bareS : 0.0);
+    }
+    benchmark::DoNotOptimize(field.contacts());
+    state.counters["race_step_us"] = median(raceUs);
+    state.counters["bare_step_us"] = median(bareUs);
+    state.counters["x_bare"] = median(ratio);
+    world.reset();
+}
+BENCHMARK(BM_RaceStepVsBare)
+    ->ArgName("racers")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(8)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -27,7 +28,21 @@ float Animator::getLayerWeight(int layer) const {
     return layer >= 0 && layer < MAX_LAYERS ? layers_[size_t(layer)] : 0.0f;
 }
 
+GameObject* Animator::bone(std::string_view name) const {
+    const uint64_t version = world().hierarchyVersion();
+    if (version != bonesVersion_) {
+        bones_.clear();
+        bonesVersion_ = version;
+    }
+    for (const auto& [n, o] : bones_)
+        if (n == name) return o;
+    GameObject* found = gameObject().findDescendant(name);
+    bones_.emplace_back(std::string(name), found);
+    return found;
+}
+
 void Animator::fixedUpdate() {
+    if (onlyWhenDrawn && !world().isDrawn()) return;
     if (rig) rig->evaluate(*this, world().time().fixedDeltaTime() * speed);
 }
 

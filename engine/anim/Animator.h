@@ -3,12 +3,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/Component.h"
 
 namespace engine {
 
 class Animator;
+class GameObject;
 
 /// What an animation controller drives: a procedural pose, evaluated once per
 /// physics step from the animator's parameters and layer weights. Shared between
@@ -42,12 +46,30 @@ public:
     float speed = 1.0f;
     /// The rig evaluated each physics step; may be empty.
     std::shared_ptr<AnimatorRig> rig;
+    /// The pose is only looked at, never read by the simulation: skip the rig while the
+    /// world is not drawn.
+    bool onlyWhenDrawn = false;
     /// Free per-animator state for the rig (rig-defined meaning).
     std::map<std::string, float> rigState;
+
+    /// The first object named `name` under the animator's object (any depth, depth first,
+    /// as findDescendant), or nullptr. Answers are remembered until the world's hierarchy
+    /// next changes, so a rig may ask for its bones every step.
+    GameObject* bone(std::string_view name) const;
+
+    Animator() = default;
+    /// Copies the values; the copy finds its own bones.
+    Animator(const Animator& o)
+        : ComponentOf<Animator>(o), setupIndex(o.setupIndex), speed(o.speed), rig(o.rig),
+          onlyWhenDrawn(o.onlyWhenDrawn), rigState(o.rigState),
+          bools_(o.bools_), floats_(o.floats_), ints_(o.ints_), layers_(o.layers_) {}
 
     void fixedUpdate() override;
 
 private:
+    /// Names asked for by bone() and what they found, valid at hierarchy version `bonesVersion_`.
+    mutable std::vector<std::pair<std::string, GameObject*>> bones_;
+    mutable uint64_t bonesVersion_ = ~uint64_t(0);
     std::map<std::string, bool> bools_;
     std::map<std::string, float> floats_;
     std::map<std::string, int> ints_;

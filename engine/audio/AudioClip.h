@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@ public:
     /// A clip holding mono `samples` in [-1, 1] at `sampleRate` Hz; its length follows from them.
     static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> samples,
                                                   int sampleRate = DEFAULT_SAMPLE_RATE);
+    /// A clip of `sampleCount` mono samples that `make` produces on the first call of
+    /// samples() (from any thread, once), so a clip nothing plays costs nothing. Its length
+    /// is known at once; what `make` returns is cut or padded with silence to `sampleCount`.
+    static std::shared_ptr<AudioClip> deferred(std::string name, size_t sampleCount, int sampleRate,
+                                               std::function<std::vector<float>()> make);
 
     /// The name a mixer may load the sound by.
     const std::string& name() const { return name_; }
@@ -29,10 +36,12 @@ public:
     int sampleRate() const { return sampleRate_; }
     /// Number of sample frames the length covers (rounded).
     size_t sampleCount() const;
-    /// Mono samples; empty when the clip carries none.
-    const std::vector<float>& samples() const { return samples_; }
-    /// True when samples are held.
-    bool hasSamples() const { return !samples_.empty(); }
+    /// Mono samples (made now if deferred); empty when the clip carries none.
+    const std::vector<float>& samples() const;
+    /// True when samples are held or deferred.
+    bool hasSamples() const { return !samples_.empty() || make_; }
+    /// True when deferred samples have not been made yet.
+    bool samplesDeferred() const;
     /// Replaces the samples; the length becomes samples.size() / sampleRate.
     void setSamples(std::vector<float> samples);
 
@@ -40,7 +49,11 @@ private:
     std::string name_;
     double length_ = 0.0;        ///< >= 0; equals samples_.size() / sampleRate_ when samples are held
     int sampleRate_ = DEFAULT_SAMPLE_RATE;  ///< > 0
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;
+    /// Deferred clips: makes the samples; run once under makeOnce_, then the samples stay.
+    std::function<std::vector<float>()> make_;
+    std::shared_ptr<std::once_flag> makeOnce_;
+    size_t deferredCount_ = 0;  ///< the sample count a deferred clip was promised
 };
 
 }  // namespace engine

@@ -19,10 +19,10 @@ void call(Component& comp, const ContactEvent& e, Collider& other, const Collisi
     }
 }
 
-void deliverSide(const ContactEvent& e, uint64_t selfId, uint64_t otherId, const Vec3& normal,
-                 const ContactDelivery::Lookup& live) {
-    Collider* me = live(selfId);
-    Collider* other = live(otherId);
+void deliverSide(const ContactEvent& e, uint64_t selfId, Collider* self, uint64_t otherId, Collider* otherHint,
+                 const Vec3& normal, ContactDelivery::Registry& registry) {
+    Collider* me = registry.live(selfId, self);
+    Collider* other = registry.live(otherId, otherHint);
     if (!me || !other) return;
     GameObject* targets[2] = {&me->gameObject(), nullptr};
     if (RigidBody* h = me->native()->host; h && &h->gameObject() != targets[0]) targets[1] = &h->gameObject();
@@ -38,7 +38,7 @@ void deliverSide(const ContactEvent& e, uint64_t selfId, uint64_t otherId, const
         if (!o) continue;
         // Index loop: a handler may add components.
         for (size_t i = 0; i < o->components().size(); ++i) {
-            if (!live(selfId) || !live(otherId)) return;
+            if (!registry.live(selfId, me) || !registry.live(otherId, other)) return;
             Component* comp = o->components()[i].get();
             if (comp->isActiveAndEnabled()) call(*comp, e, *other, c);
         }
@@ -47,10 +47,10 @@ void deliverSide(const ContactEvent& e, uint64_t selfId, uint64_t otherId, const
 
 }  // namespace
 
-void ContactDelivery::deliver(const std::vector<ContactEvent>& events, const Lookup& live) {
+void ContactDelivery::deliver(const std::vector<ContactEvent>& events, Registry& registry) {
     for (const ContactEvent& e : events) {
-        deliverSide(e, e.a, e.b, e.normal, live);
-        deliverSide(e, e.b, e.a, -e.normal, live);
+        deliverSide(e, e.a, e.colliderA, e.b, e.colliderB, e.normal, registry);
+        deliverSide(e, e.b, e.colliderB, e.a, e.colliderA, -e.normal, registry);
     }
 }
 

@@ -18,7 +18,7 @@ std::vector<ContactEvent> ContactTracker::update(std::vector<ContactSample> samp
     std::vector<ContactEvent> events;
     events.reserve(samples.size() + pairs_.size());
     auto emit = [&events](ContactPhase ph, const std::pair<uint64_t, uint64_t>& key, const Pair& p) {
-        events.push_back(ContactEvent{ph, key.first, key.second, p.trigger, p.point, p.normal});
+        events.push_back(ContactEvent{ph, key.first, key.second, p.trigger, p.point, p.normal, p.colliderA, p.colliderB});
     };
 
     // Both sequences are sorted by key: merge them.
@@ -36,6 +36,8 @@ std::vector<ContactEvent> ContactTracker::update(std::vector<ContactSample> samp
             p.missedLastStep = false;
             p.point = s.point;
             p.normal = s.normal;
+            p.colliderA = s.colliderA;
+            p.colliderB = s.colliderB;
             emit(known ? ContactPhase::Stay : ContactPhase::Enter, key, p);
             if (known) ++it;
         } else if (!it->second.missedLastStep) {

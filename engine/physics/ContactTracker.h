@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Collider;
+
 /// One touching collider pair seen in one physics step; `a` < `b` are collider ids.
 struct ContactSample {
     uint64_t a = 0;
@@ -16,6 +18,8 @@ struct ContactSample {
     float distance = 0.0f;    ///< signed separation of the deepest point (negative: penetrating)
     Vec3 point{0.0f};         ///< world contact point
     Vec3 normal{0.0f};        ///< world normal pointing from `b` towards `a`
+    Collider* colliderA = nullptr;  ///< the colliders behind `a` and `b` when known (carried, never dereferenced here)
+    Collider* colliderB = nullptr;
 };
 
 /// What happened to a pair in this step.
@@ -29,6 +33,8 @@ struct ContactEvent {
     bool trigger = false;
     Vec3 point{0.0f};
     Vec3 normal{0.0f};
+    Collider* colliderA = nullptr;  ///< as in the pair's latest sample
+    Collider* colliderB = nullptr;
 };
 
 /// Turns the touching pairs of each step into enter/stay/exit events. A pair that
@@ -53,6 +59,8 @@ private:
         bool missedLastStep = false;  ///< in its grace step: not touching now, exits if still apart next step
         Vec3 point{0.0f};
         Vec3 normal{0.0f};
+        Collider* colliderA = nullptr;
+        Collider* colliderB = nullptr;
     };
     std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;
 };

@@ -31,7 +31,8 @@ void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, floa
                 Vec3 onB = fromBt(p.m_normalWorldOnB);  // points from body 1 towards body 0
                 out.push_back(ContactSample{swap ? c1->id : c0->id, swap ? c0->id : c1->id, trigger, p.getDistance(),
                                             0.5f * (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())),
-                                            swap ? -onB : onB});
+                                            swap ? -onB : onB, swap ? c1->owner : c0->owner,
+                                            swap ? c0->owner : c1->owner});
             }
             if (trigger) m->removeContactPoint(j);
         }

@@ -39,6 +39,20 @@ struct Collider::Native {
     /// Members of a body: pose of the shape in the body's frame, as last computed.
     btTransform childTransform = btTransform::getIdentity();
     bool triggerApplied = false;  ///< isTrigger as last applied to `object`'s flags
+    /// The pose (in the host's frame or the world) and scale as last computed, valid while
+    /// the transform change stamp of the chain it was computed from, the host and the
+    /// centre are still `poseStamp`, `poseHost` and `poseCenter`.
+    btTransform pose = btTransform::getIdentity();
+    Vec3 poseScale{1.0f};
+    uint64_t poseStamp = 0;
+    uint64_t poseHierarchy = 0;  ///< the world's hierarchyVersion then
+    const RigidBody* poseHost = nullptr;
+    Vec3 poseCenter{0.0f};
+    bool poseValid = false;
+    /// Whether no object up the chain was marked for destruction, as found at the world's
+    /// hierarchyVersion `liveVersion`.
+    uint64_t liveVersion = ~uint64_t(0);
+    bool liveAnswer = false;
 };
 
 /// A registered body: one Bullet rigid body with a compound of its colliders.
@@ -60,6 +74,10 @@ struct RigidBody::Native {
     /// Pose last written to or read from the transform; a difference means code moved it.
     Vec3 lastPosition{0.0f};
     Quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// Transform change stamp of the body's chain when lastPosition/lastRotation were
+    /// taken: while it holds, the transform cannot differ from them.
+    uint64_t lastStamp = ~uint64_t(0);
+    uint64_t lastHierarchy = ~uint64_t(0);  ///< the world's hierarchyVersion then
     // Continuous inputs for the next step (world axes).
     Vec3 force{0.0f};
     Vec3 torque{0.0f};

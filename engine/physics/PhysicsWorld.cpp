@@ -60,6 +60,37 @@ void worldPose(Collider& c, btTransform& pose, Vec3& scale) {
     pose = toBt(t.position() + rotate(q, c.center * scale), q);
 }
 
+// Sum of the transform change counters a collider's pose depends on: every local value
+// from its object up to (not including) its host's object, and the scales from the host
+// up (all of the chain for a static collider). The counters only grow, so on the same
+// chain the sum changes exactly when one of those values was set.
+uint64_t poseStamp(const Collider& c, const GameObject* hostObject) {
+    uint64_t s = 0;
+    const GameObject* o = &c.gameObject();
+    for (; o && o != hostObject; o = o->parent()) s += o->transform().changes();
+    for (; o; o = o->parent()) s += o->transform().scaleChanges();
+    return s;
+}
+
+// The same for an object's world pose: every local value up to the root.
+uint64_t chainStamp(const GameObject& object) {
+    uint64_t s = 0;
+    for (const GameObject* o = &object; o; o = o->parent()) s += o->transform().changes();
+    return s;
+}
+
+// Scales read back from a rotated chain's matrix wobble in their last bits as the bones
+// turn; such a wobble is no change of shape and must not rebuild the body every step.
+constexpr float SCALE_TOLERANCE = 1.0e-5f;  // relative
+
+bool sameShape(const ShapeKey& a, const ShapeKey& b) {
+    if (a.kind != b.kind || a.dims != b.dims || a.mesh != b.mesh) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(a.scale[i] - b.scale[i]) > SCALE_TOLERANCE * std::max(std::fabs(a.scale[i]), std::fabs(b.scale[i])))
+            return false;
+    return true;
+}
+
 bool sameAncestors(const GameObject& o, const std::vector<const GameObject*>& list) {
     size_t i = 0;
     for (const GameObject* p = o.parent(); p; p = p->parent(), ++i)
@@ -69,14 +100,15 @@ bool sameAncestors(const GameObject& o, const std::vector<const GameObject*>& li
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
-    explicit Impl(PhysicsWorld& s) : self(s) {
+struct PhysicsWorld::Impl : ContactDelivery::Registry {
+    Impl(PhysicsWorld& s, World& w) : self(s), scene(w) {
         sim.world().setGravity(toBt(DEFAULT_GRAVITY));
         sim.setBeforeSolve(
             [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, ignored, CONTACT_DISTANCE, samples); });
     }
 
     PhysicsWorld& self;
+    World& scene;
     SimulationWorld sim;
     std::map<uint64_t, Collider*> colliders;  ///< registered, by id
     std::map<uint64_t, RigidBody*> bodies;    ///< registered, by id
@@ -85,6 +117,8 @@ struct PhysicsWorld::Impl {
     std::vector<ContactSample> samples;  ///< filled during the step, before the solver
     bool hostsChanged = true;            ///< a body joined or left: every collider re-resolves its host
     std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of one body
+    uint64_t removals = 0;         ///< colliders that left the simulation, ever
+    uint64_t removalsAtDelivery = 0;  ///< `removals` when this step's delivery began
 
     btDiscreteDynamicsWorld& dyn() { return sim.world(); }
 
@@ -95,13 +129,26 @@ struct PhysicsWorld::Impl {
     bool isIgnored(uint64_t a, uint64_t b) const { return !ignored.empty() && ignored.count(pairKey(a, b)) > 0; }
 
     // A registered collider whose object is not on its way out (destroying an
-    // object marks only that object, so look up the chain).
-    Collider* live(uint64_t id) const {
-        auto it = colliders.find(id);
-        if (it == colliders.end()) return nullptr;
-        for (const GameObject* o = &it->second->gameObject(); o; o = o->parent())
-            if (o->destroyPending()) return nullptr;
-        return it->second;
+    // object marks only that object, so look up the chain). The event's own pointer is
+    // trusted while no collider has left since the delivery began (until then every
+    // collider an event names is registered); the chain's answer holds while the
+    // hierarchy is unchanged.
+    Collider* live(uint64_t id, Collider* known) override {
+        Collider* c = known && removals == removalsAtDelivery ? known : nullptr;
+        if (!c) {
+            auto it = colliders.find(id);
+            if (it == colliders.end()) return nullptr;
+            c = it->second;
+        }
+        Collider::Native& n = *c->native();
+        const uint64_t version = scene.hierarchyVersion();
+        if (n.liveVersion != version) {
+            n.liveAnswer = true;
+            for (const GameObject* o = &c->gameObject(); o; o = o->parent())
+                if (o->destroyPending()) n.liveAnswer = false;
+            n.liveVersion = version;
+        }
+        return n.liveAnswer ? c : nullptr;
     }
 
     // ---- structure -------------------------------------------------------
@@ -159,11 +206,15 @@ struct PhysicsWorld::Impl {
             n.object->setWorldTransform(pose);
             n.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                         btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+            // Statics never move by themselves: asleep, Bullet neither refreshes their
+            // bounds each step nor tests them against sleeping bodies.
+            n.object->setActivationState(ISLAND_SLEEPING);
             n.triggerApplied = false;
             dyn().addCollisionObject(n.object.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         } else if (!(n.object->getWorldTransform() == pose)) {
             n.object->setWorldTransform(pose);
+            dyn().updateSingleAabb(n.object.get());
         }
         if (c.isTrigger != n.triggerApplied) {
             int flags = n.object->getCollisionFlags();
@@ -183,12 +234,24 @@ struct PhysicsWorld::Impl {
             detach(n);  // its body is not simulated: wait for it
             return;
         }
-        btTransform pose;
-        Vec3 scale;
-        if (host)
-            poseInHost(c, host->gameObject(), pose, scale);
-        else
-            worldPose(c, pose, scale);
+        // Most colliders sit still in their host's frame (or the world): compute the pose
+        // only when something it depends on was set.
+        const uint64_t hierarchy = c.gameObject().world().hierarchyVersion();
+        const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr);
+        if (!n.poseValid || n.poseStamp != stamp || n.poseHost != host || n.poseHierarchy != hierarchy ||
+            n.poseCenter != c.center) {
+            if (host)
+                poseInHost(c, host->gameObject(), n.pose, n.poseScale);
+            else
+                worldPose(c, n.pose, n.poseScale);
+            n.poseStamp = stamp;
+            n.poseHost = host;
+            n.poseHierarchy = hierarchy;
+            n.poseCenter = c.center;
+            n.poseValid = true;
+        }
+        const btTransform& pose = n.pose;
+        const Vec3& scale = n.poseScale;
         ShapeKey key = ShapeBuilder::keyOf(c, n.kind, scale);
         if (key.kind == ShapeKind::None) {
             detach(n);
@@ -197,7 +260,7 @@ struct PhysicsWorld::Impl {
             n.key = ShapeKey{};
             return;
         }
-        bool rebuild = !n.shape || !(key == n.key);
+        bool rebuild = !n.shape || !sameShape(key, n.key);
         if (rebuild || n.host != host) detach(n);
         if (rebuild) {
             n.shape = ShapeBuilder::build(key, c, n.meshData);
@@ -240,12 +303,14 @@ struct PhysicsWorld::Impl {
             }
         } else if (rb.mass != b.mass) {
             updateMass(rb);
+            body.activate(true);
         }
         if (created || rb.useGravity != b.useGravity) {
             int f = body.getFlags();
             body.setFlags(rb.useGravity ? f & ~BT_DISABLE_WORLD_GRAVITY : f | BT_DISABLE_WORLD_GRAVITY);
             body.setGravity(rb.useGravity ? dyn().getGravity() : btVector3(0.0f, 0.0f, 0.0f));
             b.useGravity = rb.useGravity;
+            body.activate(true);
         }
         if (created || rb.freezeRotation != b.freezeRotation) {
             body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
@@ -255,7 +320,10 @@ struct PhysicsWorld::Impl {
         if (!b.inWorld) {
             int group = rb.isKinematic ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
             dyn().addRigidBody(&body, group, btBroadphaseProxy::AllFilter);
-            body.forceActivationState(DISABLE_DEACTIVATION);  // bodies never sleep
+            // Dynamic bodies may fall asleep at rest; kinematic ones are moved by code
+            // and must always push what they meet.
+            body.forceActivationState(rb.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+            body.activate(true);
             b.inWorld = true;
         }
     }
@@ -264,6 +332,7 @@ struct PhysicsWorld::Impl {
         RigidBody::Native& b = *rb.native();
         if (b.membersChanged) {
             rebuildCompound(rb);
+            b.body->activate(true);
         } else {
             btCompoundShape& cs = *b.compound;
             moved.clear();
@@ -275,16 +344,23 @@ struct PhysicsWorld::Impl {
                 }
             }
             if (!moved.empty()) {
+                b.body->activate(true);
                 cs.recalculateLocalAabb();
                 ManifoldPass::carry(sim.dispatcher(), *b.body, moved);
             }
         }
         applyBodyValues(rb, false);
         // A pose that differs from the last one we wrote was set by code: teleport.
+        const uint64_t stamp = chainStamp(rb.gameObject());
+        const uint64_t hierarchy = rb.gameObject().world().hierarchyVersion();
+        if (stamp == b.lastStamp && hierarchy == b.lastHierarchy) return;
+        b.lastStamp = stamp;
+        b.lastHierarchy = hierarchy;
         Vec3 p = rb.transform().position();
         Quat q = rb.transform().rotation();
         if (p != b.lastPosition || q != b.lastRotation) {
             btTransform t = toBt(p, q);
+            b.body->activate(true);
             b.body->setWorldTransform(t);
             // Kinematic bodies keep the old interpolation pose: Bullet derives their velocity from it.
             if (!rb.isKinematic) b.body->setInterpolationWorldTransform(t);
@@ -305,6 +381,9 @@ struct PhysicsWorld::Impl {
         for (auto& [id, rb] : bodies) {
             RigidBody::Native& b = *rb->native();
             if (!rb->isKinematic) {
+                if (b.force != Vec3(0.0f) || b.torque != Vec3(0.0f) || b.torqueImpulse != Vec3(0.0f) ||
+                    b.angularAcceleration != Vec3(0.0f))
+                    b.body->activate(true);
                 // Damping first, as Bullet itself would (its own damping stays 0: its
                 // (1 - d)^dt form loses precision in single floats for large drags).
                 if (rb->drag != 0.0f) b.body->setLinearVelocity(b.body->getLinearVelocity() * keptAfterDamping(rb->drag));
@@ -325,18 +404,20 @@ struct PhysicsWorld::Impl {
         for (auto& [id, rb] : bodies) {
             if (rb->isKinematic) continue;
             RigidBody::Native& b = *rb->native();
+            // A sleeping body did not move (its pose is still the one last read).
+            if (!b.body->isActive() && b.lastStamp == chainStamp(rb->gameObject())) continue;
             const btTransform& t = b.body->getWorldTransform();
             Transform& tr = rb->transform();
             tr.setPosition(fromBt(t.getOrigin()));
             if (!rb->freezeRotation) tr.setRotation(fromBt(t.getRotation()));
             b.lastPosition = tr.position();
             b.lastRotation = tr.rotation();
+            b.lastStamp = chainStamp(rb->gameObject());
         }
     }
 };
 
-// The world is not kept: the scene reaches us through handlers and objectDestroyed.
-PhysicsWorld::PhysicsWorld(World&) : impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(*this, world)) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Normally empty by now (the world frees objects before systems); never leave Bullet objects behind.
@@ -384,7 +465,8 @@ void PhysicsWorld::physicsStep() {
     m.writeBack();
     std::vector<ContactEvent> events = m.tracker.update(std::move(m.samples));
     m.samples.clear();
-    ContactDelivery::deliver(events, [&m](uint64_t id) { return m.live(id); });
+    m.removalsAtDelivery = m.removals;
+    ContactDelivery::deliver(events, m);
 }
 
 void PhysicsWorld::objectDestroyed(GameObject& o) {
@@ -419,6 +501,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
     impl_->detach(*n);
     impl_->tracker.forget(n->id);
     impl_->colliders.erase(n->id);
+    ++impl_->removals;
     c.setNative(nullptr);
 }
 

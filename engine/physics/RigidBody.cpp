@@ -36,14 +36,19 @@ void RigidBody::onDisable() {
 
 void RigidBody::setNative(std::unique_ptr<Native> n) { native_ = std::move(n); }
 
+void RigidBody::wakeUp() {
+    if (native_ && native_->body) native_->body->activate(true);
+}
+
 Vec3 RigidBody::velocity() const {
     return native_ ? fromBt(native_->body->getLinearVelocity()) : pendingVelocity;
 }
 
 void RigidBody::setVelocity(const Vec3& v) {
-    if (native_)
+    if (native_) {
+        if (v != Vec3(0.0f)) wakeUp();
         native_->body->setLinearVelocity(toBt(v));
-    else
+    } else
         pendingVelocity = v;
 }
 
@@ -52,9 +57,10 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::setAngularVelocity(const Vec3& w) {
-    if (native_)
+    if (native_) {
+        if (w != Vec3(0.0f)) wakeUp();
         native_->body->setAngularVelocity(toBt(w) * native_->body->getAngularFactor());
-    else
+    } else
         pendingAngularVelocity = w;
 }
 
@@ -72,8 +78,10 @@ void RigidBody::addForce(const Vec3& f, ForceMode mode) {
             Vec3 dv = mode == ForceMode::Impulse ? f / m : f;
             if (!native_)
                 pendingVelocity += dv;
-            else if (!isKinematic)
+            else if (!isKinematic) {
+                if (dv != Vec3(0.0f)) wakeUp();
                 native_->body->setLinearVelocity(native_->body->getLinearVelocity() + toBt(dv));
+            }
             break;
         }
     }
@@ -94,9 +102,11 @@ void RigidBody::addTorque(const Vec3& t, ForceMode mode) {
         case ForceMode::VelocityChange:
             if (!native_)
                 pendingAngularVelocity += t;
-            else if (!isKinematic)
+            else if (!isKinematic) {
+                if (t != Vec3(0.0f)) wakeUp();
                 native_->body->setAngularVelocity(native_->body->getAngularVelocity() +
                                                   toBt(t) * native_->body->getAngularFactor());
+            }
             break;
     }
 }
@@ -107,6 +117,7 @@ void RigidBody::movePosition(const Vec3& p) {
     Vec3 pos = transform().position();
     Quat rot = transform().rotation();
     btTransform t = toBt(pos, rot);
+    wakeUp();
     native_->body->setWorldTransform(t);
     if (!isKinematic) native_->body->setInterpolationWorldTransform(t);
     native_->lastPosition = pos;

@@ -9,7 +9,9 @@ namespace engine {
 /// A dynamic rigid body simulated by the PhysicsWorld. Its shape is the compound
 /// of the colliders on its object and descendants (down to the next body). The
 /// object's transform follows the simulation after each step; moving the transform
-/// from code teleports the body (velocity kept). It joins the simulation in onEnable
+/// from code teleports the body (velocity kept). A body at rest for two seconds falls
+/// asleep (is not simulated) until something touches it, code moves it or its colliders,
+/// or a force, impulse or velocity reaches it. It joins the simulation in onEnable
 /// and leaves in onDisable or destruction; a body that leaves comes back at rest.
 /// Fields are read each physics step, so values set after adding take effect then.
 class RigidBody : public ComponentOf<RigidBody> {
@@ -51,8 +53,8 @@ public:
     void addTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
     /// Moves the body's position now (its transform and the simulation), keeping velocity.
     void movePosition(const Vec3& p);
-    /// Wakes the body (bodies never sleep here; kept for callers).
-    void wakeUp() {}
+    /// Wakes a sleeping body (it simulates again and its rest timer restarts).
+    void wakeUp();
 
     /// Joins the world's PhysicsWorld (created on first use) with pendingVelocity.
     void onEnable() override;

@@ -101,7 +101,11 @@ std::unique_ptr<PrefStore> PrefStore::openInMemory(PrefStore* from) {
     return store;
 }
 
-std::unique_ptr<PrefStore> PrefStore::openTemporary() {
+std::unique_ptr<PrefStore> PrefStore::openScratch() { return openTemporary(false); }
+
+std::unique_ptr<PrefStore> PrefStore::openTemporary() { return openTemporary(true); }
+
+std::unique_ptr<PrefStore> PrefStore::openTemporary(bool durable) {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
@@ -113,6 +117,7 @@ std::unique_ptr<PrefStore> PrefStore::openTemporary() {
     }
     std::unique_ptr<PrefStore> store(new PrefStore());
     store->tempFolder_ = folder;
+    store->durable_ = durable;
     store->path_ = folder + "/prefs.db";
     prepareFile(store->path_);
     if (!store->init(true)) return nullptr;
@@ -184,7 +189,7 @@ bool PrefStore::init(bool create) {
             // WAL limits below do not apply.
             Log::write("PrefStore " + path_ + ": WAL mode unavailable, using journal mode " + mode);
         }
-        const std::string setup = "PRAGMA synchronous=FULL;"
+        const std::string setup = std::string(durable_ ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;") +
                                   "PRAGMA journal_size_limit=" + std::to_string(JOURNAL_SIZE_LIMIT_BYTES) + ";"
                                   "PRAGMA wal_autocheckpoint=" + std::to_string(WAL_AUTOCHECKPOINT_PAGES) + ";"
                                   "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value) WITHOUT ROWID;";

@@ -51,6 +51,9 @@ public:
     /// A store on a fresh file in a new folder under the system temp folder; the folder
     /// and everything in it are removed when the store is destroyed. For tests.
     static std::unique_ptr<PrefStore> openTemporary();
+    /// As openTemporary, for a run whose store is thrown away with it (a headless race):
+    /// writes are atomic but never synced to disk, since nothing is kept to protect.
+    static std::unique_ptr<PrefStore> openScratch();
 
     /// Closes the database (folding the WAL into it); a temporary store also removes its folder.
     ~PrefStore();
@@ -142,6 +145,7 @@ private:
     // Runs a statement of its own; false (logged) when it fails.
     bool exec(const char* sql, std::string_view what);
     void reportFailure(const std::string& what);
+    static std::unique_ptr<PrefStore> openTemporary(bool durable);
     bool bindKey(sqlite3_stmt* stmt, std::string_view key);
     // Binds the key, lets `bindValue` bind parameter 2, then runs the upsert.
     template <typename BindValue>
@@ -155,6 +159,7 @@ private:
 
     std::string path_;
     std::string tempFolder_;  ///< non-empty only for openTemporary: removed on destruction
+    bool durable_ = true;     ///< every write synced before it returns (false only for openScratch)
     sqlite3* db_ = nullptr;   ///< open for the store's whole life
     bool inMemory_ = false;
     bool readOnly_ = false;    ///< opened by openForReading

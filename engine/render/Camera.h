@@ -74,6 +74,9 @@ public:
     Color clearColor{0.19f, 0.30f, 0.47f, 1.0f};  ///< used by ClearMode::SolidColor
     uint32_t cullingMask = 0xffffffffu;            ///< bit n set: renderers on layer n are drawn
     std::shared_ptr<RenderTarget> targetTexture;   ///< null: the window
+    /// A camera with a target draws on every n-th frame the renderer makes (values below 1
+    /// count as 1); in between its target keeps the last picture.
+    int drawInterval = 1;
 
 private:
     Mat4 viewProjection() const { return projectionMatrix() * viewMatrix(); }

@@ -18,6 +18,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool e) {
     if (e == enabled_) return;
     enabled_ = e;
+    if (gameObject_) world().activationChanged();
     if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
     if (e) {
         if (!enabledCalled_) {

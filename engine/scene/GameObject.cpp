@@ -12,15 +12,21 @@ GameObject::GameObject(World& world, std::string name, uint64_t id)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    // Asked for every component every step: remembered while nothing was shown, hidden
+    // or moved in the hierarchy.
+    const uint64_t h = world_->hierarchyVersion(), a = world_->activationVersion();
+    if (activeHierarchySeen_ == h && activeActivationSeen_ == a) return activeCached_;
+    activeCached_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+    activeHierarchySeen_ = h;
+    activeActivationSeen_ = a;
+    return activeCached_;
 }
 
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
+    world_->activationChanged();
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) propagateActivation(nowActive);
 }
@@ -55,10 +61,16 @@ void GameObject::propagateActivation(bool nowActive) {
         if (ch->activeSelf_) ch->propagateActivation(nowActive);
 }
 
+void GameObject::setName(std::string n) {
+    name_ = std::move(n);
+    world_->hierarchyChanged();
+}
+
 void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     for (GameObject* p = newParent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
+    world_->hierarchyChanged();
     bool wasActive = activeInHierarchy();
     Vec3 pos = transform_.position();
     Quat rot = transform_.rotation();
@@ -69,6 +81,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    world_->hierarchyChanged();
     if (worldPositionStays) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
@@ -88,6 +101,7 @@ int GameObject::siblingIndex() const {
 
 void GameObject::setSiblingIndex(int index) {
     if (!parent_) return;
+    world_->hierarchyChanged();
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     index = std::max(0, std::min(index, int(sib.size())));
@@ -134,6 +148,7 @@ bool GameObject::isChildOf(const GameObject& other) const {
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    world_->activationChanged();
     components_.push_back(std::move(c));
     world_->registerComponent(raw);
     if (activeInHierarchy()) {

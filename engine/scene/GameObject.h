@@ -25,7 +25,7 @@ public:
     uint64_t id() const { return id_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string n) { name_ = std::move(n); }
+    void setName(std::string n);
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
@@ -127,6 +127,10 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyPending_ = false;
+    /// activeInHierarchy as last worked out, valid at the world's versions given.
+    mutable bool activeCached_ = false;
+    mutable uint64_t activeHierarchySeen_ = UINT64_MAX;
+    mutable uint64_t activeActivationSeen_ = UINT64_MAX;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;  ///< owned by the World; kept in insertion order

@@ -30,6 +30,7 @@ Vec3 Transform::position() const {
 void Transform::setPosition(const Vec3& pos) {
     const Transform* p = parentOf(*this);
     localPosition_ = p ? p->inverseTransformPoint(pos) : pos;
+    ++changes_;
 }
 
 Quat Transform::rotation() const {
@@ -40,12 +41,16 @@ Quat Transform::rotation() const {
 void Transform::setRotation(const Quat& q) {
     const Transform* p = parentOf(*this);
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+    ++changes_;
 }
 
 Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Transform::setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+void Transform::setLocalEulerAngles(const Vec3& e) {
+    localRotation_ = quatFromEuler(e);
+    ++changes_;
+}
 
 Vec3 Transform::lossyScale() const {
     const Transform* p = parentOf(*this);
@@ -58,18 +63,22 @@ Vec3 Transform::forward() const { return rotation() * VEC_FORWARD; }
 
 void Transform::rotate(const Vec3& e, Space space) {
     Quat q = quatFromEuler(e);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-    else
+        ++changes_;
+    } else {
         setRotation(q * rotation());
+    }
 }
 
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
     Quat q = quatAngleAxis(degrees, axis);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-    else
+        ++changes_;
+    } else {
         setRotation(q * rotation());
+    }
 }
 
 void Transform::translate(const Vec3& d, Space space) {

@@ -29,23 +29,39 @@ public:
 
     /// Position relative to the parent (scaled parent space).
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        ++changes_;
+    }
     /// Rotation relative to the parent.
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        ++changes_;
+    }
     /// Local Euler angles in degrees, each in [0, 360).
     Vec3 localEulerAngles() const;
     void setLocalEulerAngles(const Vec3& e);
     /// Scale relative to the parent.
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        ++changes_;
+        ++scaleChanges_;
+    }
     /// Sets the three local values exactly as given, with no normalising: for putting back a
     /// pose read from the getters bit for bit.
     void setLocalExact(const Vec3& position, const Quat& rotation, const Vec3& scale) {
         localPosition_ = position;
         localRotation_ = rotation;
         localScale_ = scale;
+        ++changes_;
+        ++scaleChanges_;
     }
+    /// Counts the calls that set any local value (scaleChanges: the local scale). Both only
+    /// grow, so a sum of them over a parent chain changes exactly when a value in it was set.
+    uint64_t changes() const { return changes_; }
+    uint64_t scaleChanges() const { return scaleChanges_; }
     /// Product of the scales up the parent chain.
     Vec3 lossyScale() const;
 
@@ -78,6 +94,8 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    uint64_t changes_ = 0;
+    uint64_t scaleChanges_ = 0;
 };
 
 }  // namespace engine

@@ -34,6 +34,7 @@ GameObject* World::createObject(std::string name, GameObject* parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);
     }
+    hierarchyChanged();
     return raw;
 }
 
@@ -44,6 +45,7 @@ GameObject* World::cloneTree(const GameObject& src, GameObject* parent, CloneMap
     if (parent) parent->children_.push_back(copy);
     copy->tag_ = src.tag_;
     copy->activeSelf_ = src.activeSelf_;
+    hierarchyChanged();
     copy->transform_.setLocalPosition(src.transform_.localPosition());
     copy->transform_.setLocalRotation(src.transform_.localRotation());
     copy->transform_.setLocalScale(src.transform_.localScale());
@@ -69,10 +71,12 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
     GameObject* copy = cloneTree(original, nullptr, map, made);
     bool wantActive = copy->activeSelf_;
     copy->activeSelf_ = false;
+    hierarchyChanged();
     for (Component* c : made) c->remapReferences(map);
     if (parent) {
         copy->parent_ = parent;
         parent->children_.push_back(copy);
+        hierarchyChanged();
     } else {
         copy->transform_.setLocalPosition(original.transform().position());
         copy->transform_.setLocalRotation(original.transform().rotation());
@@ -84,11 +88,13 @@ GameObject* World::instantiate(const GameObject& original, GameObject* parent) {
 
 void World::destroy(GameObject* o) {
     if (!o || o->destroyPending_) return;
+    hierarchyChanged();
     o->destroyPending_ = true;
     pendingDestroy_.push_back(o);
 }
 
 void World::destroyNow(GameObject* o) {
+    hierarchyChanged();
     // Children first, so parents outlive their subtree's handlers.
     std::vector<GameObject*> kids = o->children_;
     for (GameObject* ch : kids) destroyNow(ch);
@@ -111,6 +117,7 @@ void World::destroyNow(GameObject* o) {
         sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
     }
     o->parent_ = nullptr;
+    hierarchyChanged();
     // Keep the memory until the registry is swept so no new component can reuse the address.
     auto node = objects_.extract(o->id_);
     if (!node.empty()) graveyard_.push_back(std::move(node.mapped()));

@@ -75,6 +75,18 @@ public:
     std::vector<GameObject*> roots() const;
     /// Number of live objects (pending destruction included).
     size_t objectCount() const { return objects_.size(); }
+    /// Grows whenever an object is created, renamed, re-parented, reordered among its
+    /// siblings, marked for destruction or freed: while it stays the same, object
+    /// pointers, names and parent chains found earlier are still valid.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+    /// Grows whenever an object is shown or hidden, a component is enabled or disabled,
+    /// or a component is added: while it (and hierarchyVersion) stays the same, which
+    /// objects are active and which components they hold is unchanged.
+    uint64_t activationVersion() const { return activationVersion_; }
+    /// Whether anything may draw this world (true unless a headless run says otherwise);
+    /// what only shows on screen may be skipped while it is false. Never changes results.
+    bool isDrawn() const { return drawn_; }
+    void setDrawn(bool drawn) { drawn_ = drawn; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -112,6 +124,8 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    void hierarchyChanged() { ++hierarchyVersion_; }
+    void activationChanged() { ++activationVersion_; }
     void registerComponent(Component* c);
     GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
     GameObject* cloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
@@ -125,6 +139,9 @@ private:
     Input input_;
     SequenceScheduler sequences_;
     uint64_t nextId_ = 1;
+    uint64_t hierarchyVersion_ = 0;
+    uint64_t activationVersion_ = 0;
+    bool drawn_ = true;
     std::map<uint64_t, std::unique_ptr<GameObject>> objects_;  ///< by id: creation order
     std::vector<Component*> components_;  ///< creation order; freed ones leave at the end of the flush
     std::unordered_set<Component*> freed_;

@@ -60,7 +60,10 @@ void UiSystem::addCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
 }
 
-void UiSystem::removeCanvas(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
+void UiSystem::removeCanvas(Canvas* c) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+    groupsByCanvas_.erase(c);
+}
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;
@@ -82,18 +85,30 @@ void UiSystem::endOfFrame() {
     processPointer();
 }
 
-void UiSystem::layoutTree(GameObject& o, bool canvasRoot) {
+void UiSystem::collectGroups(GameObject& o, bool canvasRoot, std::vector<LayoutGroup*>& out) const {
     if (!o.activeSelf() || o.destroyPending()) return;
     if (!canvasRoot)
         if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) return;  // laid out as its own canvas
     for (LayoutGroup* g : o.getComponents<LayoutGroup>())
-        if (g->enabled()) g->layout();
-    std::vector<GameObject*> kids = o.children();
-    for (GameObject* ch : kids) layoutTree(*ch, false);
+        if (g->enabled()) out.push_back(g);
+    for (GameObject* ch : o.children()) collectGroups(*ch, false, out);
 }
 
 void UiSystem::layoutAll() {
-    for (Canvas* c : canvasesInDrawOrder()) layoutTree(c->gameObject(), true);
+    // Which groups there are changes only with the hierarchy or activation: walk the
+    // canvas's tree again only then.
+    const uint64_t hierarchy = world_->hierarchyVersion();
+    const uint64_t activation = world_->activationVersion();
+    for (Canvas* c : canvasesInDrawOrder()) {
+        CanvasGroups& cg = groupsByCanvas_[c];
+        if (cg.hierarchy != hierarchy || cg.activation != activation) {
+            cg.groups.clear();
+            collectGroups(c->gameObject(), true, cg.groups);
+            cg.hierarchy = hierarchy;
+            cg.activation = activation;
+        }
+        for (LayoutGroup* g : cg.groups) g->layout();
+    }
 }
 
 GameObject* UiSystem::hitIn(GameObject& o, const UiRect& parentRect, Vec2 p, bool canvasRoot) const {

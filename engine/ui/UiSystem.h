@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -15,6 +16,7 @@ class Canvas;
 class Dropdown;
 class GameObject;
 class InputField;
+class LayoutGroup;
 class PointerHandler;
 
 /// The interface's frame work: routes the pointer to the interface right after the
@@ -101,7 +103,7 @@ public:
 
 private:
     GameObject* hitIn(GameObject& o, const UiRect& parentRect, Vec2 canvasPoint, bool canvasRoot) const;
-    void layoutTree(GameObject& o, bool canvasRoot);
+    void collectGroups(GameObject& o, bool canvasRoot, std::vector<LayoutGroup*>& out) const;
     static GameObject* receiverFrom(GameObject* o);
     void setHovered(GameObject* o);
     void releasePress(Vec2 pointer);
@@ -110,6 +112,14 @@ private:
     World* world_;
     std::shared_ptr<const FontMetrics> metrics_;
     std::vector<Canvas*> canvases_;  ///< enabled canvases on active objects, registration order
+    /// A canvas's enabled layout groups in layout order (parents first), found at the
+    /// world's hierarchy and activation versions given.
+    struct CanvasGroups {
+        uint64_t hierarchy = UINT64_MAX;
+        uint64_t activation = UINT64_MAX;
+        std::vector<LayoutGroup*> groups;
+    };
+    std::unordered_map<const Canvas*, CanvasGroups> groupsByCanvas_;
     GameObject* hovered_ = nullptr;
     GameObject* pressed_ = nullptr;
     InputField* focused_ = nullptr;

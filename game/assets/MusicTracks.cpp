@@ -159,11 +159,16 @@ private:
     uint32_t n_ = 0x9e3779b9u;
 };
 
-std::shared_ptr<engine::AudioClip> render(const Song& song) {
+size_t sampleCount(const Song& song) {
+    const double bar = 60.0 / song.bpm * 4.0;
+    return size_t(std::llround(bar * MusicTracks::BARS * RATE));
+}
+
+std::vector<float> render(const Song& song) {
     const double beat = 60.0 / song.bpm;
     const double eighth = beat / 2.0;
     const double bar = beat * 4.0;
-    Loop loop(size_t(std::llround(bar * MusicTracks::BARS * RATE)));
+    Loop loop(sampleCount(song));
 
     for (int b = 0; b < MusicTracks::BARS; ++b) {
         const double barStart = b * bar;
@@ -202,7 +207,7 @@ std::shared_ptr<engine::AudioClip> render(const Song& song) {
             loop.tone(at, held * eighth * 0.9, frequency(midi), Wave::Pulse, 0.12, 0.01, 0.2, 0.55, 0.06);
         }
     }
-    return engine::AudioClip::fromSamples(song.name, loop.take(0.8f), RATE);
+    return loop.take(0.8f);
 }
 
 }  // namespace
@@ -218,7 +223,8 @@ const std::vector<std::shared_ptr<engine::AudioClip>>& MusicTracks::all() {
 
 std::shared_ptr<engine::AudioClip> MusicTracks::make(int index) {
     if (index < 0 || index >= TRACK_COUNT) return nullptr;
-    return render(SONGS[index]);
+    const Song& song = SONGS[index];
+    return engine::AudioClip::deferred(song.name, sampleCount(song), RATE, [&song] { return render(song); });
 }
 
 double MusicTracks::lengthSeconds(int index) {

@@ -21,8 +21,9 @@ public:
     static constexpr int BARS = 8;
 
     /// Every track in order, made once per process and shared; treat the clips as immutable.
+    /// Their samples are synthesised when first asked for (a track nothing plays costs nothing).
     static const std::vector<std::shared_ptr<engine::AudioClip>>& all();
-    /// Track `index` (0 to TRACK_COUNT - 1), made anew; nullptr for any other index.
+    /// Track `index` (0 to TRACK_COUNT - 1), made anew (samples on first use); nullptr for any other index.
     static std::shared_ptr<engine::AudioClip> make(int index);
     /// Length of track `index` in seconds: BARS bars of four beats at its tempo; 0 for
     /// any other index.

@@ -205,25 +205,31 @@ uint32_t readU32(std::string_view b, size_t at) {
 }
 uint16_t readU16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
 
+// A synthesised effect of `seconds` (as its maker sizes it), made when first played.
+std::shared_ptr<engine::AudioClip> deferred(const char* name, double seconds,
+                                            std::shared_ptr<engine::AudioClip> (*make)()) {
+    return engine::AudioClip::deferred(name, size_t(seconds * RATE), RATE, [make] { return make()->samples(); });
+}
+
 }  // namespace
 
 std::shared_ptr<engine::AudioClip> SoundEffects::gunshot() {
-    static const auto clip = makeGunshot();
+    static const auto clip = deferred("Gunshot", 1.2, makeGunshot);
     return clip;
 }
 
 std::shared_ptr<engine::AudioClip> SoundEffects::blockRattle() {
-    static const auto clip = makeBlockRattle();
+    static const auto clip = deferred("Block Rattle", 0.6, makeBlockRattle);
     return clip;
 }
 
 std::shared_ptr<engine::AudioClip> SoundEffects::blockExit() {
-    static const auto clip = makeBlockExit();
+    static const auto clip = deferred("Block Exit", 0.45, makeBlockExit);
     return clip;
 }
 
 std::shared_ptr<engine::AudioClip> SoundEffects::cheering() {
-    static const auto clip = makeCheering();
+    static const auto clip = deferred("Cheering", 6.0, makeCheering);
     return clip;
 }
 

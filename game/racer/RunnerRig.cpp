@@ -62,7 +62,6 @@ void RunnerRig::stepLeg(Animator& a, const std::string& key, bool input, float l
 }
 
 void RunnerRig::evaluate(Animator& a, float dt) {
-    GameObject& model = a.gameObject();
     float limbSpeed = a.getFloat("limbSpeed");
     if (!(limbSpeed > 0.0f)) limbSpeed = 1.0f;
     const float limbDt = dt * limbSpeed;
@@ -87,18 +86,18 @@ void RunnerRig::evaluate(Animator& a, float dt) {
     }
 
     const float setW = a.getLayerWeight(2);
-    if (GameObject* root = model.findDescendant(ROOT))
+    if (GameObject* root = a.bone(ROOT))
         root->transform().setLocalEulerAngles(Vec3(basePitch(a), 0.0f, 0.0f));
-    poseLeg(&model, a, true, setW);
-    poseLeg(&model, a, false, setW);
-    poseArm(&model, a, true, dt);
-    poseArm(&model, a, false, dt);
+    poseLeg(a, true, setW);
+    poseLeg(a, false, setW);
+    poseArm(a, true, dt);
+    poseArm(a, false, dt);
 }
 
-void RunnerRig::poseLeg(GameObject* model, const Animator& a, bool rightLeg, float setW) {
+void RunnerRig::poseLeg(const Animator& a, bool rightLeg, float setW) {
     const float h = lift(a, rightLeg);
     const bool leads = (a.getInteger("leadLeg") == 1) == rightLeg;
-    if (GameObject* foot = model->findDescendant(rightLeg ? FOOT_RIGHT : FOOT_LEFT)) {
+    if (GameObject* foot = a.bone(rightLeg ? FOOT_RIGHT : FOOT_LEFT)) {
         // Only the height and the blocks' stagger change: the sole stays level over the
         // ground plane, so the physics sees a clean vertical approach.
         const float z = (leads ? SET_STAGGER : -SET_STAGGER) * setW;
@@ -111,13 +110,13 @@ void RunnerRig::poseLeg(GameObject* model, const Animator& a, bool rightLeg, flo
     const float setThigh = leads ? -60.0f : -25.0f;
     const float thigh = runThigh * (1.0f - setW) + setThigh * setW;
     const float shin = (100.0f * s) * (1.0f - setW) + (leads ? 70.0f : 95.0f) * setW;
-    if (GameObject* t = model->findDescendant(rightLeg ? THIGH_RIGHT : THIGH_LEFT))
+    if (GameObject* t = a.bone(rightLeg ? THIGH_RIGHT : THIGH_LEFT))
         t->transform().setLocalEulerAngles(Vec3(thigh, 0.0f, 0.0f));
-    if (GameObject* sh = model->findDescendant(rightLeg ? SHIN_RIGHT : SHIN_LEFT))
+    if (GameObject* sh = a.bone(rightLeg ? SHIN_RIGHT : SHIN_LEFT))
         sh->transform().setLocalEulerAngles(Vec3(shin, 0.0f, 0.0f));
 }
 
-void RunnerRig::poseArm(GameObject* model, Animator& a, bool rightArm, float dt) {
+void RunnerRig::poseArm(Animator& a, bool rightArm, float dt) {
     // Each arm follows the opposite leg: forward while that leg swings, back otherwise.
     const bool oppositeSwings = phase(a, !rightArm) == SWING;
     const float target = oppositeSwings ? -45.0f : 35.0f;
@@ -129,7 +128,7 @@ void RunnerRig::poseArm(GameObject* model, Animator& a, bool rightArm, float dt)
         angle = std::min(angle + stepDeg, target);
     else
         angle = std::max(angle - stepDeg, target);
-    if (GameObject* arm = model->findDescendant(rightArm ? UPPER_ARM_RIGHT : UPPER_ARM_LEFT))
+    if (GameObject* arm = a.bone(rightArm ? UPPER_ARM_RIGHT : UPPER_ARM_LEFT))
         arm->transform().setLocalEulerAngles(Vec3(angle, 0.0f, 0.0f));
 }
 

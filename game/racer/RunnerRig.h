@@ -76,8 +76,8 @@ public:
 
 private:
     static void stepLeg(engine::Animator& a, const std::string& key, bool input, float limbDt);
-    static void poseLeg(engine::GameObject* model, const engine::Animator& a, bool rightLeg, float setWeight);
-    static void poseArm(engine::GameObject* model, engine::Animator& a, bool rightArm, float dt);
+    static void poseLeg(const engine::Animator& a, bool rightLeg, float setWeight);
+    static void poseArm(engine::Animator& a, bool rightArm, float dt);
 };
 
 }  // namespace game

@@ -75,8 +75,9 @@ std::string jsonString(const std::string& s) {
 
 RaceOutcome RaceHarness::run(const RaceOptions& o) {
     RaceOutcome out;
-    auto prefs = engine::PrefStore::openTemporary();
+    auto prefs = engine::PrefStore::openScratch();
     auto world = std::make_unique<engine::World>(o.seed);
+    world->setDrawn(false);  // nobody watches: the crowd need not move
     engine::FrameDriver driver(*world);
     TrackScene::Handles h = TrackScene::build(*world, prefs.get(), o.leaderboardUrl);
     GlobalController& gc = *h.gc;
@@ -165,6 +166,7 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
 
     out.falseStart = sawFalseStart;
     out.ticks = rm.raceTick;
+    out.steps = world->time().physicsStepCount();
     out.resultSheet = rm.resultsText ? rm.resultsText->text() : "";
     Hash hash;
     for (GameObject* r : rm.racers) {

@@ -62,6 +62,7 @@ struct RaceOutcome {
     std::vector<TelemetryRow> telemetry;
     uint64_t pathsHash = 0;  ///< FNV-1a over every racer's recorded paths up to its finish
     int ticks = 0;           ///< race ticks run
+    uint64_t steps = 0;      ///< physics steps of the whole run, start-up and countdown included
 };
 
 /// Runs one live race of the real Track scene without a window: start-up, the

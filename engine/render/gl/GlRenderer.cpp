@@ -55,29 +55,39 @@ void GlRenderer::renderTargetCamera(World& world, Camera& camera) {
         e.fbo = std::make_unique<GlFramebuffer>();
     }
     if (!e.fbo->ensure(target->width(), target->height(), target->depthBits() > 0)) return;
+    copyPending(*target, *e.fbo);
+    if (!drawDue(camera)) return;
+    scene_->render(list_, camera, RenderSettings::of(world), e.fbo->id(), target->width(), target->height(), false,
+                   particles_.get());
+    stats_.drawCalls += scene_->stats().drawCalls;
+    stats_.triangles += scene_->stats().triangles;
+    ++stats_.cameras;
+    if (target->cpuReadback)
+        target->setCpuPixels(e.fbo->readPixels());
+    else
+        target->markDrawnOnGpu();
+}
+
+bool GlRenderer::drawDue(const Camera& camera) const {
+    return !camera.targetTexture || frames_ % uint64_t(std::max(camera.drawInterval, 1)) == 0;
+}
+
+void GlRenderer::copyPending(RenderTarget& target, GlFramebuffer& fbo) {
     // Copies asked for since the last drawing take that picture before it is drawn over.
-    std::vector<std::weak_ptr<Texture>> copies = target->takePendingCopies();
+    std::vector<std::weak_ptr<Texture>> copies = target.takePendingCopies();
     if (!copies.empty()) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, e.fbo->id());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo.id());
         for (const std::weak_ptr<Texture>& w : copies) {
             const std::shared_ptr<Texture> t = w.lock();
             if (!t) continue;
             const GLuint id = textures_->get(t);
             if (!id) continue;
             glBindTexture(GL_TEXTURE_2D, id);
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t->width(), target->width()),
-                                std::min(t->height(), target->height()));
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t->width(), target.width()),
+                                std::min(t->height(), target.height()));
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     }
-    scene_->render(list_, camera, RenderSettings::of(world), e.fbo->id(), target->width(), target->height(), false,
-                   particles_.get());
-    stats_.drawCalls += scene_->stats().drawCalls;
-    stats_.triangles += scene_->stats().triangles;
-    if (target->cpuReadback)
-        target->setCpuPixels(e.fbo->readPixels());
-    else
-        target->markDrawnOnGpu();
 }
 
 void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebuffer) {
@@ -86,6 +96,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
     std::vector<Frustum> views;
     std::vector<uint32_t> masks;
     for (Camera* c : list_.cameras) {
+        if (!drawDue(*c)) continue;  // nothing of it is drawn this frame: pose nothing for it
         // The window's camera takes the window's shape when it draws; its frustum here may
         // still have last frame's, which SHADOW_REACH more than covers.
         if (!c->targetTexture && !c->hasCustomProjection() && height > 0) c->setAspect(float(width) / float(height));
@@ -99,10 +110,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
     stats_.particles = particles_->particleCount();
 
     for (Camera* c : list_.cameras)
-        if (c->targetTexture) {
-            renderTargetCamera(world, *c);
-            ++stats_.cameras;
-        }
+        if (c->targetTexture) renderTargetCamera(world, *c);
 
     bool first = true;
     for (Camera* c : list_.cameras) {

@@ -63,6 +63,8 @@ public:
 private:
     GlRenderer() = default;
     void renderTargetCamera(World& world, class Camera& camera);
+    bool drawDue(const Camera& camera) const;
+    void copyPending(RenderTarget& target, GlFramebuffer& fbo);
 
     std::unique_ptr<ShaderLibrary> shaders_;
     std::unique_ptr<GlMeshCache> meshes_;

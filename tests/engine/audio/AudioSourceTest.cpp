@@ -303,3 +303,22 @@ TEST(AudioSystem, WorldTeardownWhileSoundsPlay) {
     world.reset();
     EXPECT_EQ(clip.use_count(), 1) << "nothing keeps the clip after the world is gone";
 }
+
+TEST(AudioClip, DeferredSamplesAreMadeOnceOnFirstUseToThePromisedLength) {
+    int made = 0;
+    auto clip = AudioClip::deferred("Tone", 4410, 22050, [&made] {
+        ++made;
+        return std::vector<float>(100, 0.5f);  // short: padded with silence
+    });
+    EXPECT_DOUBLE_EQ(clip->length(), 0.2);
+    EXPECT_EQ(clip->sampleCount(), 4410u);
+    EXPECT_TRUE(clip->hasSamples());
+    EXPECT_TRUE(clip->samplesDeferred());
+    EXPECT_EQ(made, 0) << "nothing made before anyone asks";
+    ASSERT_EQ(clip->samples().size(), 4410u);
+    EXPECT_FLOAT_EQ(clip->samples()[99], 0.5f);
+    EXPECT_FLOAT_EQ(clip->samples()[100], 0.0f);
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(clip->samplesDeferred());
+    EXPECT_DOUBLE_EQ(clip->length(), 0.2);
+}

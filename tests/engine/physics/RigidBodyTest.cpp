@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "PhysicsTestScene.h"
 #include "engine/app/FrameDriver.h"
@@ -291,4 +292,56 @@ TEST(RigidBody, SameInputsGiveBitIdenticalPoses) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)), 0);
     EXPECT_GT(a[0].z, 10.0f) << "the racers really ran";
     EXPECT_NE(a[8], Vec3(0.0f, 0.2f, 3.0f)) << "the block really moved";
+}
+
+TEST(RigidBody, ABodyLongAtRestStillAnswersEveryWayOfMovingIt) {
+    // A resting body may stop being simulated; whatever reaches it must bring it back.
+    World world;
+    makeGround(world);
+    GameObject* box = world.createObject("Box");
+    box->transform().setPosition(Vec3(0.0f, 0.5f, 0.0f));
+    auto* rb = box->addComponent<RigidBody>();
+    box->addComponent<BoxCollider>();
+    auto* log = box->addComponent<ContactLog>();
+    GameObject* foot = world.createObject("Foot", box);
+    foot->addComponent<SphereCollider>()->radius = 0.1f;
+    foot->transform().setLocalPosition(Vec3(2.0f, 0.0f, 0.0f));
+
+    struct Case {
+        const char* what;
+        std::function<void()> push;
+        std::function<bool()> moved;
+    };
+    const Case cases[] = {
+        {"impulse", [&] { rb->addForce(Vec3(0.0f, 3.0f, 0.0f), ForceMode::Impulse); },
+         [&] { return box->transform().position().y > 0.6f; }},
+        {"continuous force", [&] { rb->addForce(Vec3(40.0f, 0.0f, 0.0f)); },
+         [&] { return box->transform().position().x > 0.01f; }},
+        {"velocity", [&] { rb->setVelocity(Vec3(0.0f, 0.0f, 2.0f)); },
+         [&] { return box->transform().position().z > 0.01f; }},
+        {"teleport", [&] { box->transform().setPosition(box->transform().position() + Vec3(0.0f, 2.0f, 0.0f)); },
+         [&] { return box->transform().position().y < 2.49f; }},  // 10 steps of free fall: 0.054
+        {"child collider lowered", [&] { foot->transform().setLocalPosition(Vec3(2.0f, -1.0f, 0.0f)); },
+         [&] { return box->transform().position().y > 0.55f; }},  // the sphere now lifts it off the ground
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        steps(world, 400);  // long enough to fall asleep
+        const Vec3 before = box->transform().position();
+        for (int i = 0; i < 10; ++i) {
+            if (std::strcmp(c.what, "continuous force") == 0 || i == 0) c.push();
+            steps(world, 1);
+        }
+        if (std::strcmp(c.what, "teleport") == 0) {
+            EXPECT_LT(box->transform().position().y, before.y + 2.0f) << "the teleported body falls again";
+        }
+        EXPECT_TRUE(c.moved()) << "at " << box->transform().position().x << ", " << box->transform().position().y
+                               << ", " << box->transform().position().z;
+        // Back to a standstill on the ground for the next case.
+        rb->setVelocity(Vec3(0.0f));
+        box->transform().setPosition(Vec3(0.0f, 0.5f, 0.0f));
+        foot->transform().setLocalPosition(Vec3(2.0f, 0.0f, 0.0f));
+        steps(world, 100);
+    }
+    EXPECT_FALSE(log->of("enter").empty());
 }
