@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl-dev libgles-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev
+  libcairo2-dev  # analysis plots written as PNG and SVG files
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
 )

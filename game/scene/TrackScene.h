@@ -19,6 +19,9 @@ class AudioController;
 class TipsManager;
 class ClothingPicker;
 class ColorPicker;
+class RaceTelemetry;
+class GapController;
+class AnalysisScreenController;
 
 /// The "Track" scene: the track and stadium, the managers and their wiring, the
 /// racer template and the screens. Everything the game runs in one world.
@@ -37,6 +40,9 @@ public:
         engine::GameObject* racerTemplate = nullptr;
         ClothingPicker* clothingPicker = nullptr;  ///< the character creator's outfit picker
         ColorPicker* colorPicker = nullptr;        ///< the character creator's palettes
+        RaceTelemetry* telemetry = nullptr;        ///< samples every racer of a race
+        GapController* gap = nullptr;              ///< the live gap on the race HUD
+        AnalysisScreenController* analysis = nullptr;  ///< the analysis screen over the finish screen
     };
 
     /// Builds the whole scene in `world`, keeping settings in `prefs` (which must

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/Chart.h"
+
+namespace engine {
+
+/// Writes a chart to an image file with cairo: PNG (pixels) or SVG (vector), chosen by
+/// the file name's extension. The picture is ChartLayout's, as the interface draws it.
+class ChartFile {
+public:
+    /// Default picture size in pixels (SVG: points).
+    static constexpr int WIDTH = 1600, HEIGHT = 1000;
+    /// The face labels ask fontconfig for; any face with the characters stands in.
+    static constexpr const char* FONT_FAMILY = "WenQuanYi Micro Hei";
+
+    /// True when `path` ends in ".png" or ".svg" (either case).
+    static bool supported(const std::string& path);
+    /// Draws `chart` into `path`, `width` × `height`. False with the reason in `error`
+    /// (unsupported extension, a size below 1, or cairo's own message) and no file promised.
+    static bool write(const Chart& chart, const std::string& path, std::string& error, int width = WIDTH,
+                      int height = HEIGHT);
+};
+
+}  // namespace engine
