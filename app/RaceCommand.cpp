@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Args.h"
+#include "engine/chart/ChartFile.h"
 #include "engine/core/Log.h"
 #include "game/scene/RaceHarness.h"
 
@@ -15,7 +16,8 @@ int usage(const char* why) {
                  "sprint race: %s\n"
                  "usage: sprint race [--event 60m|100m|200m|400m] [--bots N] [--difficulty D] [--seed N]\n"
                  "                   [--player none|rhythm:HOLD:GAP|both|together:HOLD:GAP] [--reaction TICKS]\n"
-                 "                   [--false-start] [--telemetry FILE.csv] [--json] [--leaderboard URL]\n",
+                 "                   [--false-start] [--telemetry FILE.csv] [--plot FILE.png|FILE.svg]\n"
+                 "                   [--json] [--leaderboard URL]\n",
                  why);
     return 2;
 }
@@ -52,7 +54,7 @@ bool parseRhythm(const std::string& text, const char* prefix, int& hold, int& ga
 int runRaceCommand(int argc, char** argv) {
     Args args(argc, argv, 2, {"json", "false-start"});
     const std::vector<std::string> known = {"event", "bots",      "difficulty", "seed", "player",
-                                            "reaction", "false-start", "telemetry", "json", "leaderboard"};
+                                            "reaction", "false-start", "telemetry", "json", "leaderboard", "plot"};
     if (!args.unknown(known).empty()) return usage(("unknown option --" + args.unknown(known)[0]).c_str());
     game::RaceOptions o;
     o.event = eventFromName(args.get("event", "100m"));
@@ -83,6 +85,9 @@ int runRaceCommand(int argc, char** argv) {
     if (o.falseStart && !o.player) return usage("--false-start needs a --player");
     std::string telemetry = args.get("telemetry");
     o.telemetry = !telemetry.empty();
+    const std::string plot = args.get("plot");
+    if (args.has("plot") && !engine::ChartFile::supported(plot)) return usage("--plot must name a .png or .svg file");
+    o.plot = !plot.empty();
 
     engine::Log::setQuiet(true);
     game::RaceOutcome r = game::RaceHarness::run(o);
@@ -93,6 +98,13 @@ int runRaceCommand(int argc, char** argv) {
             return 1;
         }
         f << game::RaceHarness::telemetryCsv(r);
+    }
+    if (o.plot) {
+        std::string error;
+        if (!engine::ChartFile::write(r.plot, plot, error)) {
+            std::fprintf(stderr, "sprint race: %s\n", error.c_str());
+            return 1;
+        }
     }
     if (args.has("json")) {
         std::printf("%s\n", game::RaceHarness::toJson(o, r).c_str());

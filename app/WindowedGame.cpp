@@ -20,7 +20,9 @@
 #include "engine/render/gl/Screenshot.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraController.h"
+#include "PlotExport.h"
 #include "game/camera/DisplaySettings.h"
+#include "game/menus/AnalysisScreenController.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -82,6 +84,7 @@ int WindowedGame::run(const Options& o) {
     engine::Log::write("audio: " + audioNote);
     game::TrackScene::Handles h = game::TrackScene::build(*world, prefs.get(), o.leaderboardUrl);
     renderer->installFontMetrics(*world);
+    if (h.analysis) h.analysis->exporter = PlotExport::into(o.dataDir + "/plots");
 
     // The camera's start-up reads the screen resolution from here at the first frame.
     int dw = 0, dh = 0;

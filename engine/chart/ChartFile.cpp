@@ -5,6 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 namespace engine {
@@ -100,6 +106,38 @@ bool ChartFile::write(const Chart& chart, const std::string& path, std::string& 
         return false;
     }
     return true;
+}
+
+std::string ChartFile::writeNumbered(const Chart& chart, const std::string& dir, const std::string& stem,
+                                     std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dir)) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            error = "cannot make " + dir + ": " + ec.message();
+            return std::string();
+        }
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    for (int n = 1; n <= 999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "-%03d.png", n);
+        const std::string path = (fs::path(dir) / (stem + name)).string();
+        // Claim the name first, so two exports never write over one another.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) {
+            error = "cannot write " + path + ": " + std::strerror(errno);
+            return std::string();
+        }
+        ::close(fd);
+        if (write(chart, path, error)) return path;
+        fs::remove(path, ec);
+        return std::string();
+    }
+    error = "no free file name in " + dir;
+    return std::string();
 }
 
 }  // namespace engine

@@ -20,6 +20,11 @@ public:
     /// (unsupported extension, a size below 1, or cairo's own message) and no file promised.
     static bool write(const Chart& chart, const std::string& path, std::string& error, int width = WIDTH,
                       int height = HEIGHT);
+    /// Writes `chart` as a PNG named `stem`-NNN.png (the first number from 001 not taken)
+    /// in folder `dir`, made (owner only) when missing. The path written, or empty with the
+    /// reason in `error`; nothing existing is overwritten.
+    static std::string writeNumbered(const Chart& chart, const std::string& dir, const std::string& stem,
+                                     std::string& error);
 };
 
 }  // namespace engine

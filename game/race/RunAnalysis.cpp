@@ -55,7 +55,8 @@ RunComparison RunComparison::of(const RunAnalysis& subject, const RunAnalysis* o
     if (other) refs.push_back(GapRun{&other->trace, other->finishTick, true});
     gap.update(GapRun{&subject.trace, subject.finishTick, true}, refs, INT_MAX);
     double lastGap = 0.0;
-    double most = 0.0, least = 0.0;
+    // Less than the table's half hundredth is no loss or gain.
+    double most = 0.005, least = -0.005;
     for (const GapMark& m : gap.marks()) {
         SplitRow row;
         row.metres = m.metres;

@@ -54,8 +54,8 @@ struct SplitRow {
 /// Two runs side by side: the split table every 10 m and where the most time went.
 struct RunComparison {
     std::vector<SplitRow> splits;
-    int lostRow = -1;  ///< row whose segment lost the most time; -1: none lost
-    int wonRow = -1;   ///< row whose segment won the most time; -1: none won
+    int lostRow = -1;  ///< row whose segment lost the most time (at least 0.005 s); -1: none
+    int wonRow = -1;   ///< row whose segment won the most time (at least 0.005 s); -1: none
 
     /// `other` may be null: the subject's own splits only.
     static RunComparison of(const RunAnalysis& subject, const RunAnalysis* other, float eventMetres);
