@@ -74,6 +74,7 @@ void RaceTelemetry::prepare() {
         auto* att = r->getComponent<PlayerAttributes>();
         s.name = att ? att->racerName : r->name();
         s.kind = kindOf(*r, r == rm.player);
+        s.lane = att ? att->lane : 0;
         if (r == rm.player) playerIndex_ = int(runs_.size());
         runs_.push_back(std::move(s));
         racerIds_.push_back(r->id());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "game/race/RaceGap.h"
 
@@ -9,7 +10,8 @@ namespace game {
 
 RunAnalysis RunAnalysis::of(const RunSamples& run, float eventMetres) {
     RunAnalysis a;
-    a.name = run.name;
+    // Field racers often share a name; the lane tells them apart.
+    a.name = run.lane > 0 ? run.name + " (" + std::to_string(run.lane) + "道)" : run.name;
     a.finishTick = run.finishTick;
     std::vector<float> units(run.speed.size());
     for (size_t i = 0; i < units.size(); ++i) units[i] = run.speed[i] * float(RunTrace::UNITS_PER_METRE);

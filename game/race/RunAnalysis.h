@@ -13,6 +13,7 @@ namespace game {
 struct RunSamples {
     std::string name;
     std::string kind;              ///< "player", "bot" or "ghost"
+    int lane = 0;                  ///< 1 to 8; 0: unknown
     std::vector<float> speed;      ///< horizontal, m/s (the recorded path's speed)
     std::vector<float> energy;     ///< 0 to 100
     std::vector<float> lean;       ///< the body's forward tilt, degrees (-45 to 45)
@@ -28,7 +29,7 @@ struct RunAnalysis {
     /// Strikes a cadence value spans (two steps: one stride, both legs alike).
     static constexpr int CADENCE_STRIKES = 2;
 
-    std::string name;
+    std::string name;                  ///< the racer's name and, when known, its lane: "玩家 (5道)"
     RunTrace trace;                    ///< metres against elapsed ticks, from the speeds
     int finishTick = -1;
     double reactionSeconds = -1.0;     ///< first held input after the start signal; -1: none
