@@ -45,11 +45,12 @@ bool AnalysisScreenController::open() {
     }
     const std::vector<RunSamples>& runs = telemetry->runs();
     for (size_t i = 0; i < runs.size(); ++i)
-        if (int(i) != subject_ && (runs[i].finishTick >= 0 || runs[i].kind == "ghost")) candidates_.push_back(int(i));
+        if (int(i) != subject_ && !runs[i].speed.empty()) candidates_.push_back(int(i));
     const int fastest = AnalysisChart::fastestOther(runs, subject_);
     for (size_t k = 0; k < candidates_.size(); ++k)
         if (candidates_[k] == fastest) choice_ = int(k);
     refresh();
+    framesOpen_ = 0;
     if (screen) screen->setActive(true);
     return true;
 }
@@ -146,6 +147,13 @@ void AnalysisScreenController::update() {
     }
     if (in.getButtonDown("L")) previous();
     if (in.getButtonDown("R")) next();
+    // Racers still running when the screen opened come in as it stays open.
+    if (++framesOpen_ % REFRESH_FRAMES == 0 && telemetry) {
+        const int o = other();
+        const bool running = (o >= 0 && telemetry->runs()[size_t(o)].finishTick < 0) ||
+                             telemetry->runs()[size_t(subject_)].finishTick < 0;
+        if (running) refresh();
+    }
 }
 
 void AnalysisScreenController::remapReferences(const engine::CloneMap& map) {

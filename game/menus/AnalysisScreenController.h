@@ -19,7 +19,7 @@ class RaceTelemetry;
 struct RunComparison;
 
 /// The analysis screen over the finish screen: the player's run against one other
-/// finisher or ghost (chosen with the screen's arrows, or the run keys / shoulder
+/// racer of the field, finisher, ghost or a bot still running (chosen with the screen's arrows, or the run keys / shoulder
 /// buttons), as a plot of speed, cadence, energy and lean against distance, a split
 /// table every 10 m with the gap, both reaction times and the 10 m where the most time
 /// was lost and won. Its buttons are ordinary buttons; Escape closes it.
@@ -39,6 +39,8 @@ public:
     std::vector<engine::Text*> splitColumns;
     Exporter exporter;
 
+    /// Frames between redraws while a shown run is still being run.
+    static constexpr int REFRESH_FRAMES = 15;
     /// Split rows per column of the table (a 400 m fills two).
     static constexpr int ROWS_PER_COLUMN = 20;
 
@@ -52,7 +54,7 @@ public:
     /// Writes the plot through the exporter and reports the outcome on the notification strip.
     void exportPlot();
 
-    /// Run indexes (into the telemetry) that can stand beside the player's: other finishers and ghosts.
+    /// Run indexes (into the telemetry) that can stand beside the player's: every other racer.
     const std::vector<int>& candidates() const { return candidates_; }
     /// The run shown beside the player's; -1: none.
     int other() const { return candidates_.empty() ? -1 : candidates_[size_t(choice_)]; }
@@ -72,6 +74,7 @@ private:
     int subject_ = -1;
     std::vector<int> candidates_;
     int choice_ = 0;  ///< index into candidates_
+    int framesOpen_ = 0;
 };
 
 }  // namespace game

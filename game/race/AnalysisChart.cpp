@@ -76,6 +76,18 @@ int AnalysisChart::fastestOther(const std::vector<RunSamples>& runs, int subject
         if (int(i) == subject || runs[i].finishTick < 0) continue;
         if (best < 0 || runs[i].finishTick < runs[size_t(best)].finishTick) best = int(i);
     }
+    if (best >= 0) return best;
+    // Nobody else is in yet: the one furthest down the track.
+    double furthest = -1.0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (int(i) == subject || runs[i].speed.empty()) continue;
+        double m = 0.0;
+        for (float v : runs[i].speed) m += double(v) * RunTrace::TICK_SECONDS;
+        if (m > furthest) {
+            furthest = m;
+            best = int(i);
+        }
+    }
     return best;
 }
 

@@ -22,7 +22,8 @@ public:
                                const std::string& eventName);
     /// The chart of runs[subject] beside runs[other] (-1: alone) in race event `raceEvent`.
     static engine::Chart forRace(const std::vector<RunSamples>& runs, int subject, int other, int raceEvent);
-    /// The finisher other than runs[subject] with the earliest finish; -1 when none.
+    /// The finisher other than runs[subject] with the earliest finish; while nobody else
+    /// has finished, the run furthest down the track; -1 when there is no other run.
     static int fastestOther(const std::vector<RunSamples>& runs, int subject);
     /// The run a race's plot is about: the player when there is one, else the winner; -1: none.
     static int subjectOf(const std::vector<RunSamples>& runs, int playerIndex);

@@ -62,7 +62,8 @@ void RunReviewBuilder::buildAnalysisScreen(engine::World& world, TrackScene::Han
     // and closes with its screen.
     GameObject* screen = ui.fill("Analysis Screen", finish);
     c->screen = screen;
-    ui.panel("Card", screen, CENTER, Vec2(0, 0), Vec2(1824, 984), Color(1.0f, 1.0f, 1.0f, 0.97f));
+    // A little off white, so the white secondary buttons stand out on it.
+    ui.panel("Card", screen, CENTER, Vec2(0, 0), Vec2(1824, 984), Color(0.94f, 0.95f, 0.97f, 0.98f));
     engine::Text* title = ui.label("Title", screen, CENTER, Vec2(-500, 444), Vec2(760, 70), "<b>比赛分析</b>", 56.0f, INK);
     title->alignment = engine::Text::Alignment::MiddleLeft;
 
@@ -71,9 +72,9 @@ void RunReviewBuilder::buildAnalysisScreen(engine::World& world, TrackScene::Han
 
     // The run beside the player's, chosen with the arrows.
     ui.label("Compare Caption", screen, CENTER, Vec2(620, 470), Vec2(560, 34), "对比", 24.0f, MUTED);
-    ui.button("Previous Button", screen, CENTER, Vec2(380, 420), Vec2(90, 76), "<", [c] { c->previous(); }, false);
+    ui.button("Previous Button", screen, CENTER, Vec2(380, 420), Vec2(90, 76), "<", [c] { c->previous(); });
     c->otherText = ui.label("Other", screen, CENTER, Vec2(620, 420), Vec2(380, 76), "", 32.0f, INK);
-    ui.button("Next Button", screen, CENTER, Vec2(860, 420), Vec2(90, 76), ">", [c] { c->next(); }, false);
+    ui.button("Next Button", screen, CENTER, Vec2(860, 420), Vec2(90, 76), ">", [c] { c->next(); });
 
     c->infoText = ui.label("Info", screen, CENTER, Vec2(620, 300), Vec2(580, 130), "", 24.0f, INK);
     c->infoText->alignment = engine::Text::Alignment::UpperLeft;
