@@ -36,6 +36,7 @@ void GapController::fixedUpdate() {
         refTraces_[i].extend(*att->velMagPath, now);
         if (att->finishTime >= 0.0f) refRuns_[i].finishTick = att->pathLength;
     }
+    for (size_t i = 0; i < refRuns_.size(); ++i) refRuns_[i].trace = &refTraces_[i];
     gap_.update(player, refRuns_, now);
     while (shown_ < gap_.marks().size()) {
         const GapMark& m = gap_.marks()[shown_++];
@@ -116,8 +117,6 @@ void GapController::prepare() {
             referenceName_ = "领先者";
         }
     }
-    // refTraces_ is complete now; point the runs at their traces.
-    for (size_t i = 0; i < refRuns_.size(); ++i) refRuns_[i].trace = &refTraces_[i];
     if (referenceText) referenceText->setText(reference_ == Reference::Ghost || reference_ == Reference::Finisher
                                                   ? "对比 " + referenceName_
                                                   : referenceName_);

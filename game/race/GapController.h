@@ -62,7 +62,7 @@ private:
     bool playerComplete_ = false;  ///< the player's run is a stored one (replays)
     int playerFinish_ = -1;        ///< stored finish tick of a complete player run
     std::vector<RunTrace> refTraces_;
-    std::vector<GapRun> refRuns_;  ///< trace pointers into refTraces_, which no longer grows in size
+    std::vector<GapRun> refRuns_;  ///< one per refTraces_ entry; traces pointed at before each use
     std::vector<uint64_t> liveRefIds_;  ///< racer object ids of live references (leading bot), else empty
     size_t shown_ = 0;             ///< marks already shown
 };
