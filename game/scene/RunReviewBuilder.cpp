@@ -63,18 +63,18 @@ void RunReviewBuilder::buildAnalysisScreen(engine::World& world, TrackScene::Han
     GameObject* screen = ui.fill("Analysis Screen", finish);
     c->screen = screen;
     // A little off white, so the white secondary buttons stand out on it.
-    ui.panel("Card", screen, CENTER, Vec2(0, 0), Vec2(1824, 984), Color(0.94f, 0.95f, 0.97f, 0.98f));
+    ui.panel("Card", screen, CENTER, Vec2(0, 0), Vec2(1824, 984), Color(0.94f, 0.95f, 0.97f, 1.0f));
     engine::Text* title = ui.label("Title", screen, CENTER, Vec2(-500, 444), Vec2(760, 70), "<b>比赛分析</b>", 56.0f, INK);
     title->alignment = engine::Text::Alignment::MiddleLeft;
 
-    GameObject* chart = ui.rect("Chart", screen, CENTER, Vec2(-300, -20), Vec2(1180, 880));
+    GameObject* chart = ui.rect("Chart", screen, CENTER, Vec2(-300, -44), Vec2(1180, 840));
     c->chartView = chart->addComponent<engine::ChartView>();
 
     // The run beside the player's, chosen with the arrows.
     ui.label("Compare Caption", screen, CENTER, Vec2(620, 470), Vec2(560, 34), "对比", 24.0f, MUTED);
-    ui.button("Previous Button", screen, CENTER, Vec2(380, 420), Vec2(90, 76), "<", [c] { c->previous(); });
-    c->otherText = ui.label("Other", screen, CENTER, Vec2(620, 420), Vec2(380, 76), "", 32.0f, INK);
-    ui.button("Next Button", screen, CENTER, Vec2(860, 420), Vec2(90, 76), ">", [c] { c->next(); });
+    ui.button("Previous Button", screen, CENTER, Vec2(400, 420), Vec2(90, 76), "<", [c] { c->previous(); });
+    c->otherText = ui.label("Other", screen, CENTER, Vec2(620, 420), Vec2(340, 76), "", 32.0f, INK);
+    ui.button("Next Button", screen, CENTER, Vec2(840, 420), Vec2(90, 76), ">", [c] { c->next(); });
 
     c->infoText = ui.label("Info", screen, CENTER, Vec2(620, 300), Vec2(580, 130), "", 24.0f, INK);
     c->infoText->alignment = engine::Text::Alignment::UpperLeft;
@@ -91,8 +91,8 @@ void RunReviewBuilder::buildAnalysisScreen(engine::World& world, TrackScene::Han
             c->splitColumns.push_back(t);
         }
 
-    ui.button("Export Button", screen, CENTER, Vec2(470, -440), Vec2(280, 90), "导出图表", [c] { c->exportPlot(); });
-    ui.button("Back Button", screen, CENTER, Vec2(770, -440), Vec2(280, 90), "返回", [c] { c->close(); }, false);
+    ui.button("Export Button", screen, CENTER, Vec2(480, -440), Vec2(260, 90), "导出图表", [c] { c->exportPlot(); });
+    ui.button("Back Button", screen, CENTER, Vec2(760, -440), Vec2(260, 90), "返回", [c] { c->close(); }, false);
     screen->setActive(false);
 }
 
