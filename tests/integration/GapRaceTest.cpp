@@ -21,10 +21,13 @@
 #include "game/race/RaceGap.h"
 #include "game/race/RaceManager.h"
 #include "game/race/RaceTelemetry.h"
+#include "game/race/RunAnalysis.h"
 #include "game/race/RunTrace.h"
 #include "game/race/TipsManager.h"
 #include "game/racer/PlayerAnimationV2.h"
+#include "game/scene/RaceHarness.h"
 #include "game/scene/RhythmPlayer.h"
+#include "game/scene/TrackGeometry.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/RacerRecord.h"
@@ -301,4 +304,27 @@ TEST(GapRace, TheAnalysisScreenOpensFromTheFinishScreenAndAnswersKeysAndButtons)
     s.driver->runFrames(2);
     EXPECT_FALSE(a.isOpen());
     EXPECT_TRUE(s.h.gc->FinishScreenActive);
+}
+
+TEST(GapRace, DistanceFromTheRecordedSpeedsReachesTheLineInEveryEvent) {
+    // Integrated along the lane, the recorded speeds of each finisher add up to the event's
+    // distance at its finish tick, on the straights and round the curves.
+    for (int event : {0, 1, 2, 3}) {
+        SCOPED_TRACE(event);
+        RaceOptions o;
+        o.event = event;
+        o.bots = 7;
+        o.difficulty = 1.0f;
+        o.seed = 4;
+        o.plot = true;
+        RaceOutcome r = RaceHarness::run(o);
+        ASSERT_EQ(r.plot.panels.size(), 4u);
+        const float metres = TrackGeometry::eventMetres(event);
+        for (const engine::ChartSeries& s : r.plot.panels[0].series) {
+            ASSERT_FALSE(s.points.empty()) << s.label;
+            // The last point is at most one point spacing short; the integral itself within half a percent.
+            EXPECT_NEAR(s.points.back().x, metres, metres / float(RunAnalysis::POINTS) + 0.005f * metres)
+                << s.label << " reaches the line";
+        }
+    }
 }
