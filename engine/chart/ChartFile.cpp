@@ -1,7 +1,11 @@
 #include "engine/chart/ChartFile.h"
 
+#include <cairo-ft.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <memory>
+#include <mutex>
 
 namespace engine {
 
@@ -25,6 +30,49 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
+// The face labels are drawn in, opened once for the process and kept. Opened from its
+// file where it can be: cairo's own font selection and fontconfig's matching each leave a
+// few hundred bytes behind that the leak checker reports. Null when no face opens.
+cairo_font_face_t* labelFace() {
+    static cairo_font_face_t* face = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) return;
+        FT_Face ft = nullptr;
+        // The default face where Debian puts it; fontconfig only when it is not there.
+        if (FT_New_Face(lib, ChartFile::FONT_FILE, 0, &ft) != 0) ft = nullptr;
+        if (!ft) {
+            FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(ChartFile::FONT_FAMILY));
+            if (!p) {
+                FT_Done_FreeType(lib);
+                return;
+            }
+            FcConfigSubstitute(nullptr, p, FcMatchPattern);
+            FcDefaultSubstitute(p);
+            FcResult result = FcResultNoMatch;
+            FcPattern* found = FcFontMatch(nullptr, p, &result);
+            FcPatternDestroy(p);
+            if (!found) {
+                FT_Done_FreeType(lib);
+                return;
+            }
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) {
+                if (FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+                if (FT_New_Face(lib, reinterpret_cast<const char*>(file), index, &ft) != 0) ft = nullptr;
+            }
+            FcPatternDestroy(found);
+        }
+        if (ft)
+            face = cairo_ft_font_face_create_for_ft_face(ft, 0);  // kept, with the face and library, for good
+        else
+            FT_Done_FreeType(lib);
+    });
+    return face;
+}
+
 void setColor(cairo_t* cr, const Color& c) {
     cairo_set_source_rgba(cr, std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
                           std::clamp(c.a, 0.0f, 1.0f));
@@ -32,7 +80,10 @@ void setColor(cairo_t* cr, const Color& c) {
 
 // The chart's primitives, with the box's y-up coordinates flipped to cairo's y-down.
 void draw(cairo_t* cr, const Chart& chart, double w, double h) {
-    cairo_select_font_face(cr, ChartFile::FONT_FAMILY, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    if (cairo_font_face_t* face = labelFace())
+        cairo_set_font_face(cr, face);
+    else
+        cairo_select_font_face(cr, ChartFile::FONT_FAMILY, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const ChartPrimitive& p : ChartLayout::layout(chart, Vec2(float(w), float(h)))) {

@@ -13,6 +13,8 @@ public:
     static constexpr int WIDTH = 1600, HEIGHT = 1000;
     /// The face labels ask fontconfig for; any face with the characters stands in.
     static constexpr const char* FONT_FAMILY = "WenQuanYi Micro Hei";
+    /// Where that face is installed; tried before asking fontconfig.
+    static constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
     /// True when `path` ends in ".png" or ".svg" (either case).
     static bool supported(const std::string& path);
