@@ -14,7 +14,8 @@
     "                        together:HOLD:GAP (both buttons in step)\n"                                   \
     "  --reaction TICKS      the scripted player's reaction to the gun, physics steps (default 10)\n"     \
     "  --false-start         the scripted player moves before the gun (needs --player)\n"                \
-    "  --telemetry FILE.csv  write the player's per-tick telemetry\n"                                     \
+    "  --telemetry FILE.csv  write every racer's per-tick telemetry (columns in the README)\n"           \
+    "  --plot FILE.png|.svg  draw the run analysed: speed, cadence, energy and lean against distance\n"  \
     "  --json                print the result as JSON instead of the result sheet\n"                      \
     "  --leaderboard URL     the leaderboard service for the world record line\n"
 

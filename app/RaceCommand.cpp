@@ -6,6 +6,7 @@
 
 #include "Args.h"
 #include "HelpText.h"
+#include "engine/chart/ChartFile.h"
 #include "engine/core/Log.h"
 #include "game/scene/RaceHarness.h"
 
@@ -52,11 +53,11 @@ int runRaceCommand(int argc, char** argv) {
         return 0;
     }
     const std::vector<std::string> known = {"event", "bots",      "difficulty", "seed", "player",
-                                            "reaction", "false-start", "telemetry", "json", "leaderboard"};
+                                            "reaction", "false-start", "telemetry", "json", "leaderboard", "plot"};
     if (!args.unknown(known).empty()) return usage("unknown option " + args.unknown(known)[0]);
     if (!args.positional().empty()) return usage("unexpected argument '" + args.positional()[0] + "'");
     std::string error;
-    if (!args.requireValues({"event", "player", "telemetry", "leaderboard"}, error)) return usage(error);
+    if (!args.requireValues({"event", "player", "telemetry", "leaderboard", "plot"}, error)) return usage(error);
     game::RaceOptions o;
     const std::string event = args.get("event", "100m");
     o.event = eventFromName(event);
@@ -91,6 +92,9 @@ int runRaceCommand(int argc, char** argv) {
     if (o.falseStart && !o.player) return usage("--false-start needs a --player");
     std::string telemetry = args.get("telemetry");
     o.telemetry = !telemetry.empty();
+    const std::string plot = args.get("plot");
+    if (args.has("plot") && !engine::ChartFile::supported(plot)) return usage("--plot must name a .png or .svg file");
+    o.plot = !plot.empty();
 
     engine::Log::setQuiet(true);
     game::RaceOutcome r = game::RaceHarness::run(o);
@@ -101,6 +105,13 @@ int runRaceCommand(int argc, char** argv) {
             return 1;
         }
         f << game::RaceHarness::telemetryCsv(r);
+    }
+    if (o.plot) {
+        std::string error;
+        if (!engine::ChartFile::write(r.plot, plot, error)) {
+            std::fprintf(stderr, "sprint race: %s\n", error.c_str());
+            return 1;
+        }
     }
     if (args.has("json")) {
         std::printf("%s\n", game::RaceHarness::toJson(o, r).c_str());

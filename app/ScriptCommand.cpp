@@ -10,6 +10,8 @@
 #include "DataDir.h"
 #include "HelpText.h"
 #include "SaveData.h"
+#include "PlotExport.h"
+#include "game/menus/AnalysisScreenController.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/gl/Screenshot.h"
@@ -77,6 +79,11 @@ int runScriptCommand(int argc, char** argv) {
             if (!ok) std::fprintf(stderr, "sprint script: screenshot: %s\n", error.c_str());
             return ok;
         };
+        // Plots exported from the analysis screen go next to the store, or to the temporary folder.
+        const std::string plots = args.has("data-dir")
+                                      ? (std::filesystem::path(args.get("data-dir")) / "plots").string()
+                                      : (std::filesystem::temp_directory_path() / "sprint-plots").string();
+        if (runner.handles().analysis) runner.handles().analysis->exporter = PlotExport::into(plots);
         failed = runner.runScript(text.str());
     }
     // The driver's threads end here, in order, not in a race with the exit handlers.

@@ -24,8 +24,10 @@
 #include "engine/render/gl/Screenshot.h"
 #include "engine/scene/World.h"
 #include "game/camera/CameraController.h"
+#include "PlotExport.h"
 #include "game/camera/DisplaySettings.h"
 #include "game/publisher/DesktopServices.h"
+#include "game/menus/AnalysisScreenController.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -142,6 +144,7 @@ int WindowedGame::run(const Options& o) {
         session = std::make_unique<Session>(*window, *renderer, prefs.get(), o.leaderboardUrl, seed, dw, dh);
         // What opening the save data found is said once, at the first scene.
         if (session->h.gc) session->h.gc->startupNotice = std::exchange(saveData.notice, std::string());
+        if (session->h.analysis) session->h.analysis->exporter = PlotExport::into(o.dataDir + "/plots");
         if (session->h.services) session->h.services->onDataCleared = [&reload] { reload = true; };
     };
     load();

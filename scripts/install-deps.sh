@@ -9,6 +9,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libboost-dev libpq-dev postgresql  # the service's HTTP edge and its PostgreSQL store (and CI's server)
+  libcairo2-dev  # analysis plots written as PNG and SVG files
   libgl1-mesa-dri libegl-mesa0 xvfb xauth
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
   desktop-file-utils appstream help2man dpkg-dev file  # the installed game and its .deb

@@ -13,7 +13,9 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"
+#include "game/race/AnalysisChart.h"
 #include "game/race/RaceManager.h"
+#include "game/race/RaceTelemetry.h"
 #include "game/race/TipsManager.h"
 #include "game/racer/Bot_AI.h"
 #include "game/racer/OrientationController.h"
@@ -192,6 +194,12 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
         }
     }
     out.pathsHash = hash.h;
+    if (o.plot && h.telemetry) {
+        const std::vector<RunSamples>& runs = h.telemetry->runs();
+        const int subject = AnalysisChart::subjectOf(runs, h.telemetry->playerIndex());
+        out.plot = AnalysisChart::forRace(runs, subject, AnalysisChart::fastestOther(runs, subject),
+                                          h.telemetry->raceEvent());
+    }
     driver.setBeforeStep(nullptr);
     driver.setAfterStep(nullptr);
     world.reset();

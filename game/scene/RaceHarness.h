@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Chart.h"
+
 namespace engine {
 class PrefStore;
 }
@@ -22,6 +24,7 @@ struct RaceOptions {
     bool together = false;     ///< the player presses both buttons together
     bool falseStart = false;   ///< the player presses during "set"
     bool telemetry = false;    ///< collect per-tick rows
+    bool plot = false;         ///< build the analysis plot of the race
     float maxRaceSeconds = 150.0f;  ///< give up after this much race time
     int framesPerCall = 1;     ///< frames the harness runs per call (must not change any result)
     std::string leaderboardUrl;  ///< the leaderboard service; empty: offline
@@ -63,6 +66,9 @@ struct RaceOutcome {
     uint64_t pathsHash = 0;  ///< FNV-1a over every racer's recorded paths up to its finish
     int ticks = 0;           ///< race ticks run
     uint64_t steps = 0;      ///< physics steps of the whole run, start-up and countdown included
+    /// The analysis plot (when asked for): the player, or else the winner, beside the
+    /// fastest other finisher.
+    engine::Chart plot;
 };
 
 /// Runs one live race of the real Track scene without a window: start-up, the

@@ -19,6 +19,7 @@
 #include "game/race/SplitsController.h"
 #include "game/race/TipsManager.h"
 #include "game/scene/MenuScreensBuilder.h"
+#include "game/scene/RunReviewBuilder.h"
 #include "game/scene/UiFactory.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/NotificationBlipController.h"
@@ -78,6 +79,7 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
     h.rm->splitsController->splitText =
         ui.label("Text", split, CENTER, Vec2(0, 0), Vec2(400, 80), "", 32.0f, INK);
     split->setActive(false);
+    RunReviewBuilder::buildGapHud(world, h, raceUI);
 
     GameObject* countdown = ui.fill("Countdown Screen", canvas);
     GameObject* calls = ui.rect("Countdown Text", countdown, CENTER, Vec2(0, 0), Vec2(1200, 200));
@@ -120,6 +122,7 @@ void ScreensBuilder::buildFinishScreen(engine::World& world, TrackScene::Handles
               [gc] { gc->startRaceAsReplay(); }, false);
     ui.button("Setup Button", finish, BOTTOM_RIGHT, Vec2(-138, 48), Vec2(300, 110), "返回",
               [gc] { gc->goSetupScreen(); }, false);
+    RunReviewBuilder::buildAnalysisScreen(world, h, finish);
     gc->FinishScreen = finish;
     finish->setActive(false);
 }

@@ -21,6 +21,9 @@ class ClothingPicker;
 class ColorPicker;
 class DesktopServices;
 class APKManager;
+class RaceTelemetry;
+class GapController;
+class AnalysisScreenController;
 
 /// The "Track" scene: the track and stadium, the managers and their wiring, the
 /// racer template and the screens. Everything the game runs in one world.
@@ -41,6 +44,9 @@ public:
         ColorPicker* colorPicker = nullptr;        ///< the character creator's palettes
         DesktopServices* services = nullptr;       ///< the publisher's services component
         APKManager* linkBar = nullptr;             ///< the publisher's link bar under the welcome window
+        RaceTelemetry* telemetry = nullptr;        ///< samples every racer of a race
+        GapController* gap = nullptr;              ///< the live gap on the race HUD
+        AnalysisScreenController* analysis = nullptr;  ///< the analysis screen over the finish screen
     };
 
     /// Builds the whole scene in `world`, keeping settings in `prefs` (which must

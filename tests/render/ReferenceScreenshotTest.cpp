@@ -33,6 +33,7 @@
 #include "engine/ui/Text.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/EnvironmentController.h"
+#include "game/menus/AnalysisScreenController.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
@@ -80,6 +81,7 @@ const Case CASES[] = {
     {"race_tv", "first race, camera key pressed twice: TV"},
     {"race_topdown", "first race, camera key pressed three more times: TOPDOWN"},
     {"result_sheet", "first race finished, the unlock card closed, result sheet shown"},
+    {"analysis", "the result sheet's analysis button: the run beside the fastest bot's"},
     {"setup", "back on the setup screen: the new racer in the player list, its ghost selected"},
     {"theme_sunny", "race from the setup screen with the ghost, SUNNY, 4 s after the gun, SIDE_RIGHT"},
     {"theme_pink", "the same race, PINK"},
@@ -204,6 +206,11 @@ private:
                     !world.find("Unlock Window"),
                 "no result sheet, or the unlock card is still open");
         stopRhythm();
+
+        step("click Finish Screen/Analysis Button") && settle(10);
+        capture("analysis", h.analysis->isOpen() && h.analysis->other() >= 0 && !h.analysis->chart().panels.empty(),
+                "the analysis screen is not open beside another run");
+        step("click Finish Screen/Analysis Screen/Back Button") && settle(2);
 
         step("click Finish Screen/Setup Button") && step("until-screen Setup Screen 240") &&
             step("click Setup Screen/Ghost List/Grid/Racer Button") && settle(180);

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Chart.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -236,6 +237,8 @@ void UiRenderer::drawNode(World& world, GameObject& o, const UiRect& parentRect,
             drawImage(*img, r, ctx, tinted ? tint : COLOR_WHITE, roundRadius);
         } else if (auto* text = dynamic_cast<const Text*>(c.get())) {
             drawText(*text, r, ctx, COLOR_WHITE, nullptr);
+        } else if (auto* chart = dynamic_cast<const ChartView*>(c.get())) {
+            drawChart(*chart, r, ctx);
         } else if (auto* slider = dynamic_cast<const Slider*>(c.get())) {
             if (!slider->fillRect && !slider->handleRect && !o.getComponent<Image>()) {
                 const float alpha = CanvasGroup::effectiveAlpha(o) * ctx.dim;
@@ -466,6 +469,84 @@ void UiRenderer::drawOpenDropdown(World& world) {
                 }
                 x += adv;
             }
+    }
+}
+
+void UiRenderer::drawChart(const ChartView& view, const UiRect& r, const Context& ctx) {
+    const float alpha = CanvasGroup::effectiveAlpha(view.gameObject()) * ctx.dim * view.color.a;
+    if (alpha <= 0.0f) return;
+    const Vec2 origin(r.x, r.y);
+    for (const ChartPrimitive& p : ChartLayout::layout(view.chart, r.size())) {
+        Color c = p.color;
+        c.a *= alpha;
+        if (c.a <= 0.0f) continue;
+        switch (p.kind) {
+            case ChartPrimitive::Kind::Fill:
+                rect(UiRect{p.rect.x + r.x, p.rect.y + r.y, p.rect.width, p.rect.height}, ctx, c, 0.0f);
+                break;
+            case ChartPrimitive::Kind::Line:
+                for (size_t i = 1; i < p.points.size(); ++i)
+                    segment(origin + p.points[i - 1], origin + p.points[i], p.width, ctx, c);
+                break;
+            case ChartPrimitive::Kind::Label:
+                plainLabel(p.text, origin + p.anchor, p.size, p.align, ctx, c);
+                break;
+        }
+    }
+}
+
+void UiRenderer::segment(Vec2 a, Vec2 b, float width, const Context& ctx, const Color& c) {
+    const Vec2 d = b - a;
+    const float len = glm::length(d);
+    if (!(len > 1e-6f) || !(width > 0.0f)) return;
+    const Vec2 along = d / len, across(-along.y, along.x);
+    const float hw = width * 0.5f, hl = len * 0.5f + hw;  // the caps reach half a width past each end
+    const Vec2 mid = (a + b) * 0.5f;
+    const Vec2 local[4] = {Vec2(-hl, -hw), Vec2(hl, -hw), Vec2(hl, hw), Vec2(-hl, hw)};
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 w = apply(ctx.toWindow, mid + along * local[i].x + across * local[i].y);
+        v[i] = Vertex{w.x, w.y, 0, 0, c.r, c.g, c.b, c.a, local[i].x, local[i].y, hl, hw, hw, float(MODE_FLAT), 0, 1};
+    }
+    if (batchTexture_ != 0) {
+        flush();
+        batchTexture_ = 0;
+    }
+    vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    ++stats_.quads;
+}
+
+void UiRenderer::plainLabel(const std::string& text, Vec2 anchor, float size, int align, const Context& ctx,
+                            const Color& c) {
+    if (text.empty() || !(size > 0.0f)) return;
+    const std::u32string cps = Utf8::decode(text);
+    float width = 0.0f;
+    for (char32_t cp : cps) width += metrics_->advance(cp, size, false);
+    float x = anchor.x - (align == 1 ? width * 0.5f : align == 2 ? width : 0.0f);
+    const float baseline = anchor.y - metrics_->lineHeight(size) * 0.5f +
+                           (metrics_->lineHeight(size) - metrics_->ascender(size));
+    const float s = std::max(ctx.pixelScale, 1e-3f);
+    FontLibrary& fonts = metrics_->fonts();
+    for (char32_t cp : cps) {
+        const float adv = metrics_->advance(cp, size, false);
+        const FontLibrary::Glyph g = fonts.glyphFor(cp);
+        if (g.face >= 0 && cp > 0x20) {
+            const GlyphAtlas::Entry& e = atlas_->get(g.face, g.index, std::max(1, int(std::lround(size * s))), false, false);
+            if (e.valid) {
+                const float x0 = x + float(e.left) / s, x1 = x0 + float(e.w) / s;
+                const float y1 = baseline + float(e.top) / s, y0 = y1 - float(e.h) / s;
+                const Vec2 corners[4] = {apply(ctx.toWindow, Vec2(x0, y1)), apply(ctx.toWindow, Vec2(x1, y1)),
+                                         apply(ctx.toWindow, Vec2(x1, y0)), apply(ctx.toWindow, Vec2(x0, y0))};
+                glyphQuad(corners,
+                          Vec4(float(e.x) / GlyphAtlas::WIDTH, float(e.y) / GlyphAtlas::HEIGHT,
+                               float(e.x + e.w) / GlyphAtlas::WIDTH, float(e.y + e.h) / GlyphAtlas::HEIGHT),
+                          c);
+                ++stats_.glyphs;
+            }
+        } else if (g.face < 0 && cp > 0x20) {
+            ++stats_.missingGlyphs;
+        }
+        x += adv;
     }
 }
 

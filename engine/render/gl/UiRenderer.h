@@ -13,6 +13,7 @@
 namespace engine {
 
 class Canvas;
+class ChartView;
 class FreeTypeFontMetrics;
 class GameObject;
 class GlTextureCache;
@@ -28,7 +29,7 @@ class World;
 /// canvas fitted to the output. Images: plain colour, or a registered sprite texture; the
 /// sprites "panel" and "button" are rounded rectangles of 16 canvas pixels' radius
 /// (panels with a soft shadow), "circle" an ellipse, "padlock" a padlock (body, shackle,
-/// keyhole) in the image's colour, and on-screen run buttons are fully round; Filled images show their fill amount. Texts: rich-text runs with colour, size,
+/// keyhole) in the image's colour, and on-screen run buttons are fully round; Filled images show their fill amount. Chart views draw their chart's lines and labels (ChartLayout) in their rect. Texts: rich-text runs with colour, size,
 /// bold and italic, laid out as FontMetrics measures them. Buttons show their state:
 /// hover lightens, a press darkens and scales the button's subtree to 96 %, a locked
 /// button is grey at half opacity. Opacity groups fade everything under them. A focused
@@ -80,6 +81,12 @@ private:
     void drawImage(const Image& img, const UiRect& r, const Context& ctx, Color tint, float roundRadius);
     void drawText(const Text& text, const UiRect& r, const Context& ctx, Color tint, Vec2* caretOut);
     void drawOpenDropdown(World& world);
+    void drawChart(const ChartView& chart, const UiRect& r, const Context& ctx);
+    /// One stroke from a to b (canvas units) of `width`, with round caps.
+    void segment(Vec2 a, Vec2 b, float width, const Context& ctx, const Color& c);
+    /// A single-line plain label; `anchor` is the middle of the line at its left end,
+    /// centre or right end for align 0, 1, 2.
+    void plainLabel(const std::string& text, Vec2 anchor, float size, int align, const Context& ctx, const Color& c);
     void rect(const UiRect& r, const Context& ctx, const Color& c, float radius, int mode = 0, float blur = 0.0f,
               float fill = 1.0f, Vec4 uv = Vec4(0, 0, 1, 1), GLuint texture = 0);
     void glyphQuad(const Vec2 corners[4], const Vec4& uv, const Color& c);
