@@ -1,11 +1,14 @@
 #include "RaceCommand.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "Args.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/scene/RaceHarness.h"
 
 namespace {
@@ -14,7 +17,8 @@ int usage(const char* why) {
     std::fprintf(stderr,
                  "sprint race: %s\n"
                  "usage: sprint race [--event 60m|100m|200m|400m] [--bots N] [--difficulty D] [--seed N]\n"
-                 "                   [--player none|rhythm:HOLD:GAP|both|together:HOLD:GAP] [--reaction TICKS]\n"
+                 "                   [--player none|rhythm:HOLD:GAP[:first=R|L][:jitter=J]|both|together:HOLD:GAP]\n"
+                 "                   [--reaction TICKS] [--lead-leg R|L] [--body random] [--racer ID --data-dir DIR]\n"
                  "                   [--false-start] [--telemetry FILE.csv] [--json] [--leaderboard URL]\n",
                  why);
     return 2;
@@ -28,31 +32,50 @@ int eventFromName(const std::string& s) {
     return -1;
 }
 
-bool parseRhythm(const std::string& text, const char* prefix, int& hold, int& gap) {
-    std::string p = prefix;
-    if (text.rfind(p, 0) != 0) return false;
-    std::string rest = text.substr(p.size());
-    size_t colon = rest.find(':');
-    if (colon == std::string::npos) return false;
+bool parseNumber(const std::string& text, int& value) {
     try {
         size_t used = 0;
-        hold = std::stoi(rest.substr(0, colon), &used);
-        if (used != colon) return false;
-        std::string g = rest.substr(colon + 1);
-        gap = std::stoi(g, &used);
-        if (used != g.size()) return false;
+        value = std::stoi(text, &used);
+        return used == text.size();
     } catch (...) {
         return false;
     }
-    return hold >= 1 && gap >= 0;
+}
+
+/// PREFIX HOLD:GAP, then for the alternating rhythm any of :first=R|L and :jitter=J.
+bool parseRhythm(const std::string& text, const char* prefix, game::RaceOptions& o, bool options) {
+    std::string p = prefix;
+    if (text.rfind(p, 0) != 0) return false;
+    std::vector<std::string> parts;
+    std::string rest = text.substr(p.size());
+    for (size_t at = 0;;) {
+        size_t colon = rest.find(':', at);
+        parts.push_back(rest.substr(at, colon == std::string::npos ? std::string::npos : colon - at));
+        if (colon == std::string::npos) break;
+        at = colon + 1;
+    }
+    if (parts.size() < 2 || !parseNumber(parts[0], o.hold) || !parseNumber(parts[1], o.gap)) return false;
+    for (size_t i = 2; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (!options) return false;
+        if (part == "first=R" || part == "first=L") {
+            o.firstLeft = part == "first=L";
+        } else if (part.rfind("jitter=", 0) == 0) {
+            if (!parseNumber(part.substr(7), o.jitter) || o.jitter < 0) return false;
+        } else {
+            return false;
+        }
+    }
+    return o.hold >= 1 && o.gap >= 0;
 }
 
 }  // namespace
 
 int runRaceCommand(int argc, char** argv) {
     Args args(argc, argv, 2, {"json", "false-start"});
-    const std::vector<std::string> known = {"event", "bots",      "difficulty", "seed", "player",
-                                            "reaction", "false-start", "telemetry", "json", "leaderboard"};
+    const std::vector<std::string> known = {"event",       "bots",      "difficulty", "seed",        "player",
+                                            "reaction",    "false-start", "telemetry", "json",       "leaderboard",
+                                            "lead-leg",    "body",        "racer",     "data-dir"};
     if (!args.unknown(known).empty()) return usage(("unknown option --" + args.unknown(known)[0]).c_str());
     game::RaceOptions o;
     o.event = eventFromName(args.get("event", "100m"));
@@ -71,13 +94,38 @@ int runRaceCommand(int argc, char** argv) {
         o.player = false;
     } else if (player == "both") {
         o.player = o.holdBoth = true;
-    } else if (parseRhythm(player, "rhythm:", o.hold, o.gap)) {
+    } else if (parseRhythm(player, "rhythm:", o, true)) {
         o.player = true;
-    } else if (parseRhythm(player, "together:", o.hold, o.gap)) {
+    } else if (parseRhythm(player, "together:", o, false)) {
         o.player = o.together = true;
     } else {
-        return usage("--player must be none, rhythm:HOLD:GAP, both or together:HOLD:GAP");
+        return usage("--player must be none, rhythm:HOLD:GAP[:first=R|L][:jitter=J], both or together:HOLD:GAP");
     }
+    std::string lead = args.get("lead-leg");
+    if (!lead.empty()) {
+        if (lead != "R" && lead != "L") return usage("--lead-leg must be R or L");
+        o.leadLeg = lead == "R" ? 1 : 0;
+    }
+    std::string body = args.get("body");
+    if (!body.empty() && body != "random") return usage("--body must be random");
+    o.bodyRandom = body == "random";
+    o.racerId = args.get("racer");
+    std::unique_ptr<engine::PrefStore> source;
+    if (!o.racerId.empty()) {
+        std::string dir = args.get("data-dir");
+        if (dir.empty()) return usage("--racer needs --data-dir DIR");
+        // Only an existing store is read; the race itself runs on a store of its own.
+        std::error_code ec;
+        std::string path = (std::filesystem::path(dir) / "prefs.db").string();
+        if (!std::filesystem::is_regular_file(path, ec)) return usage(("no save data in " + dir).c_str());
+        source = engine::PrefStore::open(path);
+        if (!source) return usage(("cannot open the save data in " + dir).c_str());
+        o.racerStore = source.get();
+    }
+    if ((o.bodyRandom || !o.racerId.empty() || o.leadLeg >= 0) && !o.player)
+        return usage("--body, --racer and --lead-leg need a --player");
+    if (o.bodyRandom + !o.racerId.empty() + (o.leadLeg >= 0) > 1)
+        return usage("choose one of --body, --racer and --lead-leg");
     o.falseStart = args.has("false-start");
     o.leaderboardUrl = leaderboardUrl(args);
     if (o.falseStart && !o.player) return usage("--false-start needs a --player");
@@ -86,6 +134,10 @@ int runRaceCommand(int argc, char** argv) {
 
     engine::Log::setQuiet(true);
     game::RaceOutcome r = game::RaceHarness::run(o);
+    if (!r.error.empty()) {
+        std::fprintf(stderr, "sprint race: %s\n", r.error.c_str());
+        return 1;
+    }
     if (o.telemetry) {
         std::ofstream f(telemetry, std::ios::binary);
         if (!f) {
@@ -98,6 +150,7 @@ int runRaceCommand(int argc, char** argv) {
         std::printf("%s\n", game::RaceHarness::toJson(o, r).c_str());
     } else {
         std::printf("%s\n", game::RaceHarness::plainSheet(r.resultSheet).c_str());
+        std::printf("\n%s", game::RaceHarness::laneTable(r).c_str());
         if (r.falseStart) std::printf("\n(false start: the race was restarted)\n");
     }
     return 0;
