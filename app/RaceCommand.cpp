@@ -86,7 +86,7 @@ int runRaceCommand(int argc, char** argv) {
     o.difficulty = float(args.getDouble("difficulty", -1.0, ok));
     o.reactionTicks = int(args.getInt("reaction", 10, ok));
     if (!ok) return usage("a numeric option is not a number");
-    if (o.bots < 0 || o.bots > 7) return usage("--bots must be 0 to 7");
+    if (o.bots < 0 || o.bots > 8) return usage("--bots must be 0 to 8 (7 beside a player)");
     if (args.has("difficulty") && (o.difficulty < 0.0f || o.difficulty > 1.0f))
         return usage("--difficulty must be between 0 and 1");
     std::string player = args.get("player", "none");

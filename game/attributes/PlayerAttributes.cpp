@@ -52,7 +52,7 @@ std::string PlayerAttributes::resultColorForTag(std::string_view tag) {
 }
 
 void PlayerAttributes::setInfo(int setting, std::string_view displayName) {
-    if (setting == RANDOM) racerName = TextReader::getRandomName();
+    if (setting == RANDOM) racerName = TextReader::getRandomName(world().random());
     id = generateID(racerName, displayName, world().random());
 }
 
@@ -129,8 +129,9 @@ void PlayerAttributes::copyAttributesFromOther(const engine::GameObject& other, 
 
 void PlayerAttributes::copyAttributesFromOther(const PlayerAttributes& o, std::string_view which) {
     if (which == "all") {
+        // The field copy races under its racer's own name: the name is the user's data.
         id = o.id;
-        racerName = std::string(DEFAULT_RACER_NAME);
+        racerName = o.racerName;
         personalBests = o.personalBests;
         totalScore = o.totalScore;
         resultString = o.resultString;

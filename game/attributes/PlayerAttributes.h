@@ -199,7 +199,7 @@ public:
     float armSpeedExtendR = 1.0f;
 
     // --- Operations ---
-    /// RANDOM: racerName = TextReader::getRandomName(); then, for every setting, id = generateID(racerName,
+    /// RANDOM: racerName = TextReader::getRandomName(world random); then, for every setting, id = generateID(racerName,
     /// displayName), where displayName is the user's leaderboard name (empty when none).
     void setInfo(int setting, std::string_view displayName);
     /// DEFAULT: neutral stats; RANDOM: stats drawn from one r in [0.5, 1] and the current legX
@@ -215,8 +215,9 @@ public:
     void setPaths(int length);
     /// Copies the group `whichAttributes` ("all", "info", "stats", "ghost data", "clothing",
     /// "body proportions", "animation properties") from `other`'s PlayerAttributes; "ghost
-    /// data" and the personal bests are shared, not copied. Unknown groups, or an object
-    /// without PlayerAttributes, change nothing.
+    /// data" and the personal bests are shared, not copied; "all" keeps the racer's name,
+    /// "info" resets it to the default. Unknown groups, or an object without
+    /// PlayerAttributes, change nothing.
     void copyAttributesFromOther(const engine::GameObject& other, std::string_view whichAttributes);
     /// The same, from the component itself.
     void copyAttributesFromOther(const PlayerAttributes& other, std::string_view whichAttributes);

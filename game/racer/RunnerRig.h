@@ -17,7 +17,9 @@ namespace game {
 /// the ground and the physics reports the strike. A swing lasts at least MIN_SWING limb
 /// seconds (limb seconds = game seconds × limbSpeed) before the foot may fall, and a leg
 /// lifts only while the other foot stands, so the legs alternate at a human rhythm at best
-/// and a runner can never have both feet off the ground at once (no hopping).
+/// and a runner can never have both feet off the ground at once (no hopping). A press made
+/// while a foot is in the air is kept and lifts its leg as soon as both feet stand, so no
+/// rhythm locks the runner onto one leg and mashing runs at the legs' top cadence.
 ///
 /// Posture: `root`'s pitch is set each step to the blend of the layer weights (crouched set
 /// pose, upright run, forward lean, drive phase, cruise). The runner's lean turns come after

@@ -86,10 +86,12 @@ TEST(RunnerRig, BothLegsFromAStandingStanceLiftOneAtATime) {
         EXPECT_TRUE(r.down(!first)) << "the other foot waits while one is up";
     }
     for (int i = 0; i < 100 && !r.down(first); ++i) r.step(false, false);
+    EXPECT_FALSE(r.down(!first)) << "the other leg's press was kept: it lifts as the first foot lands";
+    for (int i = 0; i < 100 && !r.down(!first); ++i) r.step(false, false);
     ASSERT_TRUE(r.down(true) && r.down(false));
     r.step(true, true);
-    EXPECT_FALSE(r.down(!first)) << "the next double press lifts the other leg";
-    EXPECT_TRUE(r.down(first));
+    EXPECT_FALSE(r.down(first)) << "the next double press lifts the leg that did not lift last";
+    EXPECT_TRUE(r.down(!first));
 }
 
 TEST(RunnerRig, AHeldLegLiftsTheStepTheOtherFootLands) {
@@ -119,9 +121,9 @@ TEST(RunnerRig, NoInputPatternLiftsBothFeetAtOnce) {
     for (int i = 0; i < 5000; ++i) {
         if (i % 7 == 0) right = bit(13);
         if (i % 11 == 0) left = bit(17);
-        const bool wasDown = r.down(true) && r.down(false);
+        const bool rightWasDown = r.down(true), leftWasDown = r.down(false);
         r.step(right, left);
-        if (wasDown && !(r.down(true) && r.down(false))) ++lifts;
+        lifts += int(rightWasDown && !r.down(true)) + int(leftWasDown && !r.down(false));
         ASSERT_TRUE(r.down(true) || r.down(false)) << "step " << i;
     }
     EXPECT_GT(lifts, 50) << "the pattern did run the legs";
