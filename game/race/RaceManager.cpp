@@ -101,6 +101,7 @@ std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& 
     longRaceNoticeShown = false;
     speedometerErrorLogged = false;
     raceTime = 0.0f;
+    playerFinishTime = -1.0f;
     raceTick = 0;
     raceEvent = event;
     viewMode = mode;

@@ -73,6 +73,12 @@ void RaceManager::addFinisher(engine::GameObject* r) {
         }
     }
 
+    // The clock stops on the player's own time, as the sheet shows it.
+    if (r == player) {
+        playerFinishTime = t;
+        updateSpeedometer();
+    }
+
     // Every finisher leaves the race: its lane tracking stops and it is not counted again.
     anim->finished = true;
     if (r == player && anim->marker) anim->marker->setActive(false);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "LiveRace.h"
+#include "engine/core/NumberFormat.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -41,5 +42,31 @@ TEST(RaceFinish, ARestartAroundTheLineKeepsTheBestAndTheGhost) {
         EXPECT_EQ(race.rm().racersFinished, 0) << "the next race";
         EXPECT_LT(game::RecordsBook::getUserPB(*race.prefs, EVENT), 12.0f) << "the user best is stored";
         EXPECT_TRUE(race.prefs->hasKey(game::RacerRecord::pathKey(id, EVENT))) << "the ghost is stored";
+    }
+}
+
+TEST(RaceFinish, TheClockStopsOnThePlayersTimeLiveAndInTheReplay) {
+    struct Case {
+        int event, hold, gap;
+    };
+    const Case cases[] = {{game::RaceManager::RACE_EVENT_60M, 11, 5}, {game::RaceManager::RACE_EVENT_100M, 10, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        LiveRace race(c.event, 3, 2, game::RhythmPlayer(c.hold, c.gap));
+        ASSERT_TRUE(race.until([&] { return race.playerFinished(); }, 40.0f));
+        const float t = race.rm().playerAtt->finishTime;
+        const std::string shown = engine::formatFixed(t, 2);
+        race.until([] { return false; }, 1.0f);
+        EXPECT_EQ(race.rm().clockText->text(), shown + " s");
+        EXPECT_NE(race.rm().resultsText->text().find(shown), std::string::npos) << "the sheet has the same time";
+
+        engine::GameObject* replay = race.h.gc->FinishScreen->findChild("Replay Button");
+        ASSERT_TRUE(replay && engine::UiSystem::of(*race.world).clickButton(replay));
+        ASSERT_TRUE(race.until([&] { return race.rm().viewMode == game::RaceManager::VIEW_MODE_REPLAY &&
+                                            race.rm().raceStatus == game::RaceManager::STATUS_GO; },
+                               20.0f));
+        ASSERT_TRUE(race.until([&] { return race.playerFinished(); }, 40.0f));
+        race.until([] { return false; }, 1.0f);
+        EXPECT_EQ(race.rm().clockText->text(), shown + " s") << "the replay stops on the same time";
     }
 }
