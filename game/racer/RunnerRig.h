@@ -24,7 +24,8 @@ namespace game {
 /// Posture: `root`'s pitch is set each step to the blend of the layer weights (crouched set
 /// pose, upright run, forward lean, drive phase, cruise). The runner's lean turns come after
 /// the rig in the same step and sit on top of that pose until the next evaluation replaces
-/// it; the accumulated lean lives in the runner's zTilt, not in the bone.
+/// it. The accumulated lean (the runner's zTilt, given as "lean") bends the spine forward
+/// by LEAN_SHOWN of it, so a body past the lean threshold is seen to be over its feet.
 ///
 /// Arms swing opposite the legs, forward at "armFlexL/R" and back at "armExtendL/R" rates.
 /// All per-racer state lives in the animator's rigState, so one rig serves every copy.
@@ -52,6 +53,10 @@ public:
     static constexpr float LEAN_PITCH = 4.0f;     ///< added at full lean weight
     static constexpr float DRIVE_PITCH = 34.0f;   ///< added at full drive weight
     static constexpr float CRUISE_PITCH = -2.0f;  ///< added at full cruise weight
+    /// The spine bone, its rest pitch, and the share of the accumulated lean it shows.
+    static constexpr const char* SPINE = "spine";
+    static constexpr float SPINE_REST_PITCH = 45.0f;
+    static constexpr float LEAN_SHOWN = 0.6f;
 
     /// Leg timing in limb seconds, and the foot's lift in world units above stance height.
     /// At the top limb speed (1.35) a swing lasts at least 12 steps and a fall 6, so one foot

@@ -11,7 +11,10 @@
 #include "LiveRace.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Image.h"
+#include "game/race/RaceHudCues.h"
 #include "game/racer/RacerAudio.h"
+#include "game/racer/RunnerRig.h"
 #include "game/racer/RacerFootV2.h"
 #include "game/scene/RaceHarness.h"
 
@@ -205,4 +208,50 @@ TEST(RaceField, EachFootStrikeSoundsAFootfallAndTheWindRisesWithSpeed) {
     EXPECT_GT(slowVolume, 0.0f);
     EXPECT_GT(audio->as_wind->volume(), 4.0f * slowVolume) << "louder at speed";
     EXPECT_NEAR(audio->as_wind->volume(), fullVolume * game::RacerAudio::windLevel(p->speedHoriz), 0.05f);
+}
+
+TEST(RaceField, TheLeadLegsButtonIsMarkedDuringSet) {
+    for (int lead : {1, 0}) {
+        SCOPED_TRACE(lead);
+        LiveRace race(RaceManager::RACE_EVENT_60M, 2, 1, game::RhythmPlayer(11, 5), LiveRace::Racer::Default, lead);
+        auto* cues = race.rm().gameObject().getComponent<game::RaceHudCues>();
+        ASSERT_TRUE(cues && cues->runButtonR && cues->runButtonL);
+        const engine::Color normal = cues->runButtonR->color;
+        ASSERT_TRUE(race.until([&] { return race.rm().raceStatus == RaceManager::STATUS_SET; }, 20.0f));
+        race.frame();
+        engine::Image* leadButton = lead == 1 ? cues->runButtonR : cues->runButtonL;
+        engine::Image* other = lead == 1 ? cues->runButtonL : cues->runButtonR;
+        EXPECT_EQ(leadButton->color, game::RaceHudCues::AMBER);
+        EXPECT_EQ(other->color, normal);
+        ASSERT_TRUE(race.until([&] { return race.rm().raceStatus == RaceManager::STATUS_GO; }, 10.0f));
+        race.frame();
+        EXPECT_EQ(leadButton->color, normal) << "the mark goes with the gun";
+    }
+}
+
+TEST(RaceField, ALeanPastTheThresholdShowsOnTheBodyAndTheHud) {
+    // Holding the buttons almost without a break leans the body past the threshold; a
+    // steady rhythm stays under it.
+    struct Case {
+        int hold, gap;
+        bool pastThreshold;
+    };
+    for (const Case& c : {Case{10, 1, true}, Case{11, 5, false}}) {
+        SCOPED_TRACE(c.hold);
+        LiveRace race(RaceManager::RACE_EVENT_100M, 6, 1, game::RhythmPlayer(c.hold, c.gap));
+        ASSERT_TRUE(race.until([&] { return race.rm().raceStatus == RaceManager::STATUS_GO; }, 20.0f));
+        race.until([] { return false; }, 5.0f);
+        game::PlayerAnimationV2* p = race.player();
+        auto* cues = race.rm().gameObject().getComponent<game::RaceHudCues>();
+        const bool past = p->rightFootScript->leanMagnitude > p->leanThreshold;
+        ASSERT_EQ(past, c.pastThreshold);
+        EXPECT_EQ(cues->leaningTooFar(), past);
+        EXPECT_EQ(cues->energyFrame->color == game::RaceHudCues::AMBER, past) << "the energy bar's frame";
+        const float spine = p->gameObject().findDescendant("spine")->transform().localEulerAngles().x;
+        const float shown = spine - game::RunnerRig::SPINE_REST_PITCH;
+        EXPECT_NEAR(shown, game::RunnerRig::LEAN_SHOWN * p->zTilt, 1.0f) << "the spine carries the lean";
+        if (past) {
+            EXPECT_GT(shown, 15.0f) << "far enough forward to be seen";
+        }
+    }
 }
