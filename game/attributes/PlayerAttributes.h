@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -266,6 +267,10 @@ public:
     /// Bones, renderers and animator follow a copied racer to its own parts.
     void remapReferences(const engine::CloneMap& map) override;
 
+    /// A part's factors (X length, Y, Z) as a bone's local scale: X goes on the bone's y,
+    /// along which every bone of the racer runs.
+    static engine::Vec3 alongBone(const engine::Vec3& factors);
+
 private:
     void copyStats(const PlayerAttributes& o);
     void copyGhostData(const PlayerAttributes& o);
@@ -276,8 +281,11 @@ private:
     void applyAnimatorSetup();
     /// Puts the catalogue's meshes and coloured material copies on the seven renderers.
     void applyClothing();
-    /// Gives the thirteen bones the scales of the 18 factors.
+    /// Gives the thirteen bones the scales of the 18 factors, each part's X factor along the
+    /// bone's length (its local y), and stands the skeleton on legs of the new length.
     void applyBodyProportions();
+    /// Moves the skeleton up or down by the legs' change of length, so the soles stay put.
+    void standOnLegs();
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectLayout.h"
 #include "game/camera/CameraController.h"
@@ -202,4 +203,32 @@ TEST_F(SetupScreen, EveryEventChangeRebuildsTheGhostListFromTheStore) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(times, expected);
     }
+}
+
+TEST_F(SetupScreen, TheCreatorsPreviewStandsOnItsPlatformAfterEveryBodyChange) {
+    MenuScene s(*store);
+    s.toSetup();
+    s.h.gc->unlockManager->unlockCharacterSlot();
+    ASSERT_TRUE(s.click("Setup Screen/New Racer Button"));
+    ASSERT_TRUE(s.until("Character Creator Screen"));
+    auto* att = s.h.gc->previewRacer_creation->getComponent<PlayerAttributes>();
+    ASSERT_TRUE(att && att->footRight);
+    auto gapUnderFoot = [&] {
+        engine::RaycastHit hit;
+        const engine::Vec3 foot = att->footRight->transform().position();
+        if (!engine::PhysicsWorld::of(*s.world).raycast(foot + engine::Vec3(0.0f, 1.0f, 0.0f), -att->footRight->transform().up(), 100.0f, hit))
+            return 1e9f;
+        return hit.distance - 1.0f;
+    };
+    const float standing = gapUnderFoot();
+    ASSERT_LT(std::fabs(standing), 0.5f);
+    std::vector<float> legs;
+    for (const char* button : {"Character Creator Screen/Random/Random Body", "Character Creator Screen/Row dummy/Next",
+                               "Character Creator Screen/Random/Random Body", "Character Creator Screen/Row dummy/Next"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(s.click(button));
+        legs.push_back(att->legX);
+        EXPECT_NEAR(gapUnderFoot(), standing, 0.01f) << "on its platform, whatever the legs";
+    }
+    EXPECT_NE(*std::min_element(legs.begin(), legs.end()), *std::max_element(legs.begin(), legs.end()));
 }
