@@ -38,8 +38,10 @@ void RacerAudio::start() {
 void RacerAudio::update() {
     if (!as_wind) return;
     if (windVolume_ < 0.0f) windVolume_ = as_wind->volume();
+    // Only a runner's wind follows its speed; without a runner model the source is the scene's.
     const auto* anim = gameObject().getComponent<PlayerAnimationV2>();
-    const bool running = anim && anim->mode == PlayerAnimationV2::Run && !anim->finished;
+    if (!anim) return;
+    const bool running = anim->mode == PlayerAnimationV2::Run && !anim->finished;
     const float level = running ? windLevel(anim->speedHoriz) : 0.0f;
     if (level <= 0.0f) {
         if (as_wind->isPlaying()) as_wind->stop();

@@ -105,7 +105,8 @@ void RunnerRig::evaluate(Animator& a, float dt) {
     if (GameObject* root = model.findDescendant(ROOT))
         root->transform().setLocalEulerAngles(Vec3(basePitch(a), 0.0f, 0.0f));
     if (GameObject* spine = model.findDescendant(SPINE))
-        spine->transform().setLocalEulerAngles(Vec3(SPINE_REST_PITCH + LEAN_SHOWN * a.getFloat("lean"), 0.0f, 0.0f));
+        spine->transform().setLocalEulerAngles(
+            Vec3(SPINE_REST_PITCH + LEAN_SHOWN * std::max(a.getFloat("lean"), 0.0f), 0.0f, 0.0f));
     poseLeg(&model, a, true, setW);
     poseLeg(&model, a, false, setW);
     poseArm(&model, a, true, dt);

@@ -24,8 +24,9 @@ namespace game {
 /// Posture: `root`'s pitch is set each step to the blend of the layer weights (crouched set
 /// pose, upright run, forward lean, drive phase, cruise). The runner's lean turns come after
 /// the rig in the same step and sit on top of that pose until the next evaluation replaces
-/// it. The accumulated lean (the runner's zTilt, given as "lean") bends the spine forward
-/// by LEAN_SHOWN of it, so a body past the lean threshold is seen to be over its feet.
+/// it. The accumulated forward lean (the runner's zTilt when positive, given as "lean")
+/// bends the spine forward by LEAN_SHOWN of it, so a body past the lean threshold is seen
+/// to be over its feet; a runner straightened up stands at the spine's rest pitch.
 ///
 /// Arms swing opposite the legs, forward at "armFlexL/R" and back at "armExtendL/R" rates.
 /// All per-racer state lives in the animator's rigState, so one rig serves every copy.

@@ -249,7 +249,7 @@ TEST(RaceField, ALeanPastTheThresholdShowsOnTheBodyAndTheHud) {
         EXPECT_EQ(cues->energyFrame->color == game::RaceHudCues::AMBER, past) << "the energy bar's frame";
         const float spine = p->gameObject().findDescendant("spine")->transform().localEulerAngles().x;
         const float shown = spine - game::RunnerRig::SPINE_REST_PITCH;
-        EXPECT_NEAR(shown, game::RunnerRig::LEAN_SHOWN * p->zTilt, 1.0f) << "the spine carries the lean";
+        EXPECT_NEAR(shown, game::RunnerRig::LEAN_SHOWN * std::max(p->zTilt, 0.0f), 1.0f) << "the spine carries the lean";
         if (past) {
             EXPECT_GT(shown, 15.0f) << "far enough forward to be seen";
         }
