@@ -228,3 +228,30 @@ TEST(RunnerRig, ArmsSwingOppositeTheLegs) {
     EXPECT_LT(armPitch(RunnerRig::UPPER_ARM_RIGHT), -30.0f) << "right arm forward with the left leg";
     EXPECT_NEAR(armPitch(RunnerRig::UPPER_ARM_LEFT), 0.0f, 1e-3f) << "a zero speed factor holds the arm";
 }
+
+TEST(RunnerRig, APressDuringTheOtherLegsFlightIsKeptSoNoRhythmLocksOneLeg) {
+    // Alternating rhythms (hold, gap) that used to lift only one leg: each press made while
+    // the other foot was up is acted on when it lands, so both legs stride in turn.
+    struct Case {
+        float limbSpeed;
+        int hold, gap;
+    };
+    const Case cases[] = {{1.35f, 5, 4}, {1.35f, 4, 2}, {1.0f, 6, 6}, {1.35f, 1, 1}, {1.0f, 3, 1}, {1.35f, 11, 5}};
+    for (const Case& c : cases) {
+        for (bool firstRight : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.limbSpeed << " " << c.hold << ":" << c.gap << (firstRight ? " R" : " L"));
+            Rig r(c.limbSpeed);
+            int lifts[2] = {0, 0};
+            const int period = 2 * (c.hold + c.gap);
+            for (int i = 0; i < 1200; ++i) {
+                const int p = i % period;
+                const bool first = p < c.hold, second = p >= c.hold + c.gap && p < 2 * c.hold + c.gap;
+                const bool wasDown[2] = {r.down(true), r.down(false)};
+                r.step(firstRight ? first : second, firstRight ? second : first);
+                for (int leg = 0; leg < 2; ++leg) lifts[leg] += int(wasDown[leg] && !r.down(leg == 0));
+            }
+            EXPECT_GT(lifts[0], 20);
+            EXPECT_LE(std::abs(lifts[0] - lifts[1]), 1) << "the legs take turns";
+        }
+    }
+}
