@@ -5,47 +5,53 @@
 #endif
 
 #define RACE_OPTIONS                                                                                       \
-    "  --event E             60m, 100m (default), 200m or 400m\n"                                          \
-    "  --bots N              bots in the field, 0 to 7 (default 7)\n"                                      \
-    "  --difficulty D        every bot's difficulty, 0 to 1 (default: a random one per bot)\n"             \
-    "  --seed N              the random seed (default 1)\n"                                                \
-    "  --player P            none (default), rhythm:HOLD:GAP (a scripted player pressing each run\n"       \
-    "                        button HOLD frames and pausing GAP), both (both buttons held) or\n"          \
-    "                        together:HOLD:GAP (both buttons in step)\n"                                   \
-    "  --reaction TICKS      the scripted player's reaction to the gun, physics steps (default 10)\n"     \
-    "  --false-start         the scripted player moves before the gun (needs --player)\n"                \
-    "  --telemetry FILE.csv  write every racer's per-tick telemetry (columns in the README)\n"           \
-    "  --plot FILE.png|.svg  draw the run analysed: speed, cadence, energy and lean against distance\n"  \
-    "  --json                print the result as JSON instead of the result sheet\n"                      \
+    "  --event E             60m, 100m (default), 200m or 400m\n"                                           \
+    "  --bots N              bots in the field, 0 to 7, or 8 without a player (default 7)\n"                \
+    "  --difficulty D        every bot's difficulty, 0 to 1 (default: a random one per bot)\n"              \
+    "  --seed N              the random seed (default 1)\n"                                                 \
+    "  --player P            none (default), rhythm:HOLD:GAP (a scripted player pressing each run\n"        \
+    "                        button HOLD frames and pausing GAP), both (both buttons held) or\n"            \
+    "                        together:HOLD:GAP (both buttons in step)\n"                                    \
+    "                        rhythm takes :first=L (start with the left button) and :jitter=J (move\n"      \
+    "                        each hold and gap by up to J frames from the seeded source)\n"                 \
+    "  --lead-leg R|L        the default racer's lead leg (needs --player)\n"                               \
+    "  --body random         race a created racer of random body and outfit (needs --player)\n"             \
+    "  --racer ID            race a stored racer, read from --data-dir DIR (needs --player)\n"              \
+    "  --data-dir DIR        where --racer is read from; that store is not changed\n"                       \
+    "  --reaction TICKS      the scripted player's reaction to the gun, physics steps (default 10)\n"       \
+    "  --false-start         the scripted player moves before the gun (needs --player)\n"                   \
+    "  --telemetry FILE.csv  write every racer's per-tick telemetry (columns in the README)\n"              \
+    "  --plot FILE.png|.svg  draw the run analysed: speed, cadence, energy and lean against distance\n"     \
+    "  --json                print the result as JSON instead of the result sheet\n"                        \
     "  --leaderboard URL     the leaderboard service for the world record line\n"
 
 #define SCRIPT_OPTIONS                                                                                     \
-    "  --data-dir DIR        keep racers and settings in DIR (default: a temporary store)\n"              \
-    "  --seed N              the random seed (default 1)\n"                                                \
-    "  --leaderboard URL     the leaderboard service (default $SPRINT_LEADERBOARD_URL; none: offline)\n"   \
+    "  --data-dir DIR        keep racers and settings in DIR (default: a temporary store)\n"                \
+    "  --seed N              the random seed (default 1)\n"                                                 \
+    "  --leaderboard URL     the leaderboard service (default $SPRINT_LEADERBOARD_URL; none: offline)\n"    \
     "  --verbose             echo the game's log to standard error\n"
 
 #define SCRIPT_COMMANDS                                                                                    \
-    "  frames N                   run N logic frames (1/60 s each)\n"                                      \
-    "  click PATH                 click a shown control, e.g. Welcome Window/Start Button\n"              \
-    "  key CODE                   press and release a key\n"                                               \
-    "  hold R|L N                 hold a run button for N frames\n"                                       \
-    "  type PATH TEXT             type TEXT into an input field\n"                                        \
-    "  rhythm HOLD GAP FRAMES     alternate the run buttons for FRAMES frames\n"                          \
-    "  until-screen NAME MAX      run until the screen NAME is shown (at most MAX frames)\n"              \
-    "  print PATH                 print a control's text\n"                                               \
-    "  print-key KEY              print a stored setting\n"                                               \
-    "  print-screen               print the current screen\n"                                             \
-    "  print-store                print every stored key\n"                                               \
-    "  hover PATH                 put the pointer over a control\n"                                       \
-    "  print-tooltip              print the shown tooltip\n"                                              \
+    "  frames N                   run N logic frames (1/60 s each)\n"                                       \
+    "  click PATH                 click a shown control, e.g. Welcome Window/Start Button\n"                \
+    "  key CODE                   press and release a key\n"                                                \
+    "  hold R|L N                 hold a run button for N frames\n"                                         \
+    "  type PATH TEXT             type TEXT into an input field\n"                                          \
+    "  rhythm HOLD GAP FRAMES     alternate the run buttons for FRAMES frames\n"                            \
+    "  until-screen NAME MAX      run until the screen NAME is shown (at most MAX frames)\n"                \
+    "  print PATH                 print a control's text\n"                                                 \
+    "  print-key KEY              print a stored setting\n"                                                 \
+    "  print-screen               print the current screen\n"                                               \
+    "  print-store                print every stored key\n"                                                 \
+    "  hover PATH                 put the pointer over a control\n"                                         \
+    "  print-tooltip              print the shown tooltip\n"                                                \
     "  screenshot FILE.png [W H]  render the game off-screen to a PNG\n"
 
 #define EXIT_STATUS                                                                                        \
-    "Exit status:\n"                                                                                       \
-    "  0  success\n"                                                                                       \
-    "  1  a failure while running: the save data, the window or a file could not be opened or\n"        \
-    "     written, or a script command failed\n"                                                          \
+    "Exit status:\n"                                                                                        \
+    "  0  success\n"                                                                                        \
+    "  1  a failure while running: the save data, the window or a file could not be opened or\n"            \
+    "     written, or a script command failed\n"                                                            \
     "  2  a command-line error (unknown command or option, a missing or bad value)\n"
 
 const char* HelpText::program() {

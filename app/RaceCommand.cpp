@@ -1,13 +1,16 @@
 #include "RaceCommand.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "Args.h"
 #include "HelpText.h"
 #include "engine/chart/ChartFile.h"
 #include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/scene/RaceHarness.h"
 
 namespace {
@@ -25,23 +28,41 @@ int eventFromName(const std::string& s) {
     return -1;
 }
 
-bool parseRhythm(const std::string& text, const char* prefix, int& hold, int& gap) {
-    std::string p = prefix;
-    if (text.rfind(p, 0) != 0) return false;
-    std::string rest = text.substr(p.size());
-    size_t colon = rest.find(':');
-    if (colon == std::string::npos) return false;
+bool parseNumber(const std::string& text, int& value) {
     try {
         size_t used = 0;
-        hold = std::stoi(rest.substr(0, colon), &used);
-        if (used != colon) return false;
-        std::string g = rest.substr(colon + 1);
-        gap = std::stoi(g, &used);
-        if (used != g.size()) return false;
+        value = std::stoi(text, &used);
+        return used == text.size();
     } catch (...) {
         return false;
     }
-    return hold >= 1 && gap >= 0;
+}
+
+/// PREFIX HOLD:GAP, then for the alternating rhythm any of :first=R|L and :jitter=J.
+bool parseRhythm(const std::string& text, const char* prefix, game::RaceOptions& o, bool options) {
+    std::string p = prefix;
+    if (text.rfind(p, 0) != 0) return false;
+    std::vector<std::string> parts;
+    std::string rest = text.substr(p.size());
+    for (size_t at = 0;;) {
+        size_t colon = rest.find(':', at);
+        parts.push_back(rest.substr(at, colon == std::string::npos ? std::string::npos : colon - at));
+        if (colon == std::string::npos) break;
+        at = colon + 1;
+    }
+    if (parts.size() < 2 || !parseNumber(parts[0], o.hold) || !parseNumber(parts[1], o.gap)) return false;
+    for (size_t i = 2; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (!options) return false;
+        if (part == "first=R" || part == "first=L") {
+            o.firstLeft = part == "first=L";
+        } else if (part.rfind("jitter=", 0) == 0) {
+            if (!parseNumber(part.substr(7), o.jitter) || o.jitter < 0) return false;
+        } else {
+            return false;
+        }
+    }
+    return o.hold >= 1 && o.gap >= 0;
 }
 
 }  // namespace
@@ -52,12 +73,13 @@ int runRaceCommand(int argc, char** argv) {
         std::fputs(HelpText::race(), stdout);
         return 0;
     }
-    const std::vector<std::string> known = {"event", "bots",      "difficulty", "seed", "player",
-                                            "reaction", "false-start", "telemetry", "json", "leaderboard", "plot"};
+    const std::vector<std::string> known = {"event",    "bots",        "difficulty", "seed", "player",
+                                            "reaction", "false-start", "telemetry",  "json", "leaderboard",
+                                            "plot",     "lead-leg",    "body",       "racer", "data-dir"};
     if (!args.unknown(known).empty()) return usage("unknown option " + args.unknown(known)[0]);
     if (!args.positional().empty()) return usage("unexpected argument '" + args.positional()[0] + "'");
     std::string error;
-    if (!args.requireValues({"event", "player", "telemetry", "leaderboard", "plot"}, error)) return usage(error);
+    if (!args.requireValues({"event", "player", "telemetry", "leaderboard", "plot", "lead-leg", "body", "racer", "data-dir"}, error)) return usage(error);
     game::RaceOptions o;
     const std::string event = args.get("event", "100m");
     o.event = eventFromName(event);
@@ -67,7 +89,7 @@ int runRaceCommand(int argc, char** argv) {
     if (!args.readInt("bots", 7, bots, error) || !args.readInt("seed", 1, seed, error) ||
         !args.readDouble("difficulty", -1.0, difficulty, error) || !args.readInt("reaction", 10, reaction, error))
         return usage(error);
-    if (bots < 0 || bots > 7) return usage("--bots: '" + args.get("bots") + "' is not 0 to 7");
+    if (bots < 0 || bots > 8) return usage("--bots: '" + args.get("bots") + "' is not 0 to 8 (7 beside a player)");
     if (args.has("difficulty") && !(difficulty >= 0.0 && difficulty <= 1.0))
         return usage("--difficulty: '" + args.get("difficulty") + "' is not between 0 and 1");
     if (reaction < 0 || reaction > 100000) return usage("--reaction: '" + args.get("reaction") + "' is out of range");
@@ -80,13 +102,38 @@ int runRaceCommand(int argc, char** argv) {
         o.player = false;
     } else if (player == "both") {
         o.player = o.holdBoth = true;
-    } else if (parseRhythm(player, "rhythm:", o.hold, o.gap)) {
+    } else if (parseRhythm(player, "rhythm:", o, true)) {
         o.player = true;
-    } else if (parseRhythm(player, "together:", o.hold, o.gap)) {
+    } else if (parseRhythm(player, "together:", o, false)) {
         o.player = o.together = true;
     } else {
-        return usage("--player: '" + player + "' is not none, rhythm:HOLD:GAP, both or together:HOLD:GAP");
+        return usage("--player: '" + player + "' is not none, rhythm:HOLD:GAP[:first=R|L][:jitter=J], both or together:HOLD:GAP");
     }
+    std::string lead = args.get("lead-leg");
+    if (!lead.empty()) {
+        if (lead != "R" && lead != "L") return usage("--lead-leg must be R or L");
+        o.leadLeg = lead == "R" ? 1 : 0;
+    }
+    std::string body = args.get("body");
+    if (!body.empty() && body != "random") return usage("--body must be random");
+    o.bodyRandom = body == "random";
+    o.racerId = args.get("racer");
+    std::unique_ptr<engine::PrefStore> source;
+    if (!o.racerId.empty()) {
+        std::string dir = args.get("data-dir");
+        if (dir.empty()) return usage("--racer needs --data-dir DIR");
+        // Only an existing store is read; the race itself runs on a store of its own.
+        std::error_code ec;
+        std::string path = (std::filesystem::path(dir) / "prefs.db").string();
+        if (!std::filesystem::is_regular_file(path, ec)) return usage(("no save data in " + dir).c_str());
+        source = engine::PrefStore::open(path);
+        if (!source) return usage(("cannot open the save data in " + dir).c_str());
+        o.racerStore = source.get();
+    }
+    if ((o.bodyRandom || !o.racerId.empty() || o.leadLeg >= 0) && !o.player)
+        return usage("--body, --racer and --lead-leg need a --player");
+    if (o.bodyRandom + !o.racerId.empty() + (o.leadLeg >= 0) > 1)
+        return usage("choose one of --body, --racer and --lead-leg");
     o.falseStart = args.has("false-start");
     o.leaderboardUrl = leaderboardUrl(args);
     if (o.falseStart && !o.player) return usage("--false-start needs a --player");
@@ -98,6 +145,10 @@ int runRaceCommand(int argc, char** argv) {
 
     engine::Log::setQuiet(true);
     game::RaceOutcome r = game::RaceHarness::run(o);
+    if (!r.error.empty()) {
+        std::fprintf(stderr, "sprint race: %s\n", r.error.c_str());
+        return 1;
+    }
     if (o.telemetry) {
         std::ofstream f(telemetry, std::ios::binary);
         if (!f) {
@@ -117,6 +168,7 @@ int runRaceCommand(int argc, char** argv) {
         std::printf("%s\n", game::RaceHarness::toJson(o, r).c_str());
     } else {
         std::printf("%s\n", game::RaceHarness::plainSheet(r.resultSheet).c_str());
+        std::printf("\n%s", game::RaceHarness::laneTable(r).c_str());
         if (r.falseStart) std::printf("\n(false start: the race was restarted)\n");
     }
     return 0;

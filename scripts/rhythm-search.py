@@ -1,29 +1,59 @@
 #!/usr/bin/env python3
-"""Finds the fastest alternating rhythms (HOLD:GAP ticks) of a scripted player.
-usage: scripts/rhythm-search.py SPRINT_BINARY EVENT"""
-import json, subprocess, sys
+"""Maps the steady alternating rhythms (HOLD:GAP ticks) of a scripted player for both
+lead legs and either first button: the fastest, the slowest and the ones that never
+finish, plus a few mashed and jittered rhythms.
+usage: scripts/rhythm-search.py SPRINT_BINARY EVENT [--jobs N] [--together]"""
+import argparse, json, subprocess
 from concurrent.futures import ThreadPoolExecutor
 
-SPRINT, EVENT = sys.argv[1], sys.argv[2]
+ap = argparse.ArgumentParser()
+ap.add_argument("sprint")
+ap.add_argument("event")
+ap.add_argument("--jobs", type=int, default=4)
+ap.add_argument("--together", action="store_true")
+ap.add_argument("--holds", default="3-20")
+ap.add_argument("--gaps", default="0-20")
+args = ap.parse_args()
 
 
-def run(player):
-    out = subprocess.run([SPRINT, "race", "--event", EVENT, "--bots", "0", "--seed", "1", "--player", player,
-                          "--json"], capture_output=True, text=True, check=True).stdout
-    return json.loads(out)["racers"][0]["finish_time"], player
+def span(text):
+    lo, _, hi = text.partition("-")
+    return range(int(lo), int(hi or lo) + 1)
 
 
-players = [f"rhythm:{h}:{g}" for h in range(3, 21) for g in range(0, 21)]
-with ThreadPoolExecutor() as pool:
-    results = sorted((t, p) for t, p in pool.map(run, players) if t > 0)
-for t, p in results[:5]:
-    print(f"{EVENT} {p:14} {t:.3f} s")
-for p in ["rhythm:20:15", "rhythm:3:1", "rhythm:7:3", "both", "together:10:27"]:
-    t, _ = run(p)
-    print(f"{EVENT} {p:14} {t:.3f} s" if t > 0 else f"{EVENT} {p:14} did not finish")
-if len(sys.argv) > 3 and sys.argv[3] == "--together":
-    with ThreadPoolExecutor() as pool:
-        best = sorted((t, p) for t, p in pool.map(run, [f"together:{h}:{g}" for h in range(3, 21)
-                                                         for g in range(0, 41, 2)]) if t > 0)
-    for t, p in best[:3]:
-        print(f"{EVENT} {p:14} {t:.3f} s (both legs together)")
+def run(job):
+    lead, player = job
+    out = subprocess.run([args.sprint, "race", "--event", args.event, "--bots", "0", "--seed", "1", "--player",
+                          player, "--lead-leg", lead, "--json"], capture_output=True, text=True, check=True).stdout
+    return json.loads(out)["racers"][0]["finish_time"], lead, player
+
+
+def show(t, lead, player, note=""):
+    time = f"{t:8.3f} s" if t > 0 else "  did not finish"
+    print(f"{args.event:5} lead {lead}  {player:28} {time} {note}")
+
+
+with ThreadPoolExecutor(args.jobs) as pool:
+    for lead in ("R", "L"):
+        for first in ("R", "L"):
+            jobs = [(lead, f"rhythm:{h}:{g}:first={first}") for h in span(args.holds) for g in span(args.gaps)]
+            results = list(pool.map(run, jobs))
+            done = sorted(r for r in results if r[0] > 0)
+            stuck = [r for r in results if r[0] <= 0]
+            print(f"-- lead leg {lead}, first button {first}: {len(done)} of {len(results)} rhythms finish")
+            for r in done[:3]:
+                show(*r, "(best)")
+            for r in done[-3:]:
+                show(*r, "(worst finishing)")
+            for r in stuck[:5]:
+                show(*r, "(stuck)")
+        extra = [(lead, p) for p in ("rhythm:3:1", "rhythm:2:0", "rhythm:1:0", "rhythm:7:3", "rhythm:10:27",
+                                     "rhythm:10:14:jitter=3", "rhythm:8:4:jitter=4", "rhythm:8:4:first=L:jitter=4",
+                                     "both", "together:10:27")]
+        for r in pool.map(run, extra):
+            show(*r)
+        if args.together:
+            best = sorted(r for r in pool.map(run, [(lead, f"together:{h}:{g}") for h in range(3, 21)
+                                                    for g in range(0, 41, 2)]) if r[0] > 0)
+            for r in best[:3]:
+                show(*r, "(both legs together)")

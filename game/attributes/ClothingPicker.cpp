@@ -18,6 +18,7 @@ void ClothingPicker::cycleMesh(std::string_view article) {
     const int layer = ClothingManager::articleIndex(article);
     if (layer == ClothingManager::DUMMY) {
         att->setBodyProportions(PlayerAttributes::RANDOM);
+        previewResetPos();
     } else if (layer > ClothingManager::DUMMY && clothingManager) {
         const int count = int(clothingManager->meshList(article)->size());
         int& number = *att->meshNumberOf(article);
@@ -34,7 +35,10 @@ void ClothingPicker::setRandomClothing() {
 }
 
 void ClothingPicker::setRandomBodyProportions() {
-    if (att) att->setBodyProportions(PlayerAttributes::RANDOM);
+    if (!att) return;
+    att->setBodyProportions(PlayerAttributes::RANDOM);
+    // New legs, new height: the preview stands on its platform again.
+    previewResetPos();
 }
 
 void ClothingPicker::previewResetPos() {

@@ -52,7 +52,7 @@ std::string PlayerAttributes::resultColorForTag(std::string_view tag) {
 }
 
 void PlayerAttributes::setInfo(int setting, std::string_view displayName) {
-    if (setting == RANDOM) racerName = TextReader::getRandomName();
+    if (setting == RANDOM) racerName = TextReader::getRandomName(world().random());
     id = generateID(racerName, displayName, world().random());
 }
 
@@ -129,8 +129,9 @@ void PlayerAttributes::copyAttributesFromOther(const engine::GameObject& other, 
 
 void PlayerAttributes::copyAttributesFromOther(const PlayerAttributes& o, std::string_view which) {
     if (which == "all") {
+        // The field copy races under its racer's own name: the name is the user's data.
         id = o.id;
-        racerName = std::string(DEFAULT_RACER_NAME);
+        racerName = o.racerName;
         personalBests = o.personalBests;
         totalScore = o.totalScore;
         resultString = o.resultString;
@@ -361,7 +362,7 @@ void PlayerAttributes::setBodyProportions(int setting) {
         legX = k * legX;
         headX = 1.0f / (neckX * torsoX);
         // Longer thighs from the previous look give smaller feet.
-        const float t = thighRight ? thighRight->transform().localScale().x : 1.0f;
+        const float t = thighRight ? alongBone(thighRight->transform().localScale()).x : 1.0f;
         feetX = feetX * (2.0f - t);
         feetZ = feetZ * (2.0f - t);
     }
@@ -370,9 +371,12 @@ void PlayerAttributes::setBodyProportions(int setting) {
     weight = weight * std::pow(torsoY * torsoZ, 0.8f) * std::pow(height / 70.0f, 2.48f);
 }
 
+engine::Vec3 PlayerAttributes::alongBone(const engine::Vec3& f) { return engine::Vec3(f.y, f.x, f.z); }
+
 void PlayerAttributes::applyBodyProportions() {
-    auto scale = [](engine::GameObject* bone, const engine::Vec3& s) {
-        if (bone) bone->transform().setLocalScale(s);
+    // The X factor of a part is its length: the bones run along their local y.
+    auto scale = [](engine::GameObject* bone, const engine::Vec3& factors) {
+        if (bone) bone->transform().setLocalScale(alongBone(factors));
     };
     scale(torso, engine::Vec3(torsoX, torsoY, torsoZ));
     scale(head, engine::Vec3(headX, headY, headZ));
@@ -391,7 +395,22 @@ void PlayerAttributes::applyBodyProportions() {
     scale(shinLeft, shin);
     const engine::Vec3 feet(feetX, feetY, feetZ);
     scale(footRight, feet);
-    scale(footLeft, footRight ? footRight->transform().localScale() : feet);
+    if (footLeft) footLeft->transform().setLocalScale(footRight ? footRight->transform().localScale() : alongBone(feet));
+    standOnLegs();
+}
+
+void PlayerAttributes::standOnLegs() {
+    // Longer or shorter legs lift or lower the hips: the skeleton above them moves with the
+    // legs' length so the soles stay where the rig stands them (the colliders do not move).
+    if (!thighRight || !shinRight || !footRight || !thighRight->parent() || !thighRight->parent()->parent()) return;
+    engine::GameObject* skeleton = thighRight->parent()->parent();
+    const float thighLength = std::fabs(shinRight->transform().localPosition().y);
+    const float shinLength = std::fabs(footRight->transform().localPosition().y);
+    const float thighScale = thighRight->transform().localScale().y;
+    const float shinScale = thighScale * shinRight->transform().localScale().y;
+    const float grown = thighLength * (thighScale - 1.0f) + shinLength * (shinScale - 1.0f);
+    engine::Vec3 at = skeleton->transform().localPosition();
+    skeleton->transform().setLocalPosition(engine::Vec3(at.x, grown, at.z));
 }
 
 void PlayerAttributes::renderInForeground() {

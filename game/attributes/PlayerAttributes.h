@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -199,7 +200,7 @@ public:
     float armSpeedExtendR = 1.0f;
 
     // --- Operations ---
-    /// RANDOM: racerName = TextReader::getRandomName(); then, for every setting, id = generateID(racerName,
+    /// RANDOM: racerName = TextReader::getRandomName(world random); then, for every setting, id = generateID(racerName,
     /// displayName), where displayName is the user's leaderboard name (empty when none).
     void setInfo(int setting, std::string_view displayName);
     /// DEFAULT: neutral stats; RANDOM: stats drawn from one r in [0.5, 1] and the current legX
@@ -215,8 +216,9 @@ public:
     void setPaths(int length);
     /// Copies the group `whichAttributes` ("all", "info", "stats", "ghost data", "clothing",
     /// "body proportions", "animation properties") from `other`'s PlayerAttributes; "ghost
-    /// data" and the personal bests are shared, not copied. Unknown groups, or an object
-    /// without PlayerAttributes, change nothing.
+    /// data" and the personal bests are shared, not copied; "all" keeps the racer's name,
+    /// "info" resets it to the default. Unknown groups, or an object without
+    /// PlayerAttributes, change nothing.
     void copyAttributesFromOther(const engine::GameObject& other, std::string_view whichAttributes);
     /// The same, from the component itself.
     void copyAttributesFromOther(const PlayerAttributes& other, std::string_view whichAttributes);
@@ -265,6 +267,10 @@ public:
     /// Bones, renderers and animator follow a copied racer to its own parts.
     void remapReferences(const engine::CloneMap& map) override;
 
+    /// A part's factors (X length, Y, Z) as a bone's local scale: X goes on the bone's y,
+    /// along which every bone of the racer runs.
+    static engine::Vec3 alongBone(const engine::Vec3& factors);
+
 private:
     void copyStats(const PlayerAttributes& o);
     void copyGhostData(const PlayerAttributes& o);
@@ -275,8 +281,11 @@ private:
     void applyAnimatorSetup();
     /// Puts the catalogue's meshes and coloured material copies on the seven renderers.
     void applyClothing();
-    /// Gives the thirteen bones the scales of the 18 factors.
+    /// Gives the thirteen bones the scales of the 18 factors, each part's X factor along the
+    /// bone's length (its local y), and stands the skeleton on legs of the new length.
     void applyBodyProportions();
+    /// Moves the skeleton up or down by the legs' change of length, so the soles stay put.
+    void standOnLegs();
 };
 
 }  // namespace game

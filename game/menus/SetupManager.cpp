@@ -2,15 +2,18 @@
 
 #include <string>
 
+#include "engine/prefs/PrefStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraController.h"
 #include "game/menus/ButtonPadlock.h"
+#include "game/menus/SelectionButtonScript.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/RacerRecord.h"
 
 namespace game {
 
@@ -31,8 +34,12 @@ void SetupManager::setSelectedRaceEvent(int raceEvent, bool setCamera) {
 
 void SetupManager::toggleSelectionLists(int raceEvent) {
     if (playerSelectButtonList) playerSelectButtonList->setForEvent(raceEvent);
-    if (ghostSelectButtonList)
-        ghostSelectButtonList->init(raceEvent, GlobalController::SAVED_RACER_MEMORY, 7, 0, false, false);
+    if (!ghostSelectButtonList) return;
+    ghostSelectButtonList->init(raceEvent, GlobalController::SAVED_RACER_MEMORY, 7, 0, false, false);
+    // The stored ghosts come back for the chosen event, as at start-up.
+    if (!gc || !gc->prefs) return;
+    for (const std::string& id : RacerRecord::readIdList(*gc->prefs, GlobalController::SAVED_RACER_MEMORY))
+        if (gc->prefs->hasKey(id)) ghostSelectButtonList->addButton(id, raceEvent, SelectionButtonScript::ghostButtonColor);
 }
 
 void SetupManager::movePointer(int raceEvent) {

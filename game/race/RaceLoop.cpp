@@ -1,5 +1,6 @@
 // The race loop of RaceManager: per-frame clock and keys, per-step racer driving,
 // the start signal, false starts and quitting.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -57,8 +58,15 @@ void RaceManager::update() {
 
 void RaceManager::updateSpeedometer() {
     try {
-        // Round to the millisecond, then cut to hundredths.
+        // Round to the millisecond, then cut to hundredths; once the player is in, its
+        // time to the hundredth as the sheet rounds it.
         long totalMs = std::lround(double(raceTime) * 1000.0);
+        if (playerFinishTime >= 0.0f) {
+            double hundredths = 0.0;
+            const std::string sheet = engine::formatFixed(playerFinishTime, 2);
+            std::from_chars(sheet.data(), sheet.data() + sheet.size(), hundredths);
+            totalMs = std::lround(hundredths * 1000.0);
+        }
         minutes = int(totalMs / 60000);
         seconds = int((totalMs / 1000) % 60);
         milliseconds = int(totalMs % 1000) / 10;

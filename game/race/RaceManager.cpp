@@ -101,6 +101,7 @@ std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& 
     longRaceNoticeShown = false;
     speedometerErrorLogged = false;
     raceTime = 0.0f;
+    playerFinishTime = -1.0f;
     raceTick = 0;
     raceEvent = event;
     viewMode = mode;
@@ -267,6 +268,10 @@ void RaceManager::assignLanes(std::vector<GameObject*>& field, bool newLanes) {
         engine::Vec3 m = marker->transform().position();
         engine::Vec3 f = marker->transform().forward();
         racer->transform().setPosition(m - 0.13f * f + std::pow(float(lane), 0.3f) * engine::VEC_UP);
+        // The marker faces the running direction of its lane: a start on a straight keeps
+        // that heading (the curves' tracking turns racers placed on a curve).
+        if (auto* placed = racer->getComponent<PlayerAnimationV2>())
+            placed->turnTowardsY(marker->transform().eulerAngles().y);
 
         block->setActive(true);
         auto* anim = racer->getComponent<PlayerAnimationV2>();

@@ -66,6 +66,7 @@ public:
     int raceTick = 0;               ///< physics steps since the start signal
     bool cancelSaveGhost = false;   ///< the race ran too long to store its recording
     bool playerFinished = false;    ///< set by the finish line, consumed by the next step
+    float playerFinishTime = -1.0f; ///< the player's time as the sheet has it; -1 until the player finishes
     bool racerPB = false;           ///< the player's racer beat its own best here
     float racerPB_time = 0.0f;
     bool userPB = false;            ///< the user's best over all racers was beaten

@@ -30,10 +30,12 @@ int charCount(const std::string& s) {
 }  // namespace
 
 void RaceManager::addFinisher(engine::GameObject* r) {
-    ++racersFinished;
-    int place = racersFinished;
     auto* att = r->getComponent<PlayerAttributes>();
     auto* anim = r->getComponent<PlayerAnimationV2>();
+    // A racer finishes once: one that runs on and crosses again is no longer in the race.
+    if (!att || !anim || anim->finished) return;
+    ++racersFinished;
+    int place = racersFinished;
     float t;
     if (r == player && viewMode == VIEW_MODE_LIVE) {
         t = float(std::round(double(raceTime) * 1000.0) / 1000.0);
@@ -71,10 +73,15 @@ void RaceManager::addFinisher(engine::GameObject* r) {
         }
     }
 
+    // The clock stops on the player's own time, as the sheet shows it.
     if (r == player) {
-        anim->finished = true;
-        if (anim->marker) anim->marker->setActive(false);
+        playerFinishTime = t;
+        updateSpeedometer();
     }
+
+    // Every finisher leaves the race: its lane tracking stops and it is not counted again.
+    anim->finished = true;
+    if (r == player && anim->marker) anim->marker->setActive(false);
 
     if (viewMode == VIEW_MODE_LIVE) {
         att->finishTime = t;

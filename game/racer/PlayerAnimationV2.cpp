@@ -393,6 +393,8 @@ void PlayerAnimationV2::adjustRotation() {
         turnRoot(-TILT_LIMIT - zTilt);
         zTilt = -TILT_LIMIT;
     }
+    // The rig bends the spine by the accumulated lean: the lean the power rule reads is seen.
+    if (animator) animator->setFloat("lean", zTilt);
 }
 
 void PlayerAnimationV2::updateLayerWeights() {

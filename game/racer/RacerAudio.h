@@ -9,7 +9,10 @@ class AudioSource;
 
 namespace game {
 
-/// The racer's own sounds, played by name from its animations and controls.
+class PlayerAnimationV2;
+
+/// The racer's own sounds, played by name from its animations and controls. A running
+/// racer sounds a footfall at each foot strike and a wind that grows with its speed.
 class RacerAudio : public engine::ComponentOf<RacerAudio> {
 public:
     /// The sound names playSound knows.
@@ -31,8 +34,28 @@ public:
     /// Plays the named sound from its start at once; any other name does nothing.
     void playSound(std::string_view sound);
 
+    /// Speed (world units per second) at which the wind is at its full volume; it grows
+    /// with the square of the speed below that.
+    static constexpr float WIND_FULL_SPEED = 24.0f;
+
+    /// A foot of this racer struck the ground while running: one footfall.
+    void footStrike();
+    /// Footfalls sounded since the racer was created.
+    int footfalls() const { return footfalls_; }
+    /// The wind's share of its full volume for a running speed in world units per second.
+    static float windLevel(float speed);
+
+    /// Takes the wind's full volume from its source.
+    void start() override;
+    /// The wind follows the running racer's speed; it is silent in the blocks, after the
+    /// finish and at a standstill.
+    void update() override;
     /// A copied racer plays through its own sources.
     void remapReferences(const engine::CloneMap& map) override;
+
+private:
+    int footfalls_ = 0;       ///< footStrike calls, >= 0
+    float windVolume_ = -1.0f;  ///< the wind source's volume at start; < 0 until start
 };
 
 }  // namespace game

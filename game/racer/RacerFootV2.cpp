@@ -9,6 +9,7 @@
 #include "game/attributes/PlayerAttributes.h"
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
+#include "game/racer/RacerAudio.h"
 
 namespace game {
 
@@ -64,6 +65,7 @@ void RacerFootV2::strike() {
     forceHoriz = f;
     startSequence(push(f));
     animation->updateEnergy(zSpeed, swingTimeBonus);
+    if (auto* audio = animation->gameObject().getComponent<RacerAudio>()) audio->footStrike();
     swingTimeBonus = 0.0f;
     swingFrames = 0.0f;
 }

@@ -68,26 +68,44 @@ void RunnerRig::evaluate(Animator& a, float dt) {
     const bool right = a.getBool("right");
     const bool left = a.getBool("left");
 
+    // A press is a request to lift that leg; one made while a leg is in the air waits
+    // (in "R.want"/"L.want") until both feet stand, so no rhythm loses a stride.
+    auto noteRequest = [&a](const std::string& key, bool input) {
+        float& prev = a.rigState[key + ".input"];
+        if (input && prev == 0.0f) a.rigState[key + ".want"] = 1.0f;
+        prev = input ? 1.0f : 0.0f;
+    };
+    noteRequest("R", right);
+    noteRequest("L", left);
+
     // Moving legs first, so a foot that lands this step frees the other leg at once.
     stepLeg(a, "R", right, limbDt);
     stepLeg(a, "L", left, limbDt);
 
     // A leg lifts only from a full stance on both feet; both asking at once lifts the
-    // leg that did not lift last time.
+    // leg that did not lift last time, so mashing alternates at the legs' own cadence.
+    const bool wantRight = right || state(a, "R.want") != 0.0f;
+    const bool wantLeft = left || state(a, "L.want") != 0.0f;
     const bool bothDown = phase(a, true) == STANCE && phase(a, false) == STANCE;
-    if (bothDown && (right || left)) {
-        bool liftRight = right;
-        if (right && left) liftRight = state(a, "lastLift") != 1.0f;
+    if (bothDown && (wantRight || wantLeft)) {
+        bool liftRight = wantRight;
+        if (wantRight && wantLeft) liftRight = state(a, "lastLift") != 1.0f;
         const std::string key = legKey(liftRight);
         a.rigState[key + ".phase"] = float(SWING);
         a.rigState[key + ".time"] = limbDt;
         a.rigState[key + ".height"] = LIFT_HEIGHT * smooth(limbDt / LIFT_TIME);
         a.rigState["lastLift"] = liftRight ? 1.0f : 0.0f;
     }
+    // A press of a leg that is swinging is that swing; it asks for nothing more.
+    if (phase(a, true) == SWING) a.rigState["R.want"] = 0.0f;
+    if (phase(a, false) == SWING) a.rigState["L.want"] = 0.0f;
 
     const float setW = a.getLayerWeight(2);
     if (GameObject* root = a.bone(ROOT))
         root->transform().setLocalEulerAngles(Vec3(basePitch(a), 0.0f, 0.0f));
+    if (GameObject* spine = a.bone(SPINE))
+        spine->transform().setLocalEulerAngles(
+            Vec3(SPINE_REST_PITCH + LEAN_SHOWN * std::max(a.getFloat("lean"), 0.0f), 0.0f, 0.0f));
     poseLeg(a, true, setW);
     poseLeg(a, false, setW);
     poseArm(a, true, dt);

@@ -17,12 +17,16 @@ namespace game {
 /// the ground and the physics reports the strike. A swing lasts at least MIN_SWING limb
 /// seconds (limb seconds = game seconds × limbSpeed) before the foot may fall, and a leg
 /// lifts only while the other foot stands, so the legs alternate at a human rhythm at best
-/// and a runner can never have both feet off the ground at once (no hopping).
+/// and a runner can never have both feet off the ground at once (no hopping). A press made
+/// while a foot is in the air is kept and lifts its leg as soon as both feet stand, so no
+/// rhythm locks the runner onto one leg and mashing runs at the legs' top cadence.
 ///
 /// Posture: `root`'s pitch is set each step to the blend of the layer weights (crouched set
 /// pose, upright run, forward lean, drive phase, cruise). The runner's lean turns come after
 /// the rig in the same step and sit on top of that pose until the next evaluation replaces
-/// it; the accumulated lean lives in the runner's zTilt, not in the bone.
+/// it. The accumulated forward lean (the runner's zTilt when positive, given as "lean")
+/// bends the spine forward by LEAN_SHOWN of it, so a body past the lean threshold is seen
+/// to be over its feet; a runner straightened up stands at the spine's rest pitch.
 ///
 /// Arms swing opposite the legs, forward at "armFlexL/R" and back at "armExtendL/R" rates.
 /// All per-racer state lives in the animator's rigState, so one rig serves every copy.
@@ -50,6 +54,10 @@ public:
     static constexpr float LEAN_PITCH = 4.0f;     ///< added at full lean weight
     static constexpr float DRIVE_PITCH = 34.0f;   ///< added at full drive weight
     static constexpr float CRUISE_PITCH = -2.0f;  ///< added at full cruise weight
+    /// The spine bone, its rest pitch, and the share of the accumulated lean it shows.
+    static constexpr const char* SPINE = "spine";
+    static constexpr float SPINE_REST_PITCH = 45.0f;
+    static constexpr float LEAN_SHOWN = 0.6f;
 
     /// Leg timing in limb seconds, and the foot's lift in world units above stance height.
     /// At the top limb speed (1.35) a swing lasts at least 12 steps and a fall 6, so one foot

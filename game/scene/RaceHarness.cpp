@@ -1,5 +1,6 @@
 #include "game/scene/RaceHarness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "game/scene/RhythmPlayer.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/RacerRecord.h"
 
 namespace game {
 
@@ -73,6 +75,23 @@ std::string jsonString(const std::string& s) {
     return out + "\"";
 }
 
+/// Finisher lines of the plain sheet that carry `name` right after their place.
+int sheetLines(const std::string& sheet, const std::string& name) {
+    std::istringstream in(engine::RichText::plainText(sheet));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        size_t at = line.find_first_not_of(' ');
+        if (at == std::string::npos || line[at] < '0' || line[at] > '9') continue;
+        size_t after = line.find_first_not_of("0123456789", at);
+        if (after == std::string::npos || line.compare(after, 2, "  ") != 0) continue;
+        if (line.compare(after + 2, name.size(), name) == 0 &&
+            line.find_first_not_of(' ', after + 2 + name.size()) != after + 2 + name.size())
+            ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 RaceOutcome RaceHarness::run(const RaceOptions& o) {
@@ -96,10 +115,28 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
         p->setTag("Player (Back End)");
         p->setActive(false);
         auto* att = p->getComponent<PlayerAttributes>();
-        att->setInfo(PlayerAttributes::DEFAULT, "");
-        att->setStats(PlayerAttributes::DEFAULT);
-        att->setAnimations(PlayerAttributes::FROM_THIS);
+        if (!o.racerId.empty()) {
+            std::string error;
+            if (!o.racerStore || !RacerRecord::loadInto(*o.racerStore, o.racerId, o.event, false, *att, error)) {
+                out.error = "racer " + o.racerId + " cannot be loaded" + (error.empty() ? "" : ": " + error);
+                world.reset();
+                return out;
+            }
+        } else if (o.bodyRandom) {
+            // As the creator makes one: a build, then the stats that read it, then the legs.
+            att->setInfo(PlayerAttributes::RANDOM, "");
+            att->setClothing(PlayerAttributes::RANDOM);
+            att->setBodyProportions(PlayerAttributes::RANDOM);
+            att->setStats(PlayerAttributes::RANDOM);
+            att->setAnimations(PlayerAttributes::RANDOM);
+        } else {
+            att->setInfo(PlayerAttributes::DEFAULT, "");
+            att->setStats(PlayerAttributes::DEFAULT);
+            att->setAnimations(PlayerAttributes::FROM_THIS);
+            if (o.leadLeg == 0 || o.leadLeg == 1) att->leadLeg = o.leadLeg;
+        }
         att->personalBests->fill(-1.0f);
+        att->finishTime = -1.0f;
         att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
         gc.racers_backEnd.push_back(p);
     }
@@ -110,6 +147,8 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
     player.setFalseStart(o.falseStart);
     player.setHoldBoth(o.holdBoth);
     player.setTogether(o.together);
+    player.setFirstLeft(o.firstLeft);
+    player.setJitter(o.jitter, o.seed);
     if (o.player) driver.setBeforeStep([&](uint64_t) { player.beforeStep(rm, world->input()); });
 
     bool sawFalseStart = false;
@@ -182,6 +221,8 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
         if (res.kind == "bot" || res.kind == "ghost") finished = att->finishTime >= 0.0f;
         res.finishTime = finished ? att->finishTime : -1.0f;
         res.finishTick = finished ? att->pathLength : -1;
+        res.leadLeg = att->leadLeg;
+        res.finishes = sheetLines(out.resultSheet, att->racerName);
         out.racers.push_back(res);
         int n = std::min<int>(att->pathLength, int(att->velMagPath->size()));
         for (int t = 0; t < n; ++t) {
@@ -217,7 +258,8 @@ std::string RaceHarness::toJson(const RaceOptions& o, const RaceOutcome& r) {
         s << "{\"name\": " << jsonString(x.name) << ", \"kind\": " << jsonString(x.kind) << ", \"lane\": " << x.lane
           << ", \"difficulty\": " << engine::formatFloatG(x.difficulty)
           << ", \"finish_time\": " << (x.finishTime < 0 ? std::string("-1") : engine::formatFixed(x.finishTime, 3))
-          << ", \"finish_tick\": " << x.finishTick << "}";
+          << ", \"finish_tick\": " << x.finishTick << ", \"lead_leg\": " << jsonString(x.leadLeg == 1 ? "R" : "L")
+          << ", \"finishes\": " << x.finishes << "}";
     }
     s << "], \"result_sheet\": " << jsonString(r.resultSheet) << "}";
     return s.str();
@@ -234,6 +276,23 @@ std::string RaceHarness::telemetryCsv(const RaceOutcome& r) {
           << t.leftStrike << ',' << t.segment << ',' << engine::formatFloatG(t.x) << ',' << engine::formatFloatG(t.z)
           << ',' << engine::formatFloatG(t.curveDistance) << ',' << engine::formatFloatG(t.laneDistance) << ','
           << t.topEnd << ',' << t.maintenance << '\n';
+    }
+    return s.str();
+}
+
+std::string RaceHarness::laneTable(const RaceOutcome& r) {
+    std::vector<const RacerResult*> byLane;
+    for (const RacerResult& x : r.racers) byLane.push_back(&x);
+    std::stable_sort(byLane.begin(), byLane.end(),
+                     [](const RacerResult* a, const RacerResult* b) { return a->lane < b->lane; });
+    std::ostringstream s;
+    s << "lane  kind    lead  time      listed  name\n";
+    for (const RacerResult* x : byLane) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%4d  %-6s  %-4s  %-8s  %6d  ", x->lane, x->kind.c_str(),
+                      x->leadLeg == 1 ? "R" : "L",
+                      x->finishTime < 0 ? "-" : engine::formatFixed(x->finishTime, 3).c_str(), x->finishes);
+        s << line << x->name << "\n";
     }
     return s.str();
 }

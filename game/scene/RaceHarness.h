@@ -23,6 +23,14 @@ struct RaceOptions {
     bool holdBoth = false;     ///< the player holds both buttons all race
     bool together = false;     ///< the player presses both buttons together
     bool falseStart = false;   ///< the player presses during "set"
+    bool firstLeft = false;    ///< the alternation starts with "L" instead of "R"
+    int jitter = 0;            ///< ticks each hold and gap may move (seeded by `seed`)
+    int leadLeg = -1;          ///< the default player's lead leg: 1 right, 0 left, -1 the template's
+    bool bodyRandom = false;   ///< the player is a created racer (random build, stats and legs)
+    /// A stored racer to run as the player (its record and run for the event), read from
+    /// `racerStore`, which the race never writes; empty: the default or created racer.
+    std::string racerId;
+    engine::PrefStore* racerStore = nullptr;
     bool telemetry = false;    ///< collect per-tick rows
     bool plot = false;         ///< build the analysis plot of the race
     float maxRaceSeconds = 150.0f;  ///< give up after this much race time
@@ -38,6 +46,8 @@ struct RacerResult {
     float difficulty = 0.0f;
     float finishTime = -1.0f;  ///< seconds; -1 when it did not finish
     int finishTick = -1;
+    int leadLeg = 1;      ///< 1 right, 0 left
+    int finishes = 0;     ///< lines this racer has on the result sheet
 };
 
 /// One racer on one tick.
@@ -60,6 +70,7 @@ struct TelemetryRow {
 /// What a headless race produced.
 struct RaceOutcome {
     bool falseStart = false;
+    std::string error;  ///< why the race could not be run (a stored racer that does not load); empty when it ran
     std::vector<RacerResult> racers;
     std::string resultSheet;
     std::vector<TelemetryRow> telemetry;
@@ -78,6 +89,8 @@ class RaceHarness {
 public:
     /// Runs the race on a temporary store; the result depends only on the options.
     static RaceOutcome run(const RaceOptions& options);
+    /// One line per racer in lane order: lane, kind, lead leg, name and finish time.
+    static std::string laneTable(const RaceOutcome& outcome);
     /// The outcome as one JSON object.
     static std::string toJson(const RaceOptions& options, const RaceOutcome& outcome);
     /// The telemetry as CSV with a header line.

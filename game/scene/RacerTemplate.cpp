@@ -53,6 +53,8 @@ std::shared_ptr<RunnerRig> RacerTemplate::rig() {
     return shared;
 }
 
+static_assert(RacerTemplate::SPINE_PITCH == RunnerRig::SPINE_REST_PITCH, "the rig poses the spine from its rest pitch");
+
 GameObject* RacerTemplate::build(engine::World& w, GameObject* parent, bool withBotAI) {
     GameObject* racer = w.createObject("Racer", parent);
 

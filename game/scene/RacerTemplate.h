@@ -54,7 +54,7 @@ public:
     static constexpr int TRACK_SEGMENT = 4;
     /// Local pitch of "spine" under "root": turns the pose pitches into a visible lean
     /// (root at 312 stands nearly upright, 350 is a deep forward crouch).
-    static constexpr float SPINE_PITCH = 45.0f;
+    static constexpr float SPINE_PITCH = 45.0f;  ///< the rig's SPINE_REST_PITCH: it poses the spine from there
     /// A sphere round the racer's model (its own space) holding every running pose at the
     /// largest body proportions: the feet at 0, the head near 3.7 units, arms and legs
     /// swinging about 2 units out; renderers skip racers outside the view by it.

@@ -15,6 +15,7 @@
 #include "game/attributes/ColorPicker.h"
 #include "game/menus/ButtonHandler.h"
 #include "game/race/CountdownController.h"
+#include "game/race/RaceHudCues.h"
 #include "game/race/RaceManager.h"
 #include "game/race/SplitsController.h"
 #include "game/race/TipsManager.h"
@@ -60,6 +61,10 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
     rm.energyUIImage->gameObject().getComponent<engine::RectLayout>()->pivot = Vec2(0.0f, 0.5f);
     rm.energyUIImage->gameObject().getComponent<engine::RectLayout>()->anchoredPosition = Vec2(-374, 0);
 
+    auto* cues = rm.gameObject().addComponent<RaceHudCues>();
+    cues->raceManager = &rm;
+    cues->energyFrame = barBack->getComponent<engine::Image>();
+
     // The two run buttons in the lower corners, under the thumbs.
     for (const char* name : {"L", "R"}) {
         bool left = name[0] == 'L';
@@ -72,6 +77,7 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
             t->bold = true;
         }
         b->gameObject().addComponent<engine::VirtualButton>()->buttonName = name;
+        (left ? cues->runButtonL : cues->runButtonR) = b->gameObject().getComponent<engine::Image>();
     }
 
     GameObject* split = ui.panel("Split", raceUI, TOP_RIGHT, Vec2(-260, -110), Vec2(420, 90), CARD);

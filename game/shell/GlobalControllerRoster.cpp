@@ -140,6 +140,13 @@ void GlobalController::startRace(int raceEvent, int viewMode, bool newLanes) {
 
 engine::Sequence GlobalController::setupRaceWhenReady(int raceEvent, int viewMode, bool newLanes) {
     co_await engine::waitUntil([this] { return !taskManager || taskManager->tasks.empty(); });
+    // A finish that came in after the restart was asked for is still a finished run: it is
+    // handed over and stored before its race is cleared.
+    if (raceManager && raceManager->playerFinished && raceManager->viewMode == RaceManager::VIEW_MODE_LIVE) {
+        raceManager->playerFinished = false;
+        startSequence(endRace());
+        doTasks();
+    }
     clearListAndObjects(racers);
     bool live = viewMode == RaceManager::VIEW_MODE_LIVE;
     int cameraMode = cameraController ? (live ? cameraController->cameraGameplayMode : cameraController->cameraReplayMode)

@@ -232,7 +232,10 @@ TEST(BodyProportions, TheBonesTakeTheirPartsScales) {
     a.setBodyProportions(PlayerAttributes::RANDOM);
     a.setBodyProportions(PlayerAttributes::RANDOM);  // feet below 1 or above, from the first build's thighs
     using engine::Vec3;
-    auto scaleOf = [](engine::GameObject* b) { return b->transform().localScale(); };
+    // Each part's X factor is its length, along the bone's local y.
+    auto scaleOf = [](engine::GameObject* b) { return PlayerAttributes::alongBone(b->transform().localScale()); };
+    EXPECT_EQ(a.thighRight->transform().localScale().y, a.legX);
+    EXPECT_EQ(a.torso->transform().localScale().y, a.torsoX);
     EXPECT_EQ(scaleOf(a.torso), Vec3(a.torsoX, a.torsoY, a.torsoZ));
     EXPECT_EQ(scaleOf(a.head), Vec3(a.headX, a.headY, a.headZ));
     EXPECT_EQ(scaleOf(a.neck), Vec3(a.neckX, a.neckY, a.neckZ));
@@ -288,18 +291,50 @@ TEST(BodyProportions, HeightAndWeightMultiplyOnEveryApplication) {
 }
 
 TEST(BodyProportions, ScaledBonesReshapeTheSkinnedBody) {
+    // A part's X factor lengthens it, Y widens it: a longer torso or longer legs make a
+    // taller body, a wider torso carries the shoulders and arms out.
     LooksTestWorld w;
     PlayerAttributes& a = *w.att;
     a.setClothing(PlayerAttributes::DEFAULT);
-    auto width = [&](const engine::SkinnedMeshRenderer& smr) {
+    auto extent = [&](const engine::SkinnedMeshRenderer& smr, int axis) {
         float lo = 1e9f, hi = -1e9f;
-        for (const engine::Vec3& p : smr.skinnedPositions()) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        for (const engine::Vec3& p : smr.skinnedPositions()) lo = std::min(lo, p[axis]), hi = std::max(hi, p[axis]);
         return hi - lo;
     };
-    const float body = width(*a.smr_dummy), top = width(*a.smr_top);
     a.setBodyProportions(PlayerAttributes::DEFAULT);
-    a.torsoX = 1.3f;
-    a.setBodyProportions(PlayerAttributes::FROM_THIS);
-    EXPECT_GT(width(*a.smr_dummy), body * 1.1f) << "a wider torso carries the shoulders and arms out";
-    EXPECT_GT(width(*a.smr_top), top * 1.2f);
+    const float width = extent(*a.smr_dummy, 0), height = extent(*a.smr_dummy, 1), top = extent(*a.smr_top, 0);
+    struct Case {
+        float PlayerAttributes::*factor;
+        float value;
+        int axis;
+        float atLeast;  // the body's extent along axis against the default build's
+    };
+    const Case cases[] = {{&PlayerAttributes::torsoY, 1.3f, 0, 1.1f},
+                          {&PlayerAttributes::torsoX, 1.3f, 1, 1.08f},
+                          {&PlayerAttributes::legX, 1.1f, 1, 1.04f}};
+    for (const Case& c : cases) {
+        a.setBodyProportions(PlayerAttributes::DEFAULT);
+        a.*c.factor = c.value;
+        a.setBodyProportions(PlayerAttributes::FROM_THIS);
+        EXPECT_GT(extent(*a.smr_dummy, c.axis), (c.axis == 0 ? width : height) * c.atLeast) << c.axis;
+        if (c.axis == 0) {
+            EXPECT_GT(extent(*a.smr_top, 0), top * 1.2f);
+        } else {
+            EXPECT_LT(extent(*a.smr_dummy, 0), width * 1.05f) << "longer, not wider";
+        }
+    }
+    // Longer legs lift the hips by their extra length, so the soles stay on the ground.
+    a.setBodyProportions(PlayerAttributes::DEFAULT);
+    auto lowest = [&] {
+        float lo = 1e9f;
+        for (const engine::Vec3& p : a.smr_dummy->skinnedPositions()) lo = std::min(lo, p.y);
+        return lo;
+    };
+    const float sole = lowest();
+    for (float leg : {0.9f, 1.1f}) {
+        a.setBodyProportions(PlayerAttributes::DEFAULT);
+        a.legX = leg;
+        a.setBodyProportions(PlayerAttributes::FROM_THIS);
+        EXPECT_NEAR(lowest(), sole, 0.06f) << leg;
+    }
 }

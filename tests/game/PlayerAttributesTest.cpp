@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/attributes/PlayerAttributes.h"
+#include "game/shell/GlobalController.h"
 
 using game::PlayerAttributes;
 
@@ -90,8 +91,11 @@ TEST_F(RacerFixture, SetInfoKeepsOrResetsNameAndMakesId) {
     EXPECT_EQ(att(o).id.size(), 18u);
 
     att(o).setInfo(PlayerAttributes::RANDOM, "");
-    EXPECT_EQ(att(o).racerName, "玩家");
-    EXPECT_EQ(att(o).id.substr(0, std::string("玩家__").size()), "玩家__");
+    const std::string drawn = att(o).racerName;
+    EXPECT_NE(drawn, "玩家") << "a drawn racer has a name of its own";
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_EQ(game::GlobalController::legalizeEnteredName(drawn), drawn) << "as a typed name could be";
+    EXPECT_EQ(att(o).id.substr(0, drawn.size() + 2), drawn + "__");
 }
 
 TEST_F(RacerFixture, NewComponentDefaults) {
@@ -295,7 +299,7 @@ TEST_F(RacerFixture, AllCopiesGroupsRenamesAndSharesBests) {
     f.lane = 6;
     f.copyAttributesFromOther(*backEnd, "all");
     EXPECT_EQ(f.id, "Ann_x_123456789");
-    EXPECT_EQ(f.racerName, "玩家") << "the name is reset, not copied";
+    EXPECT_EQ(f.racerName, "Ann") << "the field copy races under its racer's name";
     EXPECT_EQ(f.personalBests, b.personalBests) << "personal bests are shared";
     EXPECT_EQ(f.totalScore, 77);
     EXPECT_EQ(f.resultString, "line");

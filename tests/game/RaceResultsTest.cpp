@@ -87,6 +87,7 @@ TEST_F(RaceFixture, FinishersAreTimedPlacedAndListed) {
     // A bot: its tick count.
     engine::GameObject* bot = racer.world.instantiate(*racer.racer, nullptr);
     bot->setTag("Bot");
+    bot->getComponent<PlayerAnimationV2>()->finished = false;  // a copy of the finished player
     auto* batt = bot->getComponent<PlayerAttributes>();
     batt->racerName = "玩家";
     batt->resultColor = "#666666";
@@ -98,12 +99,25 @@ TEST_F(RaceFixture, FinishersAreTimedPlacedAndListed) {
     // A ghost: its stored best, whenever it crosses.
     engine::GameObject* ghost = racer.world.instantiate(*racer.racer, nullptr);
     ghost->setTag("Ghost");
+    ghost->getComponent<PlayerAnimationV2>()->finished = false;
     auto* gatt = ghost->getComponent<PlayerAttributes>();
     (*gatt->personalBests)[RaceManager::RACE_EVENT_100M] = 9.95f;
     rm->raceTick = 1400;
     rm->addFinisher(ghost);
     EXPECT_FLOAT_EQ(gatt->finishTime, 9.95f);
     EXPECT_EQ(rm->racersFinished, 3);
+
+    // Every finisher has left the race: crossing again a lap later lists and counts nobody.
+    for (engine::GameObject* r : {racer.racer, bot, ghost})
+        EXPECT_TRUE(r->getComponent<PlayerAnimationV2>()->finished) << r->tag();
+    const std::string listed = sheet->text();
+    rm->raceTick = 7000;
+    rm->raceTime = 70.0f;
+    for (engine::GameObject* r : {bot, ghost, racer.racer}) rm->addFinisher(r);
+    EXPECT_EQ(rm->racersFinished, 3);
+    EXPECT_EQ(sheet->text(), listed);
+    EXPECT_FLOAT_EQ(batt->finishTime, 9.87f);
+    EXPECT_FLOAT_EQ(racer.att->finishTime, 10.123f);
 }
 
 TEST_F(RaceFixture, ARacerBestThatIsNotAUserBestHasNoTag) {

@@ -86,10 +86,12 @@ TEST(RunnerRig, BothLegsFromAStandingStanceLiftOneAtATime) {
         EXPECT_TRUE(r.down(!first)) << "the other foot waits while one is up";
     }
     for (int i = 0; i < 100 && !r.down(first); ++i) r.step(false, false);
+    EXPECT_FALSE(r.down(!first)) << "the other leg's press was kept: it lifts as the first foot lands";
+    for (int i = 0; i < 100 && !r.down(!first); ++i) r.step(false, false);
     ASSERT_TRUE(r.down(true) && r.down(false));
     r.step(true, true);
-    EXPECT_FALSE(r.down(!first)) << "the next double press lifts the other leg";
-    EXPECT_TRUE(r.down(first));
+    EXPECT_FALSE(r.down(first)) << "the next double press lifts the leg that did not lift last";
+    EXPECT_TRUE(r.down(!first));
 }
 
 TEST(RunnerRig, AHeldLegLiftsTheStepTheOtherFootLands) {
@@ -119,9 +121,9 @@ TEST(RunnerRig, NoInputPatternLiftsBothFeetAtOnce) {
     for (int i = 0; i < 5000; ++i) {
         if (i % 7 == 0) right = bit(13);
         if (i % 11 == 0) left = bit(17);
-        const bool wasDown = r.down(true) && r.down(false);
+        const bool rightWasDown = r.down(true), leftWasDown = r.down(false);
         r.step(right, left);
-        if (wasDown && !(r.down(true) && r.down(false))) ++lifts;
+        lifts += int(rightWasDown && !r.down(true)) + int(leftWasDown && !r.down(false));
         ASSERT_TRUE(r.down(true) || r.down(false)) << "step " << i;
     }
     EXPECT_GT(lifts, 50) << "the pattern did run the legs";
@@ -225,4 +227,31 @@ TEST(RunnerRig, ArmsSwingOppositeTheLegs) {
     };
     EXPECT_LT(armPitch(RunnerRig::UPPER_ARM_RIGHT), -30.0f) << "right arm forward with the left leg";
     EXPECT_NEAR(armPitch(RunnerRig::UPPER_ARM_LEFT), 0.0f, 1e-3f) << "a zero speed factor holds the arm";
+}
+
+TEST(RunnerRig, APressDuringTheOtherLegsFlightIsKeptSoNoRhythmLocksOneLeg) {
+    // Alternating rhythms (hold, gap) that used to lift only one leg: each press made while
+    // the other foot was up is acted on when it lands, so both legs stride in turn.
+    struct Case {
+        float limbSpeed;
+        int hold, gap;
+    };
+    const Case cases[] = {{1.35f, 5, 4}, {1.35f, 4, 2}, {1.0f, 6, 6}, {1.35f, 1, 1}, {1.0f, 3, 1}, {1.35f, 11, 5}};
+    for (const Case& c : cases) {
+        for (bool firstRight : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.limbSpeed << " " << c.hold << ":" << c.gap << (firstRight ? " R" : " L"));
+            Rig r(c.limbSpeed);
+            int lifts[2] = {0, 0};
+            const int period = 2 * (c.hold + c.gap);
+            for (int i = 0; i < 1200; ++i) {
+                const int p = i % period;
+                const bool first = p < c.hold, second = p >= c.hold + c.gap && p < 2 * c.hold + c.gap;
+                const bool wasDown[2] = {r.down(true), r.down(false)};
+                r.step(firstRight ? first : second, firstRight ? second : first);
+                for (int leg = 0; leg < 2; ++leg) lifts[leg] += int(wasDown[leg] && !r.down(leg == 0));
+            }
+            EXPECT_GT(lifts[0], 20);
+            EXPECT_LE(std::abs(lifts[0] - lifts[1]), 1) << "the legs take turns";
+        }
+    }
 }

@@ -111,7 +111,7 @@ TEST_F(SelectionLists, GhostsCapTheBotsAndNeverExceedSeven) {
     EXPECT_EQ(ghosts.numSelected, 7);
 }
 
-TEST_F(SelectionLists, ChangingTheEventRetimesPlayersInPlaceAndEmptiesTheGhosts) {
+TEST_F(SelectionLists, ChangingTheEventRetimesPlayersInPlaceAndRebuildsTheGhosts) {
     store->setInt("unlocked_event_400m", 1);
     storeRacer(*store, "Ann", {-1, 11.0f, -1, 47.5f}, {PLAYABLE, SAVED});
     storeRacer(*store, "Bo", {-1, 10.5f, -1, 52.25f}, {PLAYABLE, SAVED});
@@ -126,7 +126,11 @@ TEST_F(SelectionLists, ChangingTheEventRetimesPlayersInPlaceAndEmptiesTheGhosts)
     ASSERT_TRUE(scene->click("Setup Screen/Event 400m"));
     EXPECT_EQ(MenuScene::names(scene->players()), (std::vector<std::string>{"Cy", "Bo", "Ann"}));
     EXPECT_EQ(MenuScene::times(scene->players()), (std::vector<std::string>{"45.000", "52.250", "47.500"}));
-    EXPECT_TRUE(scene->ghosts().buttons().empty());
+    // The stored ghosts are listed again for the new event, none of them chosen.
+    std::vector<std::string> ghostNames = MenuScene::names(scene->ghosts());
+    std::sort(ghostNames.begin(), ghostNames.end());
+    EXPECT_EQ(ghostNames, (std::vector<std::string>{"Ann", "Bo"}));
+    for (SelectionButtonScript* b : scene->ghosts().buttons()) EXPECT_FALSE(b->selected);
     EXPECT_EQ(scene->ghosts().numSelected, 0);
     EXPECT_EQ(setup.botCount_max, 7);
     EXPECT_EQ(setup.botCount, 5);

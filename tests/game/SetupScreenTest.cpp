@@ -2,6 +2,9 @@
 // new-racer button, and the racer lists that come back at the next start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectLayout.h"
 #include "game/camera/CameraController.h"
@@ -171,4 +174,61 @@ TEST(SetupScreenRestart, RacersOfOneRunAreInTheListsOfTheNextInTimeOrder) {
     EXPECT_EQ(MenuScene::times(s.ghosts()), (std::vector<std::string>{"10.900", "11.250"}));
     EXPECT_EQ(s.h.gc->playableRacerIDs, made);
     EXPECT_EQ(s.h.gc->savedRacerIDs, (std::vector<std::string>{cy, made[1]}));
+}
+
+TEST_F(SetupScreen, EveryEventChangeRebuildsTheGhostListFromTheStore) {
+    storeRacer(*store, "Gil", {7.1f, 11.5f, 23.0f, -1.0f}, {RacerRecord::SAVED_RACER_IDS});
+    storeRacer(*store, "Hal", {-1.0f, 10.8f, -1.0f, 50.0f}, {RacerRecord::SAVED_RACER_IDS});
+    store->setInt("unlocked_event_60m", 1);
+    store->setInt("unlocked_event_200m", 1);
+    store->setInt("unlocked_event_400m", 1);
+    MenuScene s(*store);
+    s.toSetup();
+    ASSERT_EQ(MenuScene::names(s.ghosts()), (std::vector<std::string>{"Hal", "Gil"}));
+    struct Case {
+        const char* tab;
+        std::vector<std::string> times;  // in the list's order
+    };
+    const Case cases[] = {{"Event 200m", {"23.000", "--"}},
+                          {"Event 400m", {"50.000", "--"}},
+                          {"Event 60m", {"7.100", "--"}},
+                          {"Event 100m", {"10.800", "11.500"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        ASSERT_TRUE(s.click(std::string("Setup Screen/") + c.tab));
+        EXPECT_EQ(s.ghosts().buttons().size(), 2u) << "both stored ghosts are listed again";
+        std::vector<std::string> times = MenuScene::times(s.ghosts());
+        std::sort(times.begin(), times.end());
+        std::vector<std::string> expected = c.times;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(times, expected);
+    }
+}
+
+TEST_F(SetupScreen, TheCreatorsPreviewStandsOnItsPlatformAfterEveryBodyChange) {
+    MenuScene s(*store);
+    s.toSetup();
+    s.h.gc->unlockManager->unlockCharacterSlot();
+    ASSERT_TRUE(s.click("Setup Screen/New Racer Button"));
+    ASSERT_TRUE(s.until("Character Creator Screen"));
+    auto* att = s.h.gc->previewRacer_creation->getComponent<PlayerAttributes>();
+    ASSERT_TRUE(att && att->footRight);
+    auto gapUnderFoot = [&] {
+        engine::RaycastHit hit;
+        const engine::Vec3 foot = att->footRight->transform().position();
+        if (!engine::PhysicsWorld::of(*s.world).raycast(foot + engine::Vec3(0.0f, 1.0f, 0.0f), -att->footRight->transform().up(), 100.0f, hit))
+            return 1e9f;
+        return hit.distance - 1.0f;
+    };
+    const float standing = gapUnderFoot();
+    ASSERT_LT(std::fabs(standing), 0.5f);
+    std::vector<float> legs;
+    for (const char* button : {"Character Creator Screen/Random/Random Body", "Character Creator Screen/Row dummy/Next",
+                               "Character Creator Screen/Random/Random Body", "Character Creator Screen/Row dummy/Next"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(s.click(button));
+        legs.push_back(att->legX);
+        EXPECT_NEAR(gapUnderFoot(), standing, 0.01f) << "on its platform, whatever the legs";
+    }
+    EXPECT_NE(*std::min_element(legs.begin(), legs.end()), *std::max_element(legs.begin(), legs.end()));
 }

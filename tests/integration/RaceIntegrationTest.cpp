@@ -54,7 +54,7 @@ TEST(RaceIntegration, RecordedPathsMatchTheirExpectedHash) {
     // Pinned: any change to the simulation, the rig, the physics or the race set-up moves it.
     // The same value must come out of Debug and Release builds.
     RaceOutcome r = RaceHarness::run(sprintWithPlayer(11));
-    EXPECT_EQ(r.pathsHash, 0x10d29e033458454aull) << std::hex << "actual hash 0x" << r.pathsHash;
+    EXPECT_EQ(r.pathsHash, 0x9bf6c9caacae854aull) << std::hex << "actual hash 0x" << r.pathsHash;
 }
 
 TEST(RaceIntegration, PressesAtTicksZeroAndOneAreFalseStartsTickTwoIsNot) {

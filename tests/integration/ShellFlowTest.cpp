@@ -58,11 +58,11 @@ TEST(ShellFlow, FirstRunCreatesARacerAndRacesItAtOnce) {
         ASSERT_EQ(runner.runScript("click Finish Screen/Setup Button\nuntil-screen Setup Screen 120\n"), 0)
             << out.str();
         std::string record = prefs->getString(id);
-        EXPECT_EQ(record.substr(0, record.find(':', id.size() + 1)), id + ":玩家")
-            << "the first saved race names the racer as its field copy";
+        EXPECT_EQ(record.substr(0, record.find(':', id.size() + 1)), id + ":Bolt 99")
+            << "the first saved race keeps the typed name";
         float best = prefs->getFloat("user_PB_100m");
         EXPECT_LT(best, 12.0f);
-        EXPECT_EQ(prefs->getString("wr_local_100m").substr(prefs->getString("wr_local_100m").find(':')), ":玩家");
+        EXPECT_EQ(prefs->getString("wr_local_100m").substr(prefs->getString("wr_local_100m").find(':')), ":Bolt 99");
         EXPECT_TRUE(prefs->hasKey("UnsentScore 1")) << "offline, the user best waits to be sent";
     }
     // A later start reads the settings and writes none of the defaults.
