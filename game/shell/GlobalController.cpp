@@ -208,6 +208,9 @@ engine::Sequence GlobalController::screenTransition(std::string nextScreen, bool
     showScreen(nextScreen);
     std::vector<uint64_t> secondLocked = idsOf(lockButtons(w));
     if (immediate) {
+        // A switch without a fade leaves nothing to cover: the panel must not stay over the screen.
+        setOpacity(0.0f);
+        if (TransitionScreen) TransitionScreen->setActive(false);
         allowInput = true;
         unlockButtons(w, firstLocked);
         unlockButtons(w, secondLocked);
