@@ -20,7 +20,12 @@
 #include "game/scene/MenuScreensBuilder.h"
 #include "game/scene/UiFactory.h"
 #include "game/shell/GlobalController.h"
+#include "game/menus/DeleteDialogController.h"
+#include "game/menus/SelectionListScript.h"
+#include "game/menus/SettingsManager.h"
+#include "game/menus/UnlockManager.h"
 #include "game/shell/NotificationBlipController.h"
+#include "game/shell/ScreenCards.h"
 #include "game/shell/TaskManager.h"
 #include "game/shell/WindowController.h"
 
@@ -157,6 +162,9 @@ void ScreensBuilder::buildWindows(engine::World& world, TrackScene::Handles& h, 
     auto* nbc = world.createObject("Notification Blip Controller", canvas)->addComponent<NotificationBlipController>();
     nbc->blip = blip;
     nbc->text = ui.label("Text", blip, CENTER, Vec2(0, 0), Vec2(160, 64), "", 28.0f, WHITE);
+    // A message, not a control: presses go to what lies under it.
+    blip->getComponent<engine::Image>()->raycastTarget = false;
+    nbc->text->raycastTarget = false;
     blip->setActive(false);
     gc->notificationBlipController = nbc;
 
@@ -302,6 +310,37 @@ void ScreensBuilder::build(engine::World& world, TrackScene::Handles& h) {
     buildWelcome(world, h, canvas);
     MenuScreensBuilder::build(world, h, canvas);
     buildWindows(world, h, canvas);
+    registerCards(world, h, canvas);
+}
+
+void ScreensBuilder::registerCards(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {
+    GlobalController* gc = h.gc;
+    auto* cards = world.createObject("Screen Cards", canvas)->addComponent<ScreenCards>();
+    gc->screenCards = cards;
+    auto on = [](std::vector<std::string> screens) {
+        return [screens](const std::string& name) {
+            for (const std::string& s : screens)
+                if (s == name) return true;
+            return false;
+        };
+    };
+    auto windowOf = [canvas](const char* name) { return canvas->findChild(name); };
+    TipsManager* tips = h.tips;
+    cards->add(tips->TipsWindow, [tips](const std::string& name) { return name == tips->ownerScreen; },
+               [tips] { tips->hide(); });
+    if (UnlockManager* u = gc->unlockManager)
+        cards->add(u->UnlockWindow, on({"Race Screen", "Finish Screen"}), [u] { u->hide(); });
+    if (WelcomeManager* w = gc->welcomeManager) cards->add(w->window, on({"Empty Screen"}), [w] { w->hide(); }, false);
+    for (const char* name : {"Help Window", "Credits Window"}) cards->add(windowOf(name), on({"Empty Screen"}), {});
+    if (SettingsManager* s = gc->settingsManager)
+        cards->add(windowOf("Settings Window"), on({"Setup Screen"}), [s] { s->hide(); });
+    DeleteDialogController* dialog = gc->playerSelectButtonList ? gc->playerSelectButtonList->ddc : nullptr;
+    cards->add(windowOf("Delete Dialog"), on({"Setup Screen"}), [dialog, windowOf] {
+        if (dialog)
+            dialog->hide();
+        else
+            windowOf("Delete Dialog")->setActive(false);
+    });
 }
 
 }  // namespace game

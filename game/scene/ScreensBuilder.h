@@ -20,6 +20,8 @@ private:
     static void buildWindows(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
     static void buildWelcome(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
     static void buildCharacterCreator(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
+    /// The cards over the screens, each with the screens it belongs to.
+    static void registerCards(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
 };
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "game/race/TipsManager.h"
 #include "game/shell/NotificationBlipController.h"
 #include "game/shell/RecordsBook.h"
+#include "game/shell/ScreenCards.h"
 #include "game/shell/TaskManager.h"
 
 namespace game {
@@ -186,6 +187,7 @@ void GlobalController::showScreen(const std::string& name) {
         if (previewCamera_creation) previewCamera_creation->setActive(true);
     }
     currentScreen = name;
+    if (screenCards) screenCards->screenShown(name);
 }
 
 engine::Sequence GlobalController::screenTransition(std::string nextScreen, bool immediate) {
@@ -310,6 +312,7 @@ void GlobalController::remapReferences(const engine::CloneMap& map) {
     map.remap(playFabManager);
     map.remap(tipsManager);
     map.remap(notificationBlipController);
+    map.remap(screenCards);
     map.remap(RaceUI);
     map.remap(CountdownScreen);
     map.remap(RaceScreen);

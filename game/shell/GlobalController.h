@@ -36,6 +36,7 @@ class LeaderboardManager;
 class EnvironmentController;
 class WelcomeManager;
 class ButtonHandler;
+class ScreenCards;
 
 /// The game shell: start-up and stored settings, the screens and their fades, the
 /// deferred-task list, the racer roster and race launch, personal bests and records.
@@ -78,6 +79,8 @@ public:
     EnvironmentController* environmentController = nullptr;
     WelcomeManager* welcomeManager = nullptr;
     ButtonHandler* buttonHandler = nullptr;
+    /// The cards over the screens; each closes when a screen it does not belong to shows (scene).
+    ScreenCards* screenCards = nullptr;
     SelectionListScript* playerSelectButtonList = nullptr;
     SelectionListScript* ghostSelectButtonList = nullptr;
     /// The player list's entry that opens the character creator (scene).

@@ -324,7 +324,7 @@ TEST_F(LeaderboardScreen, DownloadingAGhostStoresItAsANewRacerForThatEventOnly) 
     ASSERT_EQ(lbm->entries().size(), 1u);
     LeaderboardEntryButtonController* entry = lbm->entries()[0];
 
-    ASSERT_TRUE(engine::UiSystem::of(*scene->world).clickButton(&entry->gameObject()));
+    ASSERT_TRUE(scene->clickObject(&entry->gameObject()));
     EXPECT_FALSE(entry->button->interactable) << "entries wait for the download";
     engine::Color tint = entry->image->color;
     EXPECT_FLOAT_EQ(tint.r, 0.37f);
