@@ -4,7 +4,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
@@ -311,6 +313,47 @@ void ScreensBuilder::build(engine::World& world, TrackScene::Handles& h) {
     MenuScreensBuilder::build(world, h, canvas);
     buildWindows(world, h, canvas);
     registerCards(world, h, canvas);
+    buildFocus(world, h);
+}
+
+void ScreensBuilder::buildFocus(engine::World& world, TrackScene::Handles& h) {
+    GlobalController* gc = h.gc;
+    // Its own canvas over the others: the frame is drawn over the card it marks, and
+    // never takes the pointer.
+    GameObject* canvasObj = world.createObject("Focus Canvas");
+    canvasObj->addComponent<engine::Canvas>()->sortOrder = 10;
+    auto* nav = canvasObj->addComponent<engine::FocusNavigator>();
+    GameObject* frame = world.createObject("Focus Frame", canvasObj);
+    nav->frame = frame->addComponent<engine::RectLayout>();
+    nav->frame->placeAt(Vec2(0.0f), Vec2(0.0f), Vec2(100, 100));
+    const Color FOCUS(1.0f, 0.78f, 0.0f, 1.0f);
+    constexpr float EDGE = 6.0f;
+    const struct {
+        const char* name;
+        Vec2 aMin, aMax, size, pivot;
+    } edges[] = {{"Top", Vec2(0, 1), Vec2(1, 1), Vec2(0, EDGE), Vec2(0.5f, 1)},
+                 {"Bottom", Vec2(0, 0), Vec2(1, 0), Vec2(0, EDGE), Vec2(0.5f, 0)},
+                 {"Left", Vec2(0, 0), Vec2(0, 1), Vec2(EDGE, 0), Vec2(0, 0.5f)},
+                 {"Right", Vec2(1, 0), Vec2(1, 1), Vec2(EDGE, 0), Vec2(1, 0.5f)}};
+    for (const auto& e : edges) {
+        GameObject* edge = world.createObject(e.name, frame);
+        auto* r = edge->addComponent<engine::RectLayout>();
+        r->anchorMin = e.aMin;
+        r->anchorMax = e.aMax;
+        r->pivot = e.pivot;
+        r->anchoredPosition = Vec2(0.0f);
+        r->sizeDelta = e.size;
+        auto* img = edge->addComponent<engine::Image>();
+        img->color = FOCUS;
+        img->raycastTarget = false;
+    }
+    frame->setActive(false);
+    // Escape / B: a card's close first, then the screen's way back.
+    nav->backNames = {"Close Button", "Cancel Button", "Back Button", "Setup Button"};
+    nav->startNames = {"Start Button"};
+    nav->shortcuts[engine::KeyCode::R] = "Restart Button";
+    // The race keeps its keys for the legs, unless a card (the first-race tip) is up.
+    nav->activeWhen = [gc] { return !gc->RaceUIActive || (gc->screenCards && gc->screenCards->anyShown()); };
 }
 
 void ScreensBuilder::registerCards(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {

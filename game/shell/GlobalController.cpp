@@ -39,12 +39,14 @@ void GlobalController::update() {
         if (countdownController->finished) goRaceScreen();
     }
     const engine::Input& in = world().input();
-    if (RaceUIActive && allowInput && keyPressAgo >= cooldown_keyPress) {
+    // A shown card (the first-race tip) takes the keys of the race behind it.
+    const bool cardShown = screenCards && screenCards->anyShown();
+    if (RaceUIActive && allowInput && !cardShown && keyPressAgo >= cooldown_keyPress) {
         if (in.getKeyDown(engine::KeyCode::R)) {
             restartRace();
             keyPressAgo = 0.0f;
         }
-        if (in.getKeyDown(engine::KeyCode::ESCAPE) && raceManager) {
+        if ((in.getKeyDown(engine::KeyCode::ESCAPE) || in.getPadButtonDown("b")) && raceManager) {
             raceManager->quitRace();
             keyPressAgo = 0.0f;
         }
