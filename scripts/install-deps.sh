@@ -7,8 +7,8 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libbullet-dev libglm-dev libstb-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl-dev libgles-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
-  libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev
-  libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev libicu-dev
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
 )
 missing=()

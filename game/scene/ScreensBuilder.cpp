@@ -245,7 +245,7 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     auto* field = nameObj->addComponent<engine::InputField>();
     field->setCharacterLimit(16);
     field->textComponent = ui.label("Text", nameObj, CENTER, Vec2(0, 0), Vec2(720, 80), "", 40.0f, INK);
-    engine::Text* hint = ui.label("Placeholder", nameObj, CENTER, Vec2(0, 61), Vec2(760, 34), "名字 (字母和数字)",
+    engine::Text* hint = ui.label("Placeholder", nameObj, CENTER, Vec2(0, 61), Vec2(760, 34), "名字 (字母、数字和空格)",
                                   28.0f, Color(0.35f, 0.35f, 0.4f, 1.0f));
     hint->alignment = engine::Text::Alignment::MiddleLeft;
     gc->nameInputField = nameObj;
@@ -290,8 +290,19 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     }, false);
     // Confirm, in the card's lower-right corner: queue the creation, then leave the
     // creator (which runs the task at its fade).
+    // Under the field: why Confirm refused the name.
+    engine::Text* nameMessage = ui.label("Name Message", screen, CENTER, Vec2(CARD_X, CARD_TOP - 252), Vec2(760, 40),
+                                         "请输入名字 (字母、数字或空格)", 28.0f, Color(0.85f, 0.12f, 0.1f, 1.0f));
+    nameMessage->gameObject().setActive(false);
+    field->onValueChanged.addListener([nameMessage](const std::string&) { nameMessage->gameObject().setActive(false); });
     ui.button("Confirm Button", screen, CENTER, Vec2(CARD_RIGHT - 40 - 160, -CARD_TOP + 32 + 55), Vec2(320, 110),
-              "确定", [gc] {
+              "确定", [gc, field, nameMessage] {
+                  // A name of nothing but spaces (or of characters a name cannot hold) is refused here.
+                  const std::string name = GlobalController::legalizeEnteredName(field->text());
+                  if (name.find_first_not_of(' ') == std::string::npos) {
+                      nameMessage->gameObject().setActive(true);
+                      return;
+                  }
                   if (gc->taskManager) gc->taskManager->addTask(TaskManager::CREATE_RACER);
                   gc->goScreenAfterCharacterCreation();
               });

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/camera/CameraController.h"
 #include "game/leaderboard/PlayFabManager.h"
@@ -75,6 +76,12 @@ void GlobalController::goLeaderboardScreen() {
 void GlobalController::goCharacterCreatorScreen() {
     if (previewRacer_creation)
         if (auto* att = previewRacer_creation->getComponent<PlayerAttributes>()) resetCreatorPreview(*att);
+    // A fresh name to start from, so a player without a keyboard can confirm; typing replaces it.
+    if (nameInputField)
+        if (auto* field = nameInputField->getComponent<engine::InputField>()) {
+            const size_t racers = playerSelectButtonList ? playerSelectButtonList->buttons().size() : 0;
+            field->setText("选手 " + std::to_string(racers + 1));
+        }
     startSequence(screenTransition("Character Creator Screen", false));
 }
 

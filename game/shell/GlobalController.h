@@ -185,7 +185,8 @@ public:
     void loadSelectedRacers();
     /// Task: stores the race's player with its new run and re-adds its list buttons.
     void savePlayer(bool sendToLeaderboard);
-    /// ASCII letters, digits and spaces of `text`, in order.
+    /// The letters (of any script), digits and spaces of `text`, in order: the name rule
+    /// the leaderboard service checks (ServiceRules::isNameCharacter).
     static std::string legalizeEnteredName(const std::string& text);
     /// The creator's confirm: the setup screen, or on a first run straight into a race.
     void goScreenAfterCharacterCreation();
