@@ -294,10 +294,10 @@ engine::Sequence GlobalController::handleLogin(bool successMsg, bool failMsg) {
     link->login();
     co_await engine::waitUntil([link] { return link->loggedIn || link->loginError; });
     if (!link->loginError) {
-        if (successMsg) startSequence(showNotificationBlip("Logged in to Steam!", 4.0f));
+        if (successMsg) startSequence(showNotificationBlip(LEADERBOARD_REACHED, 4.0f));
         sendUnsentScores();
     } else if (failMsg) {
-        startSequence(showNotificationBlip("Could not log in with Steam. Scores will be saved locally.", 4.0f));
+        startSequence(showNotificationBlip(LEADERBOARD_NOT_REACHED, 4.0f));
     }
 }
 

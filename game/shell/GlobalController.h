@@ -47,6 +47,10 @@ public:
     /// Keys of the two stored identifier lists.
     static constexpr const char* PLAYABLE_RACER_MEMORY = RacerRecord::PLAYABLE_RACER_IDS;
     static constexpr const char* SAVED_RACER_MEMORY = RacerRecord::SAVED_RACER_IDS;
+    /// The strip's message when the leaderboard link logged in.
+    static constexpr const char* LEADERBOARD_REACHED = "已连接排行榜";
+    /// Its message when the leaderboard could not be reached.
+    static constexpr const char* LEADERBOARD_NOT_REACHED = "无法连接排行榜, 成绩先保存在本机";
     /// The largest finite float: "no time" in user bests and local records.
     static constexpr float NO_TIME = RecordsBook::NO_TIME;
 

@@ -25,10 +25,10 @@ namespace {
 
 /// Nothing important within this many canvas pixels of an edge.
 constexpr float MARGIN = 48.0f;
-/// The messages the strip shows, longest last.
-const char* const LOGIN_OK = "Logged in to Steam!";
+/// The messages the strip shows.
+const char* const LOGIN_OK = GlobalController::LEADERBOARD_REACHED;
 const char* const LONG_RACE = "Your ghost will not be saved (too much data).";
-const char* const LOGIN_FAILED = "Could not log in with Steam. Scores will be saved locally.";
+const char* const LOGIN_FAILED = GlobalController::LEADERBOARD_NOT_REACHED;
 
 bool overlap(const UiRect& a, const UiRect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
