@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libbullet-dev libglm-dev libstb-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl-dev libgles-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libepoxy-dev libegl-dev libgl-dev libgles-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev libicu-dev
   libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool
