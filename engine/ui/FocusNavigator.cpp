@@ -216,6 +216,8 @@ void FocusNavigator::update() {
     } else {
         move(Vec2(right ? 1.0f : left ? -1.0f : 0.0f, down ? 1.0f : up ? -1.0f : 0.0f), controls);
     }
+    // A field the focus left stops taking typing.
+    if (InputField* f = ui.focusedField(); f && &f->gameObject() != focused_) f->deactivate();
     placeFrame();
 }
 
