@@ -1,6 +1,7 @@
 #include "game/scene/ScriptRunner.h"
 
 #include <climits>
+#include <cmath>
 #include <sstream>
 
 #include "engine/app/FrameDriver.h"
@@ -239,6 +240,13 @@ bool ScriptRunner::run(const std::string& rawLine) {
             if (engine::GameObject* child = o->findChild("Text")) t = child->getComponent<engine::Text>();
         if (!t) return fail(path + " has no text");
         *out_ << t->text() << "\n";
+    } else if (cmd == "print-centre") {
+        // Where a player would press: the control's centre in interface pixels (y down).
+        std::string path = rest();
+        engine::GameObject* o = world_->findIncludingInactive(path);
+        if (!o) return fail("no object " + path);
+        const engine::Vec2 c = engine::UiSystem::of(*world_).pointerCenterOf(*o);
+        *out_ << int(std::lround(c.x)) << " " << int(std::lround(c.y)) << "\n";
     } else if (cmd == "print-key") {
         std::string key = rest();
         *out_ << (prefs_->hasKey(key) ? shorten(storedValue(*prefs_, key)) : std::string("(absent)")) << "\n";
