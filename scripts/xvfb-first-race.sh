@@ -3,13 +3,13 @@
 # through the welcome, the creator and the first-race tip, the keys through the race and
 # the result sheet back to the setup screen; then the stored best read from the save data
 # on disk. Bounded: the game itself is stopped after STAGE_LIMIT seconds.
-# usage: scripts/xvfb-first-race.sh BUILD_DIR
+# usage: scripts/xvfb-first-race.sh BUILD_DIR [SCREEN]   (SCREEN: WIDTHxHEIGHT, 1280x720 by default;
+# on a larger screen the game's full-screen window keeps its size, there being no window manager)
 set -euo pipefail
 BUILD=${1:-build}
+SCREEN=${2:-1280x720}
 SPRINT="$BUILD/app/sprint"
 STAGE_LIMIT=150
-W=1280
-H=720
 began=$(date +%s)
 work=$(mktemp -d)
 xpid=""
@@ -31,7 +31,7 @@ trap finish EXIT
 for n in $(seq 90 140); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
 done
-Xvfb ":$display" -screen 0 "${W}x${H}x24" -nolisten tcp > "$work/xvfb.out" 2>&1 &
+Xvfb ":$display" -screen 0 "${SCREEN}x24" -nolisten tcp > "$work/xvfb.out" 2>&1 &
 xpid=$!
 export DISPLAY=":$display"
 for _ in $(seq 100); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.1; done
@@ -50,11 +50,22 @@ timeout "$STAGE_LIMIT" "$SPRINT" --data-dir "$work/data" --seed 4 > "$work/game.
 gpid=$!
 wid=$(timeout 30 xdotool search --sync --name '^sprint$' | head -1)
 [ -n "$wid" ] || { echo "xvfb-first-race: no window"; exit 1; }
+sleep 1
+geometry=$(xdotool getwindowgeometry --shell "$wid")
+W=$(sed -n 's/^WIDTH=//p' <<< "$geometry")
+H=$(sed -n 's/^HEIGHT=//p' <<< "$geometry")
+echo "xvfb-first-race: screen $SCREEN, window ${W}x${H}"
 
 # xdotool needs a little time between move, press and release for the events to land apart.
 click() {
   read -r rx ry <<< "$1"
-  local x=$(( rx * W / 1920 )) y=$(( ry * H / 1080 ))
+  # The interface fits the window, centred, bars on the long side.
+  local x y
+  if [ $(( W * 1080 )) -gt $(( H * 1920 )) ]; then
+    x=$(( (W - H * 1920 / 1080) / 2 + rx * H / 1080 )); y=$(( ry * H / 1080 ))
+  else
+    x=$(( rx * W / 1920 )); y=$(( (H - W * 1080 / 1920) / 2 + ry * W / 1920 ))
+  fi
   xdotool mousemove --window "$wid" "$x" "$y"; sleep 0.08
   xdotool mousedown 1; sleep 0.08
   xdotool mouseup 1; sleep 0.3
