@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VirtualButton.h"
 #include "game/attributes/ClothingPicker.h"
+#include "game/camera/CameraController.h"
 #include "game/attributes/ColorPicker.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
@@ -78,6 +79,14 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
         }
         b->gameObject().addComponent<engine::VirtualButton>()->buttonName = name;
     }
+
+    // The replay's camera control, for touch: between the run buttons, over the energy bar.
+    RaceManager* race = h.rm;
+    engine::Button* camera = ui.button("Camera Button", raceUI, BOTTOM, Vec2(0, 200), Vec2(260, 96), "切换镜头", [race] {
+        if (race->cameraController) race->cameraController->cycleCameraMode(race->viewMode);
+    }, false);
+    rm.cameraButton = &camera->gameObject();
+    rm.cameraButton->setActive(false);
 
     GameObject* split = ui.panel("Split", raceUI, TOP_RIGHT, Vec2(-260, -110), Vec2(420, 90), CARD);
     h.rm->splitsController->splitUI = split;

@@ -15,6 +15,7 @@
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
+#include "game/camera/CameraController.h"
 #include "game/race/RaceManager.h"
 #include "game/scene/ScriptRunner.h"
 #include "game/shell/GlobalController.h"
@@ -113,6 +114,7 @@ TEST(FirstRunByInput, PointerAndTouchOnly) {
     ASSERT_TRUE(p.go("click Unlock Window/Close Button"));
 
     // Restart: its faded transition leaves the sheet and stores the run.
+    EXPECT_FALSE(p.shown("Race UI/Camera Button")) << "a live race has no camera button";
     ASSERT_TRUE(p.go("click Finish Screen/Restart Button") && p.until("Countdown Screen", 240));
     p.expectRunStored("after restart");
     ASSERT_TRUE(p.until("Race Screen", 900));
@@ -123,7 +125,13 @@ TEST(FirstRunByInput, PointerAndTouchOnly) {
     // Replay, then back to setup from the replay's sheet.
     ASSERT_TRUE(p.go("click Finish Screen/Replay Button") && p.until("Countdown Screen", 240));
     EXPECT_FALSE(p.shown("Unlock Window"));
+    // The replay's camera control is on screen: a press cycles the camera.
+    ASSERT_TRUE(p.until("Race Screen", 900));
+    const int mode = p.runner.handles().camera->mode;
+    ASSERT_TRUE(p.go("click Race UI/Camera Button"));
+    EXPECT_NE(p.runner.handles().camera->mode, mode);
     ASSERT_TRUE(p.until("Finish Screen", 2400));
+    EXPECT_FALSE(p.shown("Race UI/Camera Button"));
     ASSERT_TRUE(p.go("click Finish Screen/Setup Button") && p.until("Setup Screen", 240));
     p.expectRunStored("back on setup");
 }
