@@ -143,21 +143,23 @@ void ScreensBuilder::buildWindows(engine::World& world, TrackScene::Handles& h, 
     UiFactory ui(world);
     GlobalController* gc = h.gc;
 
-    GameObject* tips = ui.panel("Tips Window", canvas, CENTER, Vec2(0, 60), Vec2(1100, 560), CARD);
+    // Below the race clock, wide enough for the longest tip on one line; the key pictures
+    // between the text and the close button.
+    GameObject* tips = ui.panel("Tips Window", canvas, CENTER, Vec2(0, -70), Vec2(1640, 640), CARD);
     h.tips->TipsWindow = tips;
-    h.tips->headerText = ui.label("Header", tips, TOP, Vec2(0, -70), Vec2(1000, 90), "提示:", 64.0f, INK);
-    h.tips->bodyText0 = ui.label("Body 0", tips, CENTER, Vec2(0, 50), Vec2(1000, 120),
+    h.tips->headerText = ui.label("Header", tips, TOP, Vec2(0, -60), Vec2(1540, 90), "提示:", 64.0f, INK);
+    h.tips->bodyText0 = ui.label("Body 0", tips, CENTER, Vec2(0, 120), Vec2(1560, 100),
                                  "交替按下左右两个按钮来跑步。", 32.0f, INK);
-    h.tips->bodyText1 = ui.label("Body 1", tips, CENTER, Vec2(0, -40), Vec2(1000, 90),
+    h.tips->bodyText1 = ui.label("Body 1", tips, CENTER, Vec2(0, 40), Vec2(1560, 60),
                                  "节奏越稳定, 跑得越快!", 32.0f, INK);
-    h.tips->controlsButtonL = ui.panel("Key L", tips, CENTER, Vec2(-140, -140), Vec2(120, 120),
+    h.tips->controlsButtonL = ui.panel("Key L", tips, CENTER, Vec2(-140, -70), Vec2(120, 120),
                                        Color(0.18f, 0.42f, 1, 1));
     ui.label("Text", h.tips->controlsButtonL, CENTER, Vec2(0, 0), Vec2(120, 120), "L", 56.0f, WHITE);
-    h.tips->controlsButtonR = ui.panel("Key R", tips, CENTER, Vec2(140, -140), Vec2(120, 120),
+    h.tips->controlsButtonR = ui.panel("Key R", tips, CENTER, Vec2(140, -70), Vec2(120, 120),
                                        Color(0.18f, 0.42f, 1, 1));
     ui.label("Text", h.tips->controlsButtonR, CENTER, Vec2(0, 0), Vec2(120, 120), "R", 56.0f, WHITE);
     TipsManager* tm = h.tips;
-    ui.button("Close Button", tips, BOTTOM, Vec2(0, 70), Vec2(280, 100), "知道了", [tm] { tm->hide(); });
+    ui.button("Close Button", tips, BOTTOM, Vec2(0, 50), Vec2(280, 100), "知道了", [tm] { tm->hide(); });
     tips->setActive(false);
 
     // A small strip in the top-left corner, as wide as its message, clear of the titles and
@@ -217,7 +219,8 @@ void ScreensBuilder::buildWelcome(engine::World& world, TrackScene::Handles& h, 
               false);
     w->setActive(false);
 
-    GameObject* hw = ui.panel("Help Window", canvas, CENTER, Vec2(0, 0), Vec2(1100, 700), CARD);
+    // Help and credits are opaque and larger than the welcome card they open over.
+    GameObject* hw = ui.panel("Help Window", canvas, CENTER, Vec2(0, 0), Vec2(1100, 700), WHITE);
     help->window = hw;
     ui.label("Title", hw, TOP, Vec2(0, -80), Vec2(1000, 90), "<b>怎么跑</b>", 64.0f, INK);
     ui.label("Body", hw, CENTER, Vec2(0, 30), Vec2(1000, 360),
@@ -229,10 +232,10 @@ void ScreensBuilder::buildWelcome(engine::World& world, TrackScene::Handles& h, 
     ui.button("Close Button", hw, BOTTOM, Vec2(0, 70), Vec2(260, 100), "关闭", [help] { help->hide(); });
     hw->setActive(false);
 
-    GameObject* cw = ui.panel("Credits Window", canvas, CENTER, Vec2(0, 0), Vec2(900, 520), CARD);
+    GameObject* cw = ui.panel("Credits Window", canvas, CENTER, Vec2(0, 0), Vec2(1060, 680), WHITE);
     credits->window = cw;
     ui.label("Title", cw, TOP, Vec2(0, -80), Vec2(800, 90), "<b>制作人员</b>", 64.0f, INK);
-    ui.label("Body", cw, CENTER, Vec2(0, 20), Vec2(800, 240), "游戏设计与程序: 冲刺工作室\n音乐与音效: 程序生成\n字体: 文泉驿微米黑",
+    ui.label("Body", cw, CENTER, Vec2(0, 20), Vec2(900, 240), "游戏设计与程序: 冲刺工作室\n音乐与音效: 程序生成\n字体: 文泉驿微米黑",
              30.0f, INK);
     ui.button("Close Button", cw, BOTTOM, Vec2(0, 70), Vec2(260, 100), "关闭", [credits] { credits->hide(); });
     cw->setActive(false);

@@ -60,6 +60,7 @@ public:
             if (!link_.loggedIn) return;
             later([this] {
                 link_.thisUserPosition = ownPosition;
+                link_.thisUserScore = ownScore;
                 link_.thisUserInfoRetrieved = true;
             });
         };
@@ -98,6 +99,7 @@ public:
     std::vector<PageRequest> pageRequests;
     std::vector<std::string> entryRequests;
     int ownPosition = 0;
+    int ownScore = -98000;  ///< the user's own stored score; 0: no entry on the board
     bool failPages = false;
     std::string racerData;  ///< the ghost every entry hands out
 
