@@ -441,7 +441,7 @@ void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
         float x;
     } heads[] = {{"名次", -620}, {"玩家", -330}, {"选手", 80}, {"成绩", 520}};
     for (const auto& c : heads)
-        ui.label(std::string("Column ") + c.text, screen, TOP, Vec2(c.x, -300), Vec2(300, 44), c.text, 28.0f, MUTED);
+        ui.label(std::string("Column ") + c.text, screen, TOP, Vec2(c.x, -300), Vec2(200, 44), c.text, 28.0f, MUTED);
 
     GameObject* grid = ui.rect("Entries", screen, CENTER, Vec2(0, -80), Vec2(1400, 580));
     auto* layout = grid->addComponent<engine::LayoutGroup>();

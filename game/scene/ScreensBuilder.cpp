@@ -302,9 +302,10 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     }, false);
     // Confirm, in the card's lower-right corner: queue the creation, then leave the
     // creator (which runs the task at its fade).
-    // Under the field: why Confirm refused the name.
-    engine::Text* nameMessage = ui.label("Name Message", screen, CENTER, Vec2(CARD_X, CARD_TOP - 252), Vec2(760, 40),
-                                         "请输入名字 (字母、数字或空格)", 28.0f, Color(0.85f, 0.12f, 0.1f, 1.0f));
+    // Beside Confirm: why it refused the name.
+    engine::Text* nameMessage =
+        ui.label("Name Message", screen, CENTER, Vec2(CARD_X - 170, -CARD_TOP + 32 + 55), Vec2(460, 40),
+                 "请输入名字 (字母、数字或空格)", 28.0f, Color(0.85f, 0.12f, 0.1f, 1.0f));
     nameMessage->gameObject().setActive(false);
     field->onValueChanged.addListener([nameMessage](const std::string&) { nameMessage->gameObject().setActive(false); });
     ui.button("Confirm Button", screen, CENTER, Vec2(CARD_RIGHT - 40 - 160, -CARD_TOP + 32 + 55), Vec2(320, 110),
