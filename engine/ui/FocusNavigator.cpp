@@ -86,6 +86,8 @@ void FocusNavigator::move(Vec2 d, const std::vector<GameObject*>& controls) {
         return;
     }
     const Vec2 from = ui.pointerCenterOf(*focused_);
+    const UiRect here = RectLayout::rectOf(*focused_);
+    const bool vertical = d.y != 0.0f;
     GameObject* best = nullptr;
     float bestScore = 0.0f;
     for (GameObject* o : controls) {
@@ -93,9 +95,11 @@ void FocusNavigator::move(Vec2 d, const std::vector<GameObject*>& controls) {
         const Vec2 v = ui.pointerCenterOf(*o) - from;
         const float along = v.x * d.x + v.y * d.y;
         if (along <= 1.0f) continue;
+        // A control in the same column (or row) beats any off to the side; then the nearest.
+        const UiRect r = RectLayout::rectOf(*o);
+        const bool inLine = vertical ? (r.x < here.xMax() && here.x < r.xMax()) : (r.y < here.yMax() && here.y < r.yMax());
         const float across = std::abs(v.x * d.y - v.y * d.x);
-        // Straight ahead beats nearer but far to the side.
-        const float score = along + 2.5f * across;
+        const float score = along + (inLine ? 0.0f : 1.0e6f + 2.5f * across);
         if (!best || score < bestScore) {
             best = o;
             bestScore = score;
