@@ -62,10 +62,20 @@ std::vector<GameObject*> FocusNavigator::reachable() const {
     return out;
 }
 
+GameObject* FocusNavigator::focused() const {
+    return focused_ && world().objectById(focusedId_) == focused_ ? focused_ : nullptr;
+}
+
+void FocusNavigator::forgetIfGone() {
+    // The focused control may have been destroyed since (a list rebuilt, a board's page).
+    focused_ = focused();
+}
+
 bool FocusNavigator::focus(GameObject* o) {
     std::vector<GameObject*> controls = reachable();
     if (std::find(controls.begin(), controls.end(), o) == controls.end()) return false;
     focused_ = o;
+    focusedId_ = o->id();
     showing_ = true;
     placeFrame();
     return true;
@@ -140,6 +150,7 @@ bool FocusNavigator::pressNamed(const std::vector<std::string>& names, const std
 }
 
 void FocusNavigator::placeFrame() {
+    focusedId_ = focused_ ? focused_->id() : 0;
     if (!frame) return;
     GameObject& f = frame->gameObject();
     const bool show = showing_ && focused_;
@@ -158,6 +169,7 @@ void FocusNavigator::placeFrame() {
 }
 
 void FocusNavigator::update() {
+    forgetIfGone();
     const Input& in = world().input();
     UiSystem& ui = UiSystem::of(world());
     if (in.pointerDown()) showing_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,10 +42,10 @@ public:
     /// Canvas pixels the frame stands out around the control.
     float frameMargin = 8.0f;
 
-    /// The focused control, or nullptr.
-    GameObject* focused() const { return focused_; }
+    /// The focused control, or nullptr (also once it has been destroyed).
+    GameObject* focused() const;
     /// The focus is on screen.
-    bool showing() const { return showing_ && focused_; }
+    bool showing() const { return showing_ && focused(); }
     /// Reachable controls in reading order (top row first, left to right).
     std::vector<GameObject*> reachable() const;
     /// Focuses `o` (when reachable) and shows the focus; false when it is not reachable.
@@ -62,7 +63,10 @@ private:
     bool pressNamed(const std::vector<std::string>& names, const std::vector<GameObject*>& controls);
     void placeFrame();
 
-    GameObject* focused_ = nullptr;
+    void forgetIfGone();
+
+    GameObject* focused_ = nullptr;  ///< valid only while world().objectById(focusedId_) == focused_
+    uint64_t focusedId_ = 0;
     bool showing_ = false;
     bool typedLastFrame_ = false;  ///< a field took typing at the end of the last frame
 };
