@@ -1,5 +1,6 @@
 #include "game/scene/ScriptRunner.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <sstream>
@@ -94,6 +95,12 @@ bool ScriptRunner::pad(const std::string& name, int n) {
     if (isAxis && axis != name && axis.find("trigger") != std::string::npos) return fail("pad: triggers take no sign");
     if (isAxis && axis == name && axis.find("trigger") == std::string::npos)
         return fail("pad: a stick needs a direction, " + axis + "- or " + axis + "+");
+    // SDL's controller button names.
+    static const char* const BUTTONS[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+                                          "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
+                                          "misc1", "paddle1", "paddle2", "paddle3", "paddle4", "touchpad"};
+    if (!isAxis && std::find(std::begin(BUTTONS), std::end(BUTTONS), name) == std::end(BUTTONS))
+        return fail("pad: no controller button " + name);
     if (isAxis)
         router_->padAxis(axis, sign == '-' ? -1.0f : 1.0f);
     else
