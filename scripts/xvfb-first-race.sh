@@ -92,13 +92,14 @@ key Escape                   # the unlock card's 好的 (or straight to setup wh
 key Escape                   # the sheet's 返回
 sleep 3                      # the fade that stores the run
 
+# The first run stores "no time" as the best; a run raced and saved replaces it.
 db="$work/data/prefs.db"
 best=""
+plausible() { awk -v b="$1" 'BEGIN { exit !(b > 5 && b < 60) }'; }
 for _ in $(seq 30); do
   best=$(sqlite3 "$db" "SELECT value FROM kv WHERE key = 'user_PB_100m';" 2>/dev/null || true)
-  [ -n "$best" ] && break
+  [ -n "$best" ] && plausible "$best" && break
   sleep 0.5
 done
-[ -n "$best" ] || { echo "xvfb-first-race: no best on disk"; exit 1; }
-awk -v b="$best" 'BEGIN { exit !(b > 5 && b < 60) }' || { echo "xvfb-first-race: implausible best $best"; exit 1; }
+plausible "${best:-0}" || { echo "xvfb-first-race: no race time stored as the best (found '${best}')"; exit 1; }
 echo "xvfb-first-race: best 100m $best s stored by the real window"
