@@ -21,6 +21,7 @@ click Tips Window/Close Button
 frames 320
 rhythm 11 5 1300
 until-screen Finish Screen 600
+click Unlock Window/Close Button
 click Finish Screen/Setup Button
 until-screen Setup Screen 200
 frames 300

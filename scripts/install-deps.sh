@@ -5,12 +5,12 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libbullet-dev libglm-dev libstb-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libegl-dev libgl-dev libgles-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libepoxy-dev libegl-dev libgl-dev libgles-dev
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
-  libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev
+  libcpp-httplib-dev nlohmann-json3-dev libssl-dev zlib1g-dev libicu-dev
   libboost-dev libpq-dev postgresql  # the service's HTTP edge and its PostgreSQL store (and CI's server)
   libcairo2-dev  # analysis plots written as PNG and SVG files
-  libgl1-mesa-dri libegl-mesa0 xvfb xauth
+  libgl1-mesa-dri libegl-mesa0 xvfb xauth xdotool
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
   desktop-file-utils appstream help2man dpkg-dev file  # the installed game and its .deb
   clang libclang-rt-14-dev  # libFuzzer and its sanitizers for scripts/fuzz.sh

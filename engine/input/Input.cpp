@@ -33,6 +33,18 @@ bool Input::getButtonDown(const std::string& name) const {
     return getButton(name) && !(before != buttonsBefore_.end() && before->second);
 }
 
+bool Input::getPadButton(const std::string& name) const {
+    auto it = pad_.find(name);
+    return it != pad_.end() && it->second;
+}
+
+bool Input::getPadButtonDown(const std::string& name) const {
+    auto it = padPressed_.find(name);
+    return it != padPressed_.end() && it->second;
+}
+
+void Input::queuePadButton(const std::string& name, bool held) { queue_.push_back({Event::Pad, 0, held, {}, name}); }
+
 void Input::queueKey(int code, bool down) {
     if (validCode(code)) queue_.push_back({Event::Key, code, down, {}, {}});
 }
@@ -50,6 +62,7 @@ void Input::queueReleaseAll() { queue_.push_back({Event::ReleaseAll, 0, false, {
 void Input::beginFrame() {
     heldBefore_ = held_;
     buttonsBefore_ = buttons_;
+    padPressed_.clear();
     pointerHeldBefore_ = pointerHeld_;
     pressedThisFrame_.fill(false);
     // Taps applied last frame end now, before this frame's events apply.
@@ -73,9 +86,14 @@ void Input::beginFrame() {
             case Event::Button:
                 buttons_[e.name] = e.down;
                 break;
+            case Event::Pad:
+                if (e.down && !getPadButton(e.name)) padPressed_[e.name] = true;
+                pad_[e.name] = e.down;
+                break;
             case Event::ReleaseAll:
                 held_.fill(false);
                 for (auto& b : buttons_) b.second = false;
+                for (auto& b : pad_) b.second = false;
                 pointerHeld_ = false;
                 break;
         }

@@ -37,12 +37,20 @@ public:
     /// It went down this frame.
     bool getButtonDown(const std::string& name) const;
 
+    /// A game controller's button (SDL's names: "a", "b", "start", "dpup", "leftshoulder"...)
+    /// is held this frame, by any controller.
+    bool getPadButton(const std::string& name) const;
+    /// It went down this frame (a press released before the frame still counts).
+    bool getPadButtonDown(const std::string& name) const;
+
     /// Queues a key going down or up.
     void queueKey(int code, bool down);
     /// Queues a key press lasting exactly one frame (down now, up the next frame).
     void queueKeyTap(int code);
     /// Queues the pointer's position and button state.
     void queuePointer(Vec2 position, bool held);
+    /// Queues a controller button's held state (by its SDL name).
+    void queuePadButton(const std::string& name, bool held);
     /// Queues an on-screen button's held state.
     void queueButton(const std::string& name, bool held);
     /// Sets an on-screen button's state at once, inside a frame: for step-exact
@@ -56,7 +64,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { Key, Tap, Pointer, Button, ReleaseAll } kind;
+        enum Kind { Key, Tap, Pointer, Button, Pad, ReleaseAll } kind;
         int code = 0;
         bool down = false;
         Vec2 pos{0.0f};
@@ -67,6 +75,8 @@ private:
     std::array<bool, KeyCode::MAX_CODE> pressedThisFrame_{};
     std::map<std::string, bool> buttons_;
     std::map<std::string, bool> buttonsBefore_;
+    std::map<std::string, bool> pad_;
+    std::map<std::string, bool> padPressed_;  ///< went down this frame (even if already up again)
     Vec2 pointer_{0.0f};
     bool pointerHeld_ = false;
     bool pointerHeldBefore_ = false;

@@ -1,6 +1,7 @@
 #include "engine/platform/SdlWindow.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +18,26 @@ bool set(const char* name) {
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why + ": " + SDL_GetError();
     return false;
+}
+
+/// The size the X server gave the window, when SDL runs on X11. Without a window manager
+/// a desktop-full-screen window keeps its old size while SDL reports the desktop's.
+bool x11Size(SDL_Window* window, int& width, int& height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+    width = a.width;
+    height = a.height;
+    return true;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -64,9 +85,14 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SdlWindow::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void SdlWindow::windowSize(int& width, int& height) const {
+    // X11 has no scaled points: the window's real pixels are its points.
+    if (!x11Size(window_, width, height)) SDL_GetWindowSize(window_, &width, &height);
+}
 
-void SdlWindow::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void SdlWindow::drawableSize(int& width, int& height) const {
+    if (!x11Size(window_, width, height)) SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 int SdlWindow::refreshRate() const {
     SDL_DisplayMode mode;

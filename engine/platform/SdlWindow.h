@@ -33,9 +33,11 @@ public:
     /// Closes the window, its context and SDL's video.
     ~SdlWindow();
 
-    /// Size in screen points (what mouse and touch report).
+    /// Size in screen points (what mouse and touch report); on X11 the size the server
+    /// really gave the window (a full-screen request without a window manager leaves it).
     void windowSize(int& width, int& height) const;
-    /// Size in pixels of the picture (larger than the window on high-DPI screens).
+    /// Size in pixels of the picture (larger than the window on high-DPI screens); on X11
+    /// the window's real size, as windowSize.
     void drawableSize(int& width, int& height) const;
     /// The desktop resolution of the window's display, pixels.
     void desktopSize(int& width, int& height) const;

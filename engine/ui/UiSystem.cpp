@@ -35,9 +35,11 @@ bool hasHandler(const GameObject& o) {
     return false;
 }
 
+/// A group that lets the pointer through, or one faded to nothing: what the player
+/// cannot see must not take the press meant for what lies beneath.
 bool hiddenFromPointer(const GameObject& o) {
     for (CanvasGroup* g : o.getComponents<CanvasGroup>())
-        if (g->enabled() && !g->blocksRaycasts) return true;
+        if (g->enabled() && (!g->blocksRaycasts || g->alpha <= 0.0f)) return true;
     return false;
 }
 
@@ -125,8 +127,9 @@ GameObject* UiSystem::hitIn(GameObject& o, const UiRect& parentRect, Vec2 p, boo
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         if (GameObject* hit = hitIn(**it, r, p, false)) return hit;
     if (!r.contains(p)) return nullptr;
+    // A fully transparent graphic is no target (a cleared flash, a panel at zero alpha).
     for (Graphic* g : o.getComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget) return &o;
+        if (g->enabled() && g->raycastTarget && g->color.a > 0.0f) return &o;
     return nullptr;
 }
 
@@ -223,6 +226,28 @@ void UiSystem::processPointer() {
         releasePress(p);
         if (hovered_ == target) dispatch(*target, true, [](PointerHandler& h) { h.onPointerClick(); });
     }
+}
+
+Vec2 UiSystem::pointerCenterOf(const GameObject& o) const {
+    const Vec2 c = RectLayout::rectOf(o).center();
+    if (const Canvas* canvas = o.getComponentInParent<Canvas>()) return canvas->canvasToPointer(c);
+    return Vec2(c.x, Canvas::REFERENCE_HEIGHT - c.y);
+}
+
+std::string UiSystem::pressBlocker(const GameObject& o) const {
+    if (!o.activeInHierarchy()) return o.path() + " is hidden";
+    GameObject* self = const_cast<GameObject*>(&o);
+    GameObject* want = receiverFrom(self);
+    if (!want) return o.path() + " takes no pointer input";
+    const Vec2 at = pointerCenterOf(o);
+    GameObject* took = receiverAt(at);
+    if (took != want) {
+        GameObject* hit = raycast(at);
+        return "the press at (" + std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) + ") went to " +
+               (took ? took->path() : hit ? hit->path() + " (no handler)" : std::string("nothing"));
+    }
+    if (const Button* b = want->getComponent<Button>(); b && !b->isInteractable()) return want->path() + " is locked";
+    return "";
 }
 
 bool UiSystem::clickButton(GameObject* o) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +64,15 @@ public:
     GameObject* receiverAt(Vec2 pointer) const;
     /// `pointer` in the space of the canvas above `o` (the 1920×1080 reference, y up, without one).
     Vec2 canvasPointFor(const GameObject& o, Vec2 pointer) const;
+
+    /// The centre of `o`'s rect in pointer space (reference pixels, y down).
+    Vec2 pointerCenterOf(const GameObject& o) const;
+    /// Why a press at the centre of `o` would not reach it: empty when it would reach
+    /// its receiver (o or the nearest ancestor with a handler); else names what takes
+    /// the press instead ("Canvas/Tips Window", "nothing"), or that `o` is hidden or locked.
+    std::string pressBlocker(const GameObject& o) const;
+    /// The receiver for a hit on `o`: `o` or its nearest ancestor with an active handler.
+    static GameObject* receiverOf(GameObject* o) { return receiverFrom(o); }
 
     /// Clicks the Button on `o` as a pointer would (interactable and active only);
     /// returns whether its listeners ran.

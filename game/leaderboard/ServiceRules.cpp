@@ -1,16 +1,11 @@
 #include "game/leaderboard/ServiceRules.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <cmath>
 
 namespace game {
-namespace {
-
-bool isAsciiLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-}  // namespace
-
 bool ServiceRules::isBoard(int board) { return board >= 0 && board < BOARD_COUNT; }
 
 bool ServiceRules::isRaceEvent(int board) { return board >= 0 && board < RACE_EVENT_COUNT; }
@@ -38,23 +33,24 @@ int64_t ServiceRules::scoreOfTime(double seconds) { return static_cast<int64_t>(
 
 double ServiceRules::timeOfScore(int64_t score) { return static_cast<double>(score) / -10000.0; }
 
+bool ServiceRules::isNameCharacter(char32_t cp) {
+    // Letters (and the marks that belong to them) of any script, decimal digits, the
+    // plain space; never punctuation, symbols, controls or format characters, so a name
+    // can hold none of the separators of identifiers and page texts.
+    if (cp == U' ') return true;
+    const UChar32 c = static_cast<UChar32>(cp);
+    const int8_t type = u_charType(c);
+    const bool mark = type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
+    return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) || mark || u_isdigit(c);
+}
+
 bool ServiceRules::lettersDigitsSpaces(std::string_view text) {
-    // ASCII letters, digits and spaces, and the CJK ideographs the game's own names use
-    // ("玩家"); nothing that could be a separator or markup.
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (!isAsciiLetterOrDigit(char(c)) && c != ' ') return false;
-            ++i;
-            continue;
-        }
-        if ((c & 0xF0) != 0xE0 || i + 2 >= text.size()) return false;
-        unsigned char c1 = static_cast<unsigned char>(text[i + 1]), c2 = static_cast<unsigned char>(text[i + 2]);
-        if ((c1 & 0xC0) != 0x80 || (c2 & 0xC0) != 0x80) return false;
-        unsigned cp = (unsigned(c & 0x0F) << 12) | (unsigned(c1 & 0x3F) << 6) | unsigned(c2 & 0x3F);
-        bool ideograph = (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0x3400 && cp <= 0x4DBF);
-        if (!ideograph) return false;
-        i += 3;
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t n = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < n;) {
+        UChar32 c = 0;
+        U8_NEXT(s, i, n, c);
+        if (c < 0 || !isNameCharacter(static_cast<char32_t>(c))) return false;
     }
     return true;
 }

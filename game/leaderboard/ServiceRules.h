@@ -47,7 +47,10 @@ public:
     /// Seconds of a race board's stored score.
     static double timeOfScore(int64_t score);
 
-    /// Only ASCII letters, digits, spaces and CJK ideographs (an empty text passes).
+    /// A character a name may hold: a letter of any script (with its marks), a decimal
+    /// digit, or the space.
+    static bool isNameCharacter(char32_t cp);
+    /// Valid UTF-8 of name characters only (an empty text passes).
     static bool lettersDigitsSpaces(std::string_view text);
     /// A display name: 1 to MAX_DISPLAY_NAME letters, digits and spaces, at least one of
     /// them a letter or digit. False with the reason in `error`.

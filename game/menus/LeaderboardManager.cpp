@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/leaderboard/PlayFabManager.h"
@@ -37,7 +38,18 @@ void LeaderboardManager::setLeaderboardMode(int mode) {
 void LeaderboardManager::setEmpty() {
     destroyEntries();
     setActive(noConnectionIndicator, false);
+    setActive(emptyIndicator, false);
     setActive(selectEventIndicator, true);
+    showOwnPlace(false);
+}
+
+void LeaderboardManager::showOwnPlace(bool shown) {
+    // Without a place of the user's own there is nothing to jump to.
+    if (yourRankButton) {
+        yourRankButton->interactable = shown;
+        yourRankButton->gameObject().setActive(shown);
+    }
+    if (yourRankNumText) yourRankNumText->gameObject().setActive(shown);
 }
 
 void LeaderboardManager::toggleLeaderboardMode() { setLeaderboardMode(leaderboardMode == GLOBAL ? FRIENDS : GLOBAL); }
@@ -46,7 +58,8 @@ void LeaderboardManager::init(int raceEvent, bool fromPageZero) {
     setActive(selectEventIndicator, false);
     entriesOnPage = PAGE_SIZE;
     if (PlayFabManager* l = link()) l->selectedRaceEvent = raceEvent;
-    if (yourRankButton) yourRankButton->interactable = false;
+    showOwnPlace(false);
+    setActive(emptyIndicator, false);
     selectedRaceEvent = raceEvent;
     destroyEntries();
     if (fromPageZero) pageNum = 0;
@@ -115,19 +128,24 @@ void LeaderboardManager::destroyEntries() {
     }
 }
 
-void LeaderboardManager::addEntry(int raceEvent, const std::vector<std::string>& f) {
+bool LeaderboardManager::addEntry(int raceEvent, const std::vector<std::string>& f) {
     int place = 0;
     float score = 0.0f;
     if (f.size() < 6 || !engine::parseInt(f[1], place) || !engine::parseFloat(f[3], score)) {
         engine::Log::write("leaderboard entry skipped: it is not six \"*\" fields with a place and a score");
-        return;
+        return false;
     }
     if (raceEvent <= 3) score /= -10000.0f;  // race boards store -10000 × seconds
-    if (score == 0.0f || !entryTemplate || !grid) return;
+    if (score == 0.0f || !entryTemplate || !grid) return false;
     engine::GameObject* o = world().instantiate(*entryTemplate, grid);
     o->setActive(true);
-    if (auto* e = o->getComponent<LeaderboardEntryButtonController>())
+    if (auto* e = o->getComponent<LeaderboardEntryButtonController>()) {
         e->init(this, raceEvent, f[0], place, f[2], score, f[4], f[5]);
+        const PlayFabManager* l = link();
+        if (l && !l->thisUserPlayerId.empty() && f[0] == l->thisUserPlayerId && e->image)
+            e->image->color = engine::Color(OWN_ROW_TINT[0], OWN_ROW_TINT[1], OWN_ROW_TINT[2], OWN_ROW_TINT[3]);
+    }
+    return true;
 }
 
 engine::Sequence LeaderboardManager::initLeaderboard(int raceEvent, int page) {
@@ -157,7 +175,16 @@ engine::Sequence LeaderboardManager::initLeaderboard(int raceEvent, int page) {
     } else {
         std::vector<std::string> pieces = engine::splitText(l->leaderboardString, ':');
         entriesOnPage = int(pieces.size());
-        for (size_t i = 0; i + 1 < pieces.size(); ++i) addEntry(raceEvent, engine::splitText(pieces[i], '*'));
+        int shown = 0;
+        for (size_t i = 0; i + 1 < pieces.size(); ++i)
+            if (addEntry(raceEvent, engine::splitText(pieces[i], '*'))) ++shown;
+        if (shown == 0 && emptyIndicator) {
+            if (engine::GameObject* t = emptyIndicator->findChild("Text"))
+                if (auto* label = t->getComponent<engine::Text>())
+                    label->setText(leaderboardMode == GLOBAL ? (page == 0 ? "还没有成绩" : "这一页没有成绩")
+                                                             : "你的朋友还没有成绩");
+            emptyIndicator->setActive(true);
+        }
     }
     l->leaderboardLoaded = false;
     enableEventButtons();
@@ -175,8 +202,9 @@ engine::Sequence LeaderboardManager::getThisUserInfo() {
     // Offline nothing answers: the wait simply lasts and the rank button stays locked.
     co_await engine::waitUntil([l] { return l->thisUserInfoRetrieved || l->thisUserInfoError; });
     if (!l->thisUserInfoRetrieved) co_return;
+    if (l->thisUserScore == 0) co_return;  // no entry of the user's own on this board
     if (yourRankNumText) yourRankNumText->setText("#" + std::to_string(l->thisUserPosition + 1));
-    if (yourRankButton) yourRankButton->interactable = true;
+    showOwnPlace(true);
 }
 
 void LeaderboardManager::downloadRacer(int raceEvent, const std::string& pfid) {
@@ -234,6 +262,7 @@ void LeaderboardManager::remapReferences(const engine::CloneMap& map) {
     map.remap(pageNumText);
     map.remap(yourRankNumText);
     map.remap(yourRankButton);
+    map.remap(emptyIndicator);
 }
 
 }  // namespace game

@@ -56,6 +56,9 @@ public:
     /// Shown when no page could be loaded / while no board is chosen (scene).
     engine::GameObject* noConnectionIndicator = nullptr;
     engine::GameObject* selectEventIndicator = nullptr;
+    /// scene: "no entries yet", shown for a page that loaded empty; its child "Text" says
+    /// whether the friends board or the whole board is empty. May be null.
+    engine::GameObject* emptyIndicator = nullptr;
     GlobalController* gc = nullptr;             ///< scene; its playFabManager is the link
     engine::GameObject* grid = nullptr;         ///< scene: the entries, in page order
     engine::GameObject* entryTemplate = nullptr;  ///< scene: copied for each entry
@@ -69,7 +72,9 @@ public:
     TooltipController* tooltipController = nullptr;  ///< scene
     engine::Text* pageNumText = nullptr;        ///< scene: pageNum + 1
     engine::Text* yourRankNumText = nullptr;    ///< scene: "#" and the user's place
-    engine::Button* yourRankButton = nullptr;   ///< scene: interactable once the own place is known
+    engine::Button* yourRankButton = nullptr;   ///< scene: shown and interactable once the user has a place on the board
+    /// Tint of the user's own row.
+    static constexpr float OWN_ROW_TINT[4] = {1.0f, 0.93f, 0.62f, 1.0f};
 
     /// GLOBAL or FRIENDS; the header follows.
     void setLeaderboardMode(int mode);
@@ -112,7 +117,8 @@ public:
 private:
     PlayFabManager* link() const;
     void destroyEntries();
-    void addEntry(int raceEvent, const std::vector<std::string>& fields);
+    bool addEntry(int raceEvent, const std::vector<std::string>& fields);
+    void showOwnPlace(bool shown);
 };
 
 }  // namespace game

@@ -60,6 +60,8 @@ engine::Sequence SettingsManager::readInput(int side) {
     int found = engine::KeyCode::NONE;
     float elapsed = 0.0f;
     const engine::Input& in = world().input();
+    // The key that pressed the button (Return, Space) is not the one asked for: wait until it is let go.
+    while (in.anyKey()) co_await engine::nextFrame();
     do {
         for (int code : engine::allKeyCodes())
             if (in.getKey(code)) {

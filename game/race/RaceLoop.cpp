@@ -31,7 +31,8 @@ void RaceManager::update() {
 
     const engine::Input& in = world().input();
     if (gc && gc->allowInput) {
-        if (in.getKeyDown(engine::KeyCode::C) && cameraController) cameraController->cycleCameraMode(viewMode);
+        if ((in.getKeyDown(engine::KeyCode::C) || in.getPadButtonDown("y")) && cameraController)
+            cameraController->cycleCameraMode(viewMode);
         if (viewMode == VIEW_MODE_REPLAY && !racers_laneOrder.empty()) {
             int n = int(racers_laneOrder.size());
             bool moved = false;

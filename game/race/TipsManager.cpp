@@ -22,6 +22,7 @@ void TipsManager::showTips_firstRace() {
         gc->hasFirstRace = true;
         if (gc->prefs) gc->prefs->setInt("hasFirstRace", 1);
     }
+    ownerScreen = "Countdown Screen";
     show();
 }
 
@@ -35,6 +36,7 @@ void TipsManager::showTips_400m() {
         gc->hasFirstRace_400m = true;
         if (gc->prefs) gc->prefs->setInt("hasFirstRace_400m", 1);
     }
+    ownerScreen = "Countdown Screen";
     show();
 }
 
@@ -48,6 +50,7 @@ void TipsManager::showTips_leaderboard() {
         gc->hasFirstLeaderboard = true;
         if (gc->prefs) gc->prefs->setInt("hasFirstLeaderboard", 1);
     }
+    ownerScreen = "Leaderboard Screen";
     show();
 }
 

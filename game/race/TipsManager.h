@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -21,6 +22,8 @@ public:
     engine::GameObject* controlsButtonL = nullptr;  ///< scene
     engine::GameObject* controlsButtonR = nullptr;  ///< scene
     bool isShowing = false;
+    /// The screen the shown tip was opened for; it closes when another screen shows.
+    std::string ownerScreen;
 
     void show();
     void hide();

@@ -26,7 +26,8 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float PALETTE_WIDTH = 1.3f, PALETTE_HEIGHT = 0.8f;
+// Sized and placed to stand between the racer and the creator's card at 16:9, 16:10 and 4:3.
+constexpr float PALETTE_WIDTH = 1.1f, PALETTE_HEIGHT = 0.7f;
 
 /// A palette quad facing the camera (which looks along +z), uv (0, 0) at its lower left.
 GameObject* palette(engine::World& w, GameObject* panel, const char* name, std::shared_ptr<engine::Texture> texture) {
@@ -107,7 +108,7 @@ CreatorStageBuilder::Stage CreatorStageBuilder::build(engine::World& world, cons
     s.skinPanel = world.createObject("Skin Picker", s.root);
     s.clothingPanel = world.createObject("Clothing Picker Palette", s.root);
     for (GameObject* panel : {s.skinPanel, s.clothingPanel}) {
-        panel->transform().setLocalPosition(Vec3(-0.5f, 1.35f, -4.0f));
+        panel->transform().setLocalPosition(Vec3(-0.72f, 1.35f, -4.0f));
         panel->setActive(false);
     }
     GameObject* skin = palette(world, s.skinPanel, "Skin Palette", PaletteTextures::skin());

@@ -334,7 +334,11 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     buildListColumn(m, screen, m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -250, -540, 500,
                     buttonTemplate);
 
-    ui.label("Bots Title", screen, BOTTOM_RIGHT, Vec2(-580, 220), Vec2(180, 60), "机器人", 32.0f, WHITE);
+    // A dark plate, so the white title and count read over the white lane lines.
+    ui.panel("Bots Panel", screen, BOTTOM_RIGHT, Vec2(-385, 220), Vec2(560, 96), Color(0.05f, 0.05f, 0.08f, 0.72f))
+        ->getComponent<engine::Image>()
+        ->raycastTarget = false;
+    ui.label("Bots Title", screen, BOTTOM_RIGHT, Vec2(-580, 220), Vec2(160, 60), "机器人", 32.0f, WHITE);
     setup->botCountText = ui.label("Bots Count", screen, BOTTOM_RIGHT, Vec2(-300, 220), Vec2(120, 70), "0", 48.0f, WHITE);
     setFont(ui.button("Bots Minus", screen, BOTTOM_RIGHT, Vec2(-430, 220), Vec2(90, 80), "-",
                       [setup] { setup->incrementBotCount(-1); }, false),
@@ -411,36 +415,38 @@ void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
     CentredUi& ui = m.ui;
     GameObject* screen = ui.fill("Leaderboard Screen", m.canvas);
     gc->LeaderboardScreen = screen;
-    GameObject* card = ui.panel("Card", screen, CENTER, Vec2(0, -40), Vec2(1520, 900), CARD);
+    // The board tabs along the top, right of the corner the message strip uses; everything
+    // else on the card below them; the way back in the lower-left corner beside the card.
+    GameObject* card = ui.panel("Card", screen, CENTER, Vec2(0, -60), Vec2(1520, 860), CARD);
     (void)card;
-    ui.button("Back Button", screen, TOP_LEFT, Vec2(140, -90), Vec2(200, 100), "返回", [gc] { gc->goSetupScreen(); },
+    ui.button("Back Button", screen, BOTTOM_LEFT, Vec2(122, 98), Vec2(140, 90), "返回", [gc] { gc->goSetupScreen(); },
               false);
 
     const char* boards[6] = {"60m", "100m", "200m", "400m", "总分", "最佳选手"};
     const char* names[6] = {"Board 60m", "Board 100m", "Board 200m", "Board 400m", "Board Total Score",
                             "Board Best Racer"};
     for (int b = 0; b < 6; ++b) {
-        engine::Button* button = ui.button(names[b], screen, TOP, Vec2(-575.0f + 230.0f * float(b), -90),
-                                           Vec2(210, 90), boards[b], [lb, b] { lb->init(b); }, false);
+        engine::Button* button = ui.button(names[b], screen, TOP_LEFT, Vec2(700.0f + 196.0f * float(b), -110),
+                                           Vec2(180, 90), boards[b], [lb, b] { lb->init(b); }, false);
         setFont(button, 32.0f);
         lb->eventButtons.push_back(button);
     }
 
-    lb->headerText = ui.label("Header", screen, TOP, Vec2(-100, -190), Vec2(600, 80), LeaderboardManager::GLOBAL_HEADER,
+    lb->headerText = ui.label("Header", screen, TOP, Vec2(-100, -235), Vec2(600, 80), LeaderboardManager::GLOBAL_HEADER,
                               56.0f, INK);
-    ui.button("Mode Button", screen, TOP, Vec2(400, -190), Vec2(260, 80), "全球 / 朋友",
+    ui.button("Mode Button", screen, TOP, Vec2(400, -235), Vec2(260, 80), "全球 / 朋友",
               [lb] { lb->toggleLeaderboardMode(); }, false);
     const struct {
         const char* text;
         float x;
     } heads[] = {{"名次", -620}, {"玩家", -330}, {"选手", 80}, {"成绩", 520}};
     for (const auto& c : heads)
-        ui.label(std::string("Column ") + c.text, screen, TOP, Vec2(c.x, -260), Vec2(300, 44), c.text, 28.0f, MUTED);
+        ui.label(std::string("Column ") + c.text, screen, TOP, Vec2(c.x, -300), Vec2(200, 44), c.text, 28.0f, MUTED);
 
-    GameObject* grid = ui.rect("Entries", screen, CENTER, Vec2(0, -40), Vec2(1400, 600));
+    GameObject* grid = ui.rect("Entries", screen, CENTER, Vec2(0, -80), Vec2(1400, 580));
     auto* layout = grid->addComponent<engine::LayoutGroup>();
     layout->spacing = 4.0f;
-    layout->childSize = Vec2(1400, 58);
+    layout->childSize = Vec2(1400, 54);
     lb->grid = grid;
     lb->entryTemplate = entryTemplate;
 
@@ -449,9 +455,15 @@ void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
     ui.button("Next Page", screen, BOTTOM, Vec2(220, 100), Vec2(110, 90), ">", [lb] { lb->nextPage(); }, false);
     ui.button("Refresh Button", screen, BOTTOM_LEFT, Vec2(360, 100), Vec2(220, 90), "刷新", [lb] { lb->refresh(); },
               false);
-    lb->yourRankButton = ui.button("Your Rank Button", screen, BOTTOM_RIGHT, Vec2(-380, 100), Vec2(260, 90), "我的排名",
+    lb->yourRankButton = ui.button("Your Rank Button", screen, BOTTOM_RIGHT, Vec2(-500, 100), Vec2(260, 90), "我的排名",
                                    [lb] { lb->getLeaderboardAroundThisUser(); }, false);
-    lb->yourRankNumText = ui.label("Your Rank", screen, BOTTOM_RIGHT, Vec2(-190, 100), Vec2(120, 80), "#-", 36.0f, INK);
+    lb->yourRankNumText = ui.label("Your Rank", screen, BOTTOM_RIGHT, Vec2(-300, 100), Vec2(120, 80), "#-", 36.0f, INK);
+    lb->yourRankButton->gameObject().setActive(false);
+    lb->yourRankNumText->gameObject().setActive(false);
+    GameObject* empty = ui.rect("Empty Board", screen, CENTER, Vec2(0, 0), Vec2(900, 80));
+    ui.label("Text", empty, CENTER, Vec2(0, 0), Vec2(900, 80), "还没有成绩", 40.0f, MUTED);
+    empty->setActive(false);
+    lb->emptyIndicator = empty;
 
     lb->loadingIcon = &ui.label("Loading", screen, CENTER, Vec2(0, 0), Vec2(600, 80), "加载中...", 40.0f, MUTED)->gameObject();
     lb->noConnectionIndicator =

@@ -4,7 +4,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VirtualButton.h"
 #include "game/attributes/ClothingPicker.h"
+#include "game/camera/CameraController.h"
 #include "game/attributes/ColorPicker.h"
 #include "game/menus/ButtonHandler.h"
 #include "game/race/CountdownController.h"
@@ -23,7 +26,12 @@
 #include "game/scene/RunReviewBuilder.h"
 #include "game/scene/UiFactory.h"
 #include "game/shell/GlobalController.h"
+#include "game/menus/DeleteDialogController.h"
+#include "game/menus/SelectionListScript.h"
+#include "game/menus/SettingsManager.h"
+#include "game/menus/UnlockManager.h"
 #include "game/shell/NotificationBlipController.h"
+#include "game/shell/ScreenCards.h"
 #include "game/shell/TaskManager.h"
 #include "game/shell/WindowController.h"
 
@@ -79,6 +87,14 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
         b->gameObject().addComponent<engine::VirtualButton>()->buttonName = name;
         (left ? cues->runButtonL : cues->runButtonR) = b->gameObject().getComponent<engine::Image>();
     }
+
+    // The replay's camera control, for touch: between the run buttons, over the energy bar.
+    RaceManager* race = h.rm;
+    engine::Button* camera = ui.button("Camera Button", raceUI, BOTTOM, Vec2(0, 200), Vec2(260, 96), "切换镜头", [race] {
+        if (race->cameraController) race->cameraController->cycleCameraMode(race->viewMode);
+    }, false);
+    rm.cameraButton = &camera->gameObject();
+    rm.cameraButton->setActive(false);
 
     GameObject* split = ui.panel("Split", raceUI, TOP_RIGHT, Vec2(-260, -110), Vec2(420, 90), CARD);
     h.rm->splitsController->splitUI = split;
@@ -137,21 +153,23 @@ void ScreensBuilder::buildWindows(engine::World& world, TrackScene::Handles& h, 
     UiFactory ui(world);
     GlobalController* gc = h.gc;
 
-    GameObject* tips = ui.panel("Tips Window", canvas, CENTER, Vec2(0, 60), Vec2(1100, 560), CARD);
+    // Below the race clock, wide enough for the longest tip on one line; the key pictures
+    // between the text and the close button.
+    GameObject* tips = ui.panel("Tips Window", canvas, CENTER, Vec2(0, -70), Vec2(1640, 640), CARD);
     h.tips->TipsWindow = tips;
-    h.tips->headerText = ui.label("Header", tips, TOP, Vec2(0, -70), Vec2(1000, 90), "提示:", 64.0f, INK);
-    h.tips->bodyText0 = ui.label("Body 0", tips, CENTER, Vec2(0, 50), Vec2(1000, 120),
+    h.tips->headerText = ui.label("Header", tips, TOP, Vec2(0, -60), Vec2(1540, 90), "提示:", 64.0f, INK);
+    h.tips->bodyText0 = ui.label("Body 0", tips, CENTER, Vec2(0, 120), Vec2(1560, 100),
                                  "交替按下左右两个按钮来跑步。", 32.0f, INK);
-    h.tips->bodyText1 = ui.label("Body 1", tips, CENTER, Vec2(0, -40), Vec2(1000, 90),
+    h.tips->bodyText1 = ui.label("Body 1", tips, CENTER, Vec2(0, 40), Vec2(1560, 60),
                                  "节奏越稳定, 跑得越快!", 32.0f, INK);
-    h.tips->controlsButtonL = ui.panel("Key L", tips, CENTER, Vec2(-140, -140), Vec2(120, 120),
+    h.tips->controlsButtonL = ui.panel("Key L", tips, CENTER, Vec2(-140, -70), Vec2(120, 120),
                                        Color(0.18f, 0.42f, 1, 1));
     ui.label("Text", h.tips->controlsButtonL, CENTER, Vec2(0, 0), Vec2(120, 120), "L", 56.0f, WHITE);
-    h.tips->controlsButtonR = ui.panel("Key R", tips, CENTER, Vec2(140, -140), Vec2(120, 120),
+    h.tips->controlsButtonR = ui.panel("Key R", tips, CENTER, Vec2(140, -70), Vec2(120, 120),
                                        Color(0.18f, 0.42f, 1, 1));
     ui.label("Text", h.tips->controlsButtonR, CENTER, Vec2(0, 0), Vec2(120, 120), "R", 56.0f, WHITE);
     TipsManager* tm = h.tips;
-    ui.button("Close Button", tips, BOTTOM, Vec2(0, 70), Vec2(280, 100), "知道了", [tm] { tm->hide(); });
+    ui.button("Close Button", tips, BOTTOM, Vec2(0, 50), Vec2(280, 100), "知道了", [tm] { tm->hide(); });
     tips->setActive(false);
 
     // A small strip in the top-left corner, as wide as its message, clear of the titles and
@@ -167,6 +185,9 @@ void ScreensBuilder::buildWindows(engine::World& world, TrackScene::Handles& h, 
     auto* nbc = world.createObject("Notification Blip Controller", canvas)->addComponent<NotificationBlipController>();
     nbc->blip = blip;
     nbc->text = ui.label("Text", blip, CENTER, Vec2(0, 0), Vec2(160, 64), "", 28.0f, WHITE);
+    // A message, not a control: presses go to what lies under it.
+    blip->getComponent<engine::Image>()->raycastTarget = false;
+    nbc->text->raycastTarget = false;
     blip->setActive(false);
     gc->notificationBlipController = nbc;
 
@@ -208,7 +229,8 @@ void ScreensBuilder::buildWelcome(engine::World& world, TrackScene::Handles& h, 
               false);
     w->setActive(false);
 
-    GameObject* hw = ui.panel("Help Window", canvas, CENTER, Vec2(0, 0), Vec2(1100, 700), CARD);
+    // Help and credits are opaque and larger than the welcome card they open over.
+    GameObject* hw = ui.panel("Help Window", canvas, CENTER, Vec2(0, 0), Vec2(1100, 700), WHITE);
     help->window = hw;
     ui.label("Title", hw, TOP, Vec2(0, -80), Vec2(1000, 90), "<b>怎么跑</b>", 64.0f, INK);
     ui.label("Body", hw, CENTER, Vec2(0, 30), Vec2(1000, 360),
@@ -220,10 +242,10 @@ void ScreensBuilder::buildWelcome(engine::World& world, TrackScene::Handles& h, 
     ui.button("Close Button", hw, BOTTOM, Vec2(0, 70), Vec2(260, 100), "关闭", [help] { help->hide(); });
     hw->setActive(false);
 
-    GameObject* cw = ui.panel("Credits Window", canvas, CENTER, Vec2(0, 0), Vec2(900, 520), CARD);
+    GameObject* cw = ui.panel("Credits Window", canvas, CENTER, Vec2(0, 0), Vec2(1060, 680), WHITE);
     credits->window = cw;
     ui.label("Title", cw, TOP, Vec2(0, -80), Vec2(800, 90), "<b>制作人员</b>", 64.0f, INK);
-    ui.label("Body", cw, CENTER, Vec2(0, 20), Vec2(800, 240), "游戏设计与程序: 冲刺工作室\n音乐与音效: 程序生成\n字体: 文泉驿微米黑",
+    ui.label("Body", cw, CENTER, Vec2(0, 20), Vec2(900, 240), "游戏设计与程序: 冲刺工作室\n音乐与音效: 程序生成\n字体: 文泉驿微米黑",
              30.0f, INK);
     ui.button("Close Button", cw, BOTTOM, Vec2(0, 70), Vec2(260, 100), "关闭", [credits] { credits->hide(); });
     cw->setActive(false);
@@ -245,7 +267,7 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     auto* field = nameObj->addComponent<engine::InputField>();
     field->setCharacterLimit(16);
     field->textComponent = ui.label("Text", nameObj, CENTER, Vec2(0, 0), Vec2(720, 80), "", 40.0f, INK);
-    engine::Text* hint = ui.label("Placeholder", nameObj, CENTER, Vec2(0, 61), Vec2(760, 34), "名字 (字母和数字)",
+    engine::Text* hint = ui.label("Placeholder", nameObj, CENTER, Vec2(0, 61), Vec2(760, 34), "名字 (字母、数字和空格)",
                                   28.0f, Color(0.35f, 0.35f, 0.4f, 1.0f));
     hint->alignment = engine::Text::Alignment::MiddleLeft;
     gc->nameInputField = nameObj;
@@ -290,8 +312,20 @@ void ScreensBuilder::buildCharacterCreator(engine::World& world, TrackScene::Han
     }, false);
     // Confirm, in the card's lower-right corner: the button handler queues the creation and
     // calls the publisher's hooks, then the creator is left (the task runs at its fade).
+    // Beside Confirm: why it refused the name.
+    engine::Text* nameMessage =
+        ui.label("Name Message", screen, CENTER, Vec2(CARD_X - 170, -CARD_TOP + 32 + 55), Vec2(460, 40),
+                 "请输入名字 (字母、数字或空格)", 28.0f, Color(0.85f, 0.12f, 0.1f, 1.0f));
+    nameMessage->gameObject().setActive(false);
+    field->onValueChanged.addListener([nameMessage](const std::string&) { nameMessage->gameObject().setActive(false); });
     ui.button("Confirm Button", screen, CENTER, Vec2(CARD_RIGHT - 40 - 160, -CARD_TOP + 32 + 55), Vec2(320, 110),
-              "确定", [gc] {
+              "确定", [gc, field, nameMessage] {
+                  // A name of nothing but spaces (or of characters a name cannot hold) is refused here.
+                  const std::string name = GlobalController::legalizeEnteredName(field->text());
+                  if (name.find_first_not_of(' ') == std::string::npos) {
+                      nameMessage->gameObject().setActive(true);
+                      return;
+                  }
                   if (gc->buttonHandler)
                       gc->buttonHandler->createCharacter();
                   else if (gc->taskManager)
@@ -315,6 +349,78 @@ void ScreensBuilder::build(engine::World& world, TrackScene::Handles& h) {
     buildWelcome(world, h, canvas);
     MenuScreensBuilder::build(world, h, canvas);
     buildWindows(world, h, canvas);
+    registerCards(world, h, canvas);
+    buildFocus(world, h);
+}
+
+void ScreensBuilder::buildFocus(engine::World& world, TrackScene::Handles& h) {
+    GlobalController* gc = h.gc;
+    // Its own canvas over the others: the frame is drawn over the card it marks, and
+    // never takes the pointer.
+    GameObject* canvasObj = world.createObject("Focus Canvas");
+    canvasObj->addComponent<engine::Canvas>()->sortOrder = 10;
+    auto* nav = canvasObj->addComponent<engine::FocusNavigator>();
+    GameObject* frame = world.createObject("Focus Frame", canvasObj);
+    nav->frame = frame->addComponent<engine::RectLayout>();
+    nav->frame->placeAt(Vec2(0.0f), Vec2(0.0f), Vec2(100, 100));
+    const Color FOCUS(1.0f, 0.78f, 0.0f, 1.0f);
+    constexpr float EDGE = 6.0f;
+    const struct {
+        const char* name;
+        Vec2 aMin, aMax, size, pivot;
+    } edges[] = {{"Top", Vec2(0, 1), Vec2(1, 1), Vec2(0, EDGE), Vec2(0.5f, 1)},
+                 {"Bottom", Vec2(0, 0), Vec2(1, 0), Vec2(0, EDGE), Vec2(0.5f, 0)},
+                 {"Left", Vec2(0, 0), Vec2(0, 1), Vec2(EDGE, 0), Vec2(0, 0.5f)},
+                 {"Right", Vec2(1, 0), Vec2(1, 1), Vec2(EDGE, 0), Vec2(1, 0.5f)}};
+    for (const auto& e : edges) {
+        GameObject* edge = world.createObject(e.name, frame);
+        auto* r = edge->addComponent<engine::RectLayout>();
+        r->anchorMin = e.aMin;
+        r->anchorMax = e.aMax;
+        r->pivot = e.pivot;
+        r->anchoredPosition = Vec2(0.0f);
+        r->sizeDelta = e.size;
+        auto* img = edge->addComponent<engine::Image>();
+        img->color = FOCUS;
+        img->raycastTarget = false;
+    }
+    frame->setActive(false);
+    // Escape / B: a card's close first, then the screen's way back.
+    nav->backNames = {"Close Button", "Cancel Button", "Back Button", "Setup Button"};
+    nav->startNames = {"Start Button"};
+    nav->shortcuts[engine::KeyCode::R] = "Restart Button";
+    // The race keeps its keys for the legs, unless a card (the first-race tip) is up.
+    nav->activeWhen = [gc] { return !gc->RaceUIActive || (gc->screenCards && gc->screenCards->anyShown()); };
+}
+
+void ScreensBuilder::registerCards(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {
+    GlobalController* gc = h.gc;
+    auto* cards = world.createObject("Screen Cards", canvas)->addComponent<ScreenCards>();
+    gc->screenCards = cards;
+    auto on = [](std::vector<std::string> screens) {
+        return [screens](const std::string& name) {
+            for (const std::string& s : screens)
+                if (s == name) return true;
+            return false;
+        };
+    };
+    auto windowOf = [canvas](const char* name) { return canvas->findChild(name); };
+    TipsManager* tips = h.tips;
+    cards->add(tips->TipsWindow, [tips](const std::string& name) { return name == tips->ownerScreen; },
+               [tips] { tips->hide(); });
+    if (UnlockManager* u = gc->unlockManager)
+        cards->add(u->UnlockWindow, on({"Race Screen", "Finish Screen"}), [u] { u->hide(); });
+    if (WelcomeManager* w = gc->welcomeManager) cards->add(w->window, on({"Empty Screen"}), [w] { w->hide(); }, false);
+    for (const char* name : {"Help Window", "Credits Window"}) cards->add(windowOf(name), on({"Empty Screen"}), {});
+    if (SettingsManager* s = gc->settingsManager)
+        cards->add(windowOf("Settings Window"), on({"Setup Screen"}), [s] { s->hide(); });
+    DeleteDialogController* dialog = gc->playerSelectButtonList ? gc->playerSelectButtonList->ddc : nullptr;
+    cards->add(windowOf("Delete Dialog"), on({"Setup Screen"}), [dialog, windowOf] {
+        if (dialog)
+            dialog->hide();
+        else
+            windowOf("Delete Dialog")->setActive(false);
+    });
 }
 
 }  // namespace game

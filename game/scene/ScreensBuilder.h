@@ -20,6 +20,10 @@ private:
     static void buildWindows(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
     static void buildWelcome(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
     static void buildCharacterCreator(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
+    /// The cards over the screens, each with the screens it belongs to.
+    /// The keyboard and controller focus over every screen.
+    static void buildFocus(engine::World& world, TrackScene::Handles& h);
+    static void registerCards(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/scene/ScriptRunner.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <sstream>
 
 #include "engine/app/FrameDriver.h"
@@ -8,7 +10,9 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/input/KeyCode.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/InputRouter.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/race/RaceManager.h"
@@ -42,10 +46,15 @@ ScriptRunner::ScriptRunner(engine::PrefStore& prefs, uint64_t seed, std::ostream
     : prefs_(&prefs), out_(&out), world_(std::make_unique<engine::World>(seed)) {
     driver_ = std::make_unique<engine::FrameDriver>(*world_);
     h_ = TrackScene::build(*world_, prefs_, leaderboardUrl);
+    router_ = std::make_unique<engine::InputRouter>(*world_);
+    GlobalController* gc = h_.gc;
+    router_->setControlKeys([gc] { return std::pair<int, int>(gc->controlsLeft, gc->controlsRight); });
+    driver_->setBeforeFrame([this](uint64_t) { router_->beforeFrame(); });
 }
 
 ScriptRunner::~ScriptRunner() {
     driver_.reset();
+    router_.reset();
     world_.reset();
 }
 
@@ -57,6 +66,53 @@ bool ScriptRunner::fail(const std::string& message) {
 void ScriptRunner::frames(int n) { driver_->runFrames(n); }
 
 engine::GameObject* ScriptRunner::control(const std::string& path) { return world_->find(path); }
+
+bool ScriptRunner::press(const std::string& path) {
+    engine::GameObject* o = world_->findIncludingInactive(path);
+    if (!o) return fail("no control " + path);
+    engine::UiSystem& ui = engine::UiSystem::of(*world_);
+    const std::string blocked = ui.pressBlocker(*o);
+    if (!blocked.empty()) return fail("click " + path + ": " + blocked);
+    engine::GameObject* want = engine::UiSystem::receiverOf(o);
+    const engine::Vec2 at = ui.pointerCenterOf(*o);
+    router_->mouseMove(at);
+    router_->mouseButton(at, true);
+    frames(1);
+    engine::GameObject* took = ui.pressed();
+    router_->mouseButton(at, false);
+    frames(1);
+    if (took != want)
+        return fail("click " + path + ": the press went to " + (took ? took->path() : std::string("nothing")));
+    return true;
+}
+
+bool ScriptRunner::pad(const std::string& name, int n) {
+    // Triggers press fully; a stick direction is its axis with a sign ("leftx-").
+    const char sign = name.empty() ? ' ' : name.back();
+    const std::string axis = (sign == '-' || sign == '+') ? name.substr(0, name.size() - 1) : name;
+    const bool isAxis = axis == "lefttrigger" || axis == "righttrigger" || axis == "leftx" || axis == "lefty" ||
+                        axis == "rightx" || axis == "righty";
+    if (isAxis && axis != name && axis.find("trigger") != std::string::npos) return fail("pad: triggers take no sign");
+    if (isAxis && axis == name && axis.find("trigger") == std::string::npos)
+        return fail("pad: a stick needs a direction, " + axis + "- or " + axis + "+");
+    // SDL's controller button names.
+    static const char* const BUTTONS[] = {"a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
+                                          "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
+                                          "misc1", "paddle1", "paddle2", "paddle3", "paddle4", "touchpad"};
+    if (!isAxis && std::find(std::begin(BUTTONS), std::end(BUTTONS), name) == std::end(BUTTONS))
+        return fail("pad: no controller button " + name);
+    if (isAxis)
+        router_->padAxis(axis, sign == '-' ? -1.0f : 1.0f);
+    else
+        router_->padButton(name, true);
+    frames(n);
+    if (isAxis)
+        router_->padAxis(axis, 0.0f);
+    else
+        router_->padButton(name, false);
+    frames(1);
+    return true;
+}
 
 bool ScriptRunner::run(const std::string& rawLine) {
     std::string line = rawLine;
@@ -76,15 +132,47 @@ bool ScriptRunner::run(const std::string& rawLine) {
         if (!(in >> n) || n < 0) return fail("frames needs a count");
         frames(n);
     } else if (cmd == "click") {
-        std::string path = rest();
-        engine::GameObject* o = control(path);
-        if (!o) return fail("no shown control " + path);
-        if (!engine::UiSystem::of(*world_).clickButton(o)) return fail(path + " is not clickable now");
+        if (!press(rest())) return false;
+    } else if (cmd == "click-at" || cmd == "touch-hold") {
+        float x = 0, y = 0;
+        int n = 1;
+        if (!(in >> x >> y) || (cmd == "touch-hold" && (!(in >> n) || n < 1)))
+            return fail(cmd + (cmd == "click-at" ? " needs X Y" : " needs X Y FRAMES"));
+        const engine::Vec2 at(x, y);
+        if (cmd == "click-at") {
+            router_->mouseMove(at);
+            router_->mouseButton(at, true);
+            frames(1);
+            router_->mouseButton(at, false);
+        } else {
+            const int64_t finger = nextFinger_++;
+            router_->fingerDown(finger, at);
+            frames(n);
+            router_->fingerUp(finger, at);
+        }
         frames(1);
-    } else if (cmd == "key") {
+    } else if (cmd == "key" || cmd == "key-down" || cmd == "key-up") {
         int code = 0;
-        if (!(in >> code) || code <= 0) return fail("key needs a key code");
-        world_->input().queueKeyTap(code);
+        if (!(in >> code) || code <= 0 || code >= engine::KeyCode::MAX_CODE) return fail(cmd + " needs a key code");
+        // A tap is down for one frame, up from the next.
+        if (cmd != "key-up") router_->key(code, true);
+        if (cmd == "key") {
+            frames(1);
+            router_->key(code, false);
+        } else {
+            if (cmd == "key-up") router_->key(code, false);
+            frames(1);
+        }
+    } else if (cmd == "pad") {
+        std::string name;
+        int n = 1;
+        if (!(in >> name)) return fail("pad needs a button name");
+        if (in >> n) {
+            if (n < 1) return fail("pad needs FRAMES of at least 1");
+        }
+        if (!pad(name, n)) return false;
+    } else if (cmd == "text") {
+        router_->text(rest());
         frames(1);
     } else if (cmd == "hold") {
         std::string which;
@@ -98,15 +186,31 @@ bool ScriptRunner::run(const std::string& rawLine) {
         // Paths hold spaces: the longest leading part that names an input field is the path.
         std::string tail = rest();
         engine::InputField* field = nullptr;
-        std::string text;
+        std::string path, text;
         for (size_t cut = tail.size(); cut != std::string::npos && !field; cut = tail.rfind(' ', cut - 1)) {
-            engine::GameObject* o = control(tail.substr(0, cut));
-            if (o && (field = o->getComponent<engine::InputField>()))
+            engine::GameObject* o = world_->findIncludingInactive(tail.substr(0, cut));
+            if (o && (field = o->getComponent<engine::InputField>())) {
+                path = tail.substr(0, cut);
                 text = cut < tail.size() ? tail.substr(cut + 1) : std::string();
+            }
             if (cut == 0) break;
         }
         if (!field) return fail("no input field in: " + tail);
-        field->setText(text);
+        // As a player: click into the field, erase what it holds, type, press Return.
+        if (!press(path)) return false;
+        if (!field->isFocused()) return fail("type: " + path + " did not take the focus");
+        while (!field->text().empty()) {
+            const size_t before = field->text().size();
+            router_->key(engine::KeyCode::BACKSPACE, true);
+            frames(1);
+            router_->key(engine::KeyCode::BACKSPACE, false);
+            frames(1);
+            if (field->text().size() >= before) return fail("type: Backspace did not erase in " + path);
+        }
+        router_->text(text);
+        router_->key(engine::KeyCode::RETURN, true);
+        frames(1);
+        router_->key(engine::KeyCode::RETURN, false);
         frames(1);
     } else if (cmd == "rhythm") {
         int hold = 0, gap = 0, n = 0;
@@ -143,6 +247,13 @@ bool ScriptRunner::run(const std::string& rawLine) {
             if (engine::GameObject* child = o->findChild("Text")) t = child->getComponent<engine::Text>();
         if (!t) return fail(path + " has no text");
         *out_ << t->text() << "\n";
+    } else if (cmd == "print-centre") {
+        // Where a player would press: the control's centre in interface pixels (y down).
+        std::string path = rest();
+        engine::GameObject* o = world_->findIncludingInactive(path);
+        if (!o) return fail("no object " + path);
+        const engine::Vec2 c = engine::UiSystem::of(*world_).pointerCenterOf(*o);
+        *out_ << int(std::lround(c.x)) << " " << int(std::lround(c.y)) << "\n";
     } else if (cmd == "print-key") {
         std::string key = rest();
         *out_ << (prefs_->hasKey(key) ? shorten(storedValue(*prefs_, key)) : std::string("(absent)")) << "\n";
@@ -154,7 +265,7 @@ bool ScriptRunner::run(const std::string& rawLine) {
         std::string path = rest();
         engine::GameObject* o = control(path);
         if (!o) return fail("no shown control " + path);
-        engine::UiSystem::of(*world_).hover(o);
+        router_->mouseMove(engine::UiSystem::of(*world_).pointerCenterOf(*o));
         frames(1);
     } else if (cmd == "print-tooltip") {
         engine::GameObject* tip = world_->find("Tooltip");

@@ -11,13 +11,17 @@ namespace engine {
 class World;
 class FrameDriver;
 class PrefStore;
+class InputRouter;
 }  // namespace engine
 
 namespace game {
 
 /// A scripted player driving the real game headless: one command a line (frames,
-/// click, key, hold, type, rhythm, until-screen, print, print-key, print-screen,
-/// print-store, hover, print-tooltip, screenshot), output to a stream.
+/// click, click-at, touch-hold, key, key-down, key-up, pad, text, hold, type, rhythm,
+/// until-screen, print, print-centre, print-key, print-screen, print-store, hover, print-tooltip,
+/// screenshot), output to a stream. Every pointer, touch, key and controller command
+/// goes through the InputRouter the window uses, so what a covering panel or a lock
+/// would stop in the game stops the script too.
 class ScriptRunner {
 public:
     /// The game on `prefs` (which must outlive the runner), seeded with `seed`.
@@ -38,6 +42,8 @@ public:
 
 private:
     bool fail(const std::string& message);
+    bool press(const std::string& path);
+    bool pad(const std::string& name, int frames);
     engine::GameObject* control(const std::string& path);
     void frames(int n);
 
@@ -46,6 +52,8 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::FrameDriver> driver_;
     TrackScene::Handles h_;
+    std::unique_ptr<engine::InputRouter> router_;
+    int64_t nextFinger_ = 1;  ///< touch identifiers, fresh for every touch
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/camera/CameraController.h"
 #include "game/leaderboard/PlayFabManager.h"
@@ -23,6 +24,7 @@
 #include "game/race/TipsManager.h"
 #include "game/shell/NotificationBlipController.h"
 #include "game/shell/RecordsBook.h"
+#include "game/shell/ScreenCards.h"
 #include "game/shell/TaskManager.h"
 
 namespace game {
@@ -43,12 +45,14 @@ void GlobalController::update() {
         if (countdownController->finished) goRaceScreen();
     }
     const engine::Input& in = world().input();
-    if (RaceUIActive && allowInput && keyPressAgo >= cooldown_keyPress) {
+    // A shown card (the first-race tip) takes the keys of the race behind it.
+    const bool cardShown = screenCards && screenCards->anyShown();
+    if (RaceUIActive && allowInput && !cardShown && keyPressAgo >= cooldown_keyPress) {
         if (in.getKeyDown(engine::KeyCode::R)) {
             restartRace();
             keyPressAgo = 0.0f;
         }
-        if (in.getKeyDown(engine::KeyCode::ESCAPE) && raceManager) {
+        if ((in.getKeyDown(engine::KeyCode::ESCAPE) || in.getPadButtonDown("b")) && raceManager) {
             raceManager->quitRace();
             keyPressAgo = 0.0f;
         }
@@ -77,6 +81,12 @@ void GlobalController::goLeaderboardScreen() {
 void GlobalController::goCharacterCreatorScreen() {
     if (previewRacer_creation)
         if (auto* att = previewRacer_creation->getComponent<PlayerAttributes>()) resetCreatorPreview(*att);
+    // A fresh name to start from, so a player without a keyboard can confirm; typing replaces it.
+    if (nameInputField)
+        if (auto* field = nameInputField->getComponent<engine::InputField>()) {
+            const size_t racers = playerSelectButtonList ? playerSelectButtonList->buttons().size() : 0;
+            field->setText("选手 " + std::to_string(racers + 1));
+        }
     startSequence(screenTransition("Character Creator Screen", false));
 }
 
@@ -191,6 +201,7 @@ void GlobalController::showScreen(const std::string& name) {
         if (previewCamera_creation) previewCamera_creation->setActive(true);
     }
     currentScreen = name;
+    if (screenCards) screenCards->screenShown(name);
 }
 
 engine::Sequence GlobalController::screenTransition(std::string nextScreen, bool immediate) {
@@ -213,6 +224,9 @@ engine::Sequence GlobalController::screenTransition(std::string nextScreen, bool
     showScreen(nextScreen);
     std::vector<uint64_t> secondLocked = idsOf(lockButtons(w));
     if (immediate) {
+        // A switch without a fade leaves nothing to cover: the panel must not stay over the screen.
+        setOpacity(0.0f);
+        if (TransitionScreen) TransitionScreen->setActive(false);
         allowInput = true;
         unlockButtons(w, firstLocked);
         unlockButtons(w, secondLocked);
@@ -290,10 +304,10 @@ engine::Sequence GlobalController::handleLogin(bool successMsg, bool failMsg) {
     link->login();
     co_await engine::waitUntil([link] { return link->loggedIn || link->loginError; });
     if (!link->loginError) {
-        if (successMsg) startSequence(showNotificationBlip("Logged in to Steam!", 4.0f));
+        if (successMsg) startSequence(showNotificationBlip(LEADERBOARD_REACHED, 4.0f));
         sendUnsentScores();
     } else if (failMsg) {
-        startSequence(showNotificationBlip("Could not log in with Steam. Scores will be saved locally.", 4.0f));
+        startSequence(showNotificationBlip(LEADERBOARD_NOT_REACHED, 4.0f));
     }
 }
 
@@ -321,6 +335,7 @@ void GlobalController::remapReferences(const engine::CloneMap& map) {
     map.remap(playFabManager);
     map.remap(tipsManager);
     map.remap(notificationBlipController);
+    map.remap(screenCards);
     map.remap(RaceUI);
     map.remap(CountdownScreen);
     map.remap(RaceScreen);

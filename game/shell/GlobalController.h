@@ -36,6 +36,7 @@ class LeaderboardManager;
 class EnvironmentController;
 class WelcomeManager;
 class ButtonHandler;
+class ScreenCards;
 
 /// The game shell: start-up and stored settings, the screens and their fades, the
 /// deferred-task list, the racer roster and race launch, personal bests and records.
@@ -46,6 +47,10 @@ public:
     /// Keys of the two stored identifier lists.
     static constexpr const char* PLAYABLE_RACER_MEMORY = RacerRecord::PLAYABLE_RACER_IDS;
     static constexpr const char* SAVED_RACER_MEMORY = RacerRecord::SAVED_RACER_IDS;
+    /// The strip's message when the leaderboard link logged in.
+    static constexpr const char* LEADERBOARD_REACHED = "已连接排行榜";
+    /// Its message when the leaderboard could not be reached.
+    static constexpr const char* LEADERBOARD_NOT_REACHED = "无法连接排行榜, 成绩先保存在本机";
     /// The largest finite float: "no time" in user bests and local records.
     static constexpr float NO_TIME = RecordsBook::NO_TIME;
 
@@ -78,6 +83,8 @@ public:
     EnvironmentController* environmentController = nullptr;
     WelcomeManager* welcomeManager = nullptr;
     ButtonHandler* buttonHandler = nullptr;
+    /// The cards over the screens; each closes when a screen it does not belong to shows (scene).
+    ScreenCards* screenCards = nullptr;
     SelectionListScript* playerSelectButtonList = nullptr;
     SelectionListScript* ghostSelectButtonList = nullptr;
     /// The player list's entry that opens the character creator (scene).
@@ -192,7 +199,8 @@ public:
     void loadSelectedRacers();
     /// Task: stores the race's player with its new run and re-adds its list buttons.
     void savePlayer(bool sendToLeaderboard);
-    /// ASCII letters, digits and spaces of `text`, in order.
+    /// The letters (of any script), digits and spaces of `text`, in order: the name rule
+    /// the leaderboard service checks (ServiceRules::isNameCharacter).
     static std::string legalizeEnteredName(const std::string& text);
     /// The creator's confirm: the setup screen, or on a first run straight into a race.
     void goScreenAfterCharacterCreation();

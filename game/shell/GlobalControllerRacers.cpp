@@ -3,8 +3,10 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/leaderboard/PlayFabManager.h"
+#include "game/leaderboard/ServiceRules.h"
 #include "game/menus/SelectionButtonScript.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/menus/UnlockManager.h"
@@ -60,8 +62,8 @@ void GlobalController::forgetRacer(const std::string& id, const std::vector<std:
 
 std::string GlobalController::legalizeEnteredName(const std::string& text) {
     std::string out;
-    for (unsigned char c : text)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') out += char(c);
+    for (char32_t cp : engine::Utf8::decode(text))
+        if (cp != engine::Utf8::REPLACEMENT && ServiceRules::isNameCharacter(cp)) engine::Utf8::append(out, cp);
     return out;
 }
 

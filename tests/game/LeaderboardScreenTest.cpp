@@ -60,6 +60,7 @@ public:
             if (!link_.loggedIn) return;
             later([this] {
                 link_.thisUserPosition = ownPosition;
+                link_.thisUserScore = ownScore;
                 link_.thisUserInfoRetrieved = true;
             });
         };
@@ -98,6 +99,7 @@ public:
     std::vector<PageRequest> pageRequests;
     std::vector<std::string> entryRequests;
     int ownPosition = 0;
+    int ownScore = -98000;  ///< the user's own stored score; 0: no entry on the board
     bool failPages = false;
     std::string racerData;  ///< the ghost every entry hands out
 
@@ -179,8 +181,39 @@ TEST_F(LeaderboardScreen, OfflineTheBoardShowsTheNoConnectionIndicator) {
     EXPECT_FALSE(shown("Loading"));
     EXPECT_TRUE(lbm->entries().empty());
     EXPECT_TRUE(scene->button("Leaderboard Screen/Board 200m")->interactable);
-    EXPECT_FALSE(scene->button("Leaderboard Screen/Your Rank Button")->interactable);
+    EXPECT_EQ(scene->find("Leaderboard Screen/Your Rank Button"), nullptr) << "no own place to go to offline";
     EXPECT_TRUE(service->pageRequests.empty());
+}
+
+TEST_F(LeaderboardScreen, TheOwnRowIsMarkedTheRankShowsOnlyWithAnEntryAndAnEmptyBoardSaysSo) {
+    online();
+    link->thisUserPlayerId = "P1";
+    service->boards[1] = places(3);
+    service->ownPosition = 1;
+    lbm->init(1);
+    settle();
+    ASSERT_EQ(lbm->entries().size(), 3u);
+    for (LeaderboardEntryButtonController* e : lbm->entries()) {
+        const engine::Color c = e->image->color;
+        const bool tinted = c.r == LeaderboardManager::OWN_ROW_TINT[0] && c.g == LeaderboardManager::OWN_ROW_TINT[1] &&
+                            c.b == LeaderboardManager::OWN_ROW_TINT[2];
+        EXPECT_EQ(tinted, e->pfid == "P1") << e->pfid;
+    }
+    EXPECT_NE(scene->find("Leaderboard Screen/Your Rank Button"), nullptr);
+    EXPECT_EQ(lbm->yourRankNumText->text(), "#2");
+    EXPECT_FALSE(shown("Empty Board"));
+
+    // No entry of the user's own: no rank to jump to. An empty friends board says it is empty.
+    service->ownScore = 0;
+    service->boards[1].clear();
+    ASSERT_TRUE(scene->click("Leaderboard Screen/Mode Button"));
+    lbm->init(1);
+    settle();
+    EXPECT_TRUE(lbm->entries().empty());
+    EXPECT_EQ(scene->find("Leaderboard Screen/Your Rank Button"), nullptr);
+    EXPECT_EQ(scene->find("Leaderboard Screen/Your Rank"), nullptr);
+    ASSERT_TRUE(shown("Empty Board"));
+    EXPECT_EQ(scene->find("Leaderboard Screen/Empty Board/Text")->getComponent<engine::Text>()->text(), "你的朋友还没有成绩");
 }
 
 TEST_F(LeaderboardScreen, APageListsItsPlacesWithThreeDecimalSeconds) {
@@ -324,7 +357,7 @@ TEST_F(LeaderboardScreen, DownloadingAGhostStoresItAsANewRacerForThatEventOnly) 
     ASSERT_EQ(lbm->entries().size(), 1u);
     LeaderboardEntryButtonController* entry = lbm->entries()[0];
 
-    ASSERT_TRUE(engine::UiSystem::of(*scene->world).clickButton(&entry->gameObject()));
+    ASSERT_TRUE(scene->clickObject(&entry->gameObject()));
     EXPECT_FALSE(entry->button->interactable) << "entries wait for the download";
     engine::Color tint = entry->image->color;
     EXPECT_FLOAT_EQ(tint.r, 0.37f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputRouter.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/attributes/PlayerAttributes.h"
@@ -28,8 +30,9 @@ namespace menutest {
 class MenuScene {
 public:
     explicit MenuScene(engine::PrefStore& store, uint64_t seed = 7)
-        : prefs(&store), world(std::make_unique<engine::World>(seed)), driver(*world) {
+        : prefs(&store), world(std::make_unique<engine::World>(seed)), driver(*world), router(*world) {
         h = game::TrackScene::build(*world, prefs);
+        driver.setBeforeFrame([this](uint64_t) { router.beforeFrame(); });
         // Start-up ends with the fade to the empty screen; a second fade started during it
         // would fight it for the panel's opacity.
         driver.runUntil([this] { return h.gc->allowInput; }, 60);
@@ -41,11 +44,25 @@ public:
         return o ? o->getComponent<engine::Button>() : nullptr;
     }
     void frames(int n) { driver.runFrames(n); }
-    /// Clicks a shown control as the pointer would, then runs a frame; false when it did not click.
-    bool click(const std::string& path) {
-        bool clicked = engine::UiSystem::of(*world).clickButton(find(path));
+    /// Presses and releases the pointer at a shown control's centre, a frame each; false
+    /// (with the reason on standard error) when something else takes the press or it is locked.
+    bool click(const std::string& path) { return clickObject(find(path)); }
+    bool clickObject(engine::GameObject* o) {
+        if (!o) return false;
+        engine::UiSystem& ui = engine::UiSystem::of(*world);
+        const std::string blocked = ui.pressBlocker(*o);
+        if (!blocked.empty()) {
+            std::cerr << "click " << o->path() << ": " << blocked << "\n";
+            return false;
+        }
+        const engine::Vec2 at = ui.pointerCenterOf(*o);
+        router.mouseMove(at);
+        router.mouseButton(at, true);
         frames(1);
-        return clicked;
+        const bool reached = ui.pressed() == engine::UiSystem::receiverOf(o);
+        router.mouseButton(at, false);
+        frames(1);
+        return reached;
     }
     /// Puts the pointer over a shown control (nothing for an empty path) and runs a frame.
     void hover(const std::string& path) {
@@ -88,6 +105,7 @@ public:
     engine::PrefStore* prefs;
     std::unique_ptr<engine::World> world;
     engine::FrameDriver driver;
+    engine::InputRouter router;
     game::TrackScene::Handles h;
 };
 

@@ -14,6 +14,10 @@
 #include "game/shell/GlobalController.h"
 #include "game/shell/NotificationBlipController.h"
 #include "MenuScene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/menus/LeaderboardManager.h"
+#include "game/race/TipsManager.h"
 
 using engine::GameObject;
 using engine::RectLayout;
@@ -25,10 +29,10 @@ namespace {
 
 /// Nothing important within this many canvas pixels of an edge.
 constexpr float MARGIN = 48.0f;
-/// The messages the strip shows, longest last.
-const char* const LOGIN_OK = "Logged in to Steam!";
+/// The messages the strip shows.
+const char* const LOGIN_OK = GlobalController::LEADERBOARD_REACHED;
 const char* const LONG_RACE = "Your ghost will not be saved (too much data).";
-const char* const LOGIN_FAILED = "Could not log in with Steam. Scores will be saved locally.";
+const char* const LOGIN_FAILED = GlobalController::LEADERBOARD_NOT_REACHED;
 
 bool overlap(const UiRect& a, const UiRect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
@@ -109,11 +113,12 @@ TEST_F(ScreenLayout, CreatorControlsFitOnTheirCardWithoutOverlapping) {
     ASSERT_TRUE(scene->until("Character Creator Screen"));
     GameObject* screen = gc->CharacterCreatorScreen;
     screen->findChild("Back Button")->setActive(true);  // shown on a first run after the first racer
+    screen->findChild("Name Message")->setActive(true);  // shown when Confirm refuses the name
     const UiRect card = rectOf("Character Creator Screen/Card");
     EXPECT_TRUE(inSafeArea(card)) << describe(card);
     EXPECT_GE(card.x, 960.0f) << "the left half belongs to the preview racer";
     std::vector<GameObject*> controls = controlsAndLabels(screen);
-    ASSERT_GE(controls.size(), 7u * 3u + 3u + 3u);
+    ASSERT_GE(controls.size(), 7u * 3u + 3u + 4u);
     for (GameObject* o : controls) {
         const UiRect r = RectLayout::rectOf(*o);
         if (o->name() == "Back Button") {
@@ -128,6 +133,75 @@ TEST_F(ScreenLayout, CreatorControlsFitOnTheirCardWithoutOverlapping) {
             EXPECT_FALSE(overlap(RectLayout::rectOf(*controls[i]), RectLayout::rectOf(*controls[j])))
                 << controls[i]->path() << " and " << controls[j]->path();
     expectStripClears(screen, {LOGIN_OK, LOGIN_FAILED});
+}
+
+TEST_F(ScreenLayout, TipCardsClearTheClockAndHoldTheirTextsAndKeys) {
+    game::TipsManager* tips = gc->tipsManager;
+    gc->RaceUI->setActive(true);
+    const UiRect clock = rectOf("Race UI/Clock Panel");
+    const std::vector<std::pair<const char*, void (game::TipsManager::*)()>> kinds = {
+        {"first race", &game::TipsManager::showTips_firstRace},
+        {"400m", &game::TipsManager::showTips_400m},
+        {"leaderboard", &game::TipsManager::showTips_leaderboard}};
+    for (const auto& [name, showTip] : kinds) {
+        SCOPED_TRACE(name);
+        (tips->*showTip)();
+        scene->frames(1);
+        const UiRect card = rectOf("Tips Window");
+        EXPECT_TRUE(inSafeArea(card)) << describe(card);
+        EXPECT_FALSE(overlap(card, clock)) << "the card covers the race clock";
+        std::vector<GameObject*> parts = controlsAndLabels(tips->TipsWindow);
+        for (const char* key : {"Key L", "Key R"})
+            if (GameObject* k = tips->TipsWindow->findChild(key); k && k->activeSelf()) parts.push_back(k);
+        for (GameObject* o : parts) {
+            const UiRect r = RectLayout::rectOf(*o);
+            EXPECT_TRUE(inside(r, card)) << o->path() << " " << describe(r);
+            if (auto* t = o->getComponent<engine::Text>()) {
+                EXPECT_LE(t->preferredSize().x, r.width + 0.5f) << o->path() << " is wider than its place";
+            }
+        }
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                if (!parts[i]->isChildOf(*parts[j]) && !parts[j]->isChildOf(*parts[i])) {
+                    EXPECT_FALSE(overlap(RectLayout::rectOf(*parts[i]), RectLayout::rectOf(*parts[j])))
+                        << parts[i]->path() << " and " << parts[j]->path();
+                }
+        tips->hide();
+    }
+}
+
+TEST_F(ScreenLayout, LeaderboardControlsSitOnTheirCardOrBesideIt) {
+    gc->LeaderboardScreen->setActive(true);
+    auto* lbm = gc->leaderboardManager;
+    lbm->yourRankButton->gameObject().setActive(true);  // shown once the user has a place
+    lbm->yourRankNumText->gameObject().setActive(true);
+    const UiRect card = rectOf("Leaderboard Screen/Card");
+    EXPECT_TRUE(inSafeArea(card)) << describe(card);
+    for (GameObject* o : controlsAndLabels(gc->LeaderboardScreen)) {
+        const UiRect r = RectLayout::rectOf(*o);
+        EXPECT_TRUE(inSafeArea(r)) << o->path() << " " << describe(r);
+        const bool besideTheCard = o->name() == "Back Button" || o->name().rfind("Board ", 0) == 0;
+        if (besideTheCard) {
+            EXPECT_FALSE(overlap(r, card)) << o->path() << " " << describe(r) << " on the card " << describe(card);
+        } else {
+            EXPECT_TRUE(inside(r, card)) << o->path() << " " << describe(r) << " outside the card " << describe(card);
+        }
+    }
+    expectStripClears(gc->LeaderboardScreen, {LOGIN_OK, LOGIN_FAILED});
+}
+
+TEST_F(ScreenLayout, HelpAndCreditsHideTheWelcomeCardAndTheBotCounterHasItsPlate) {
+    const UiRect welcome = rectOf("Welcome Window");
+    for (const char* card : {"Help Window", "Credits Window"}) {
+        GameObject* w = scene->world->findIncludingInactive(card);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(inside(welcome, RectLayout::rectOf(*w))) << card << " leaves the welcome card showing";
+        EXPECT_EQ(w->getComponent<engine::Image>()->color.a, 1.0f) << card << " lets the welcome card through";
+    }
+    scene->toSetup();
+    const UiRect plate = rectOf("Setup Screen/Bots Panel");
+    for (const char* part : {"Bots Title", "Bots Count", "Bots Minus", "Bots Plus"})
+        EXPECT_TRUE(inside(rectOf(std::string("Setup Screen/") + part), plate)) << part;
 }
 
 TEST_F(ScreenLayout, NotificationStripCoversNoTitleOrControl) {

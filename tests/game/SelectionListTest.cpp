@@ -36,7 +36,7 @@ protected:
         return o ? o->getComponent<SelectionButtonScript>() : nullptr;
     }
     bool clickDelete(SelectionListScript& l, const std::string& id) {
-        return engine::UiSystem::of(*scene->world).clickButton(l.getButton(id)->findChild("Delete Button"));
+        return scene->clickObject(l.getButton(id)->findChild("Delete Button"));
     }
     bool listed(const char* key, const std::string& id) {
         std::vector<std::string> ids = RacerRecord::readIdList(*store, key);
@@ -61,7 +61,7 @@ TEST_F(SelectionLists, PlayerListMovesItsOneSelectionAndLoadsThePreview) {
     EXPECT_TRUE(preview->activeInHierarchy());
     EXPECT_EQ(preview->getComponent<PlayerAttributes>()->topMeshNumber, 5);
 
-    ASSERT_TRUE(engine::UiSystem::of(*scene->world).clickButton(players.getButton(a)));
+    ASSERT_TRUE(scene->clickObject(players.getButton(a)));
     EXPECT_TRUE(button(players, a)->selected);
     EXPECT_FALSE(button(players, b)->selected);
     EXPECT_EQ(players.numSelected, 1);
@@ -71,7 +71,7 @@ TEST_F(SelectionLists, PlayerListMovesItsOneSelectionAndLoadsThePreview) {
     engine::Vec3 hsv = players.getButton(a)->getComponent<engine::Image>()->color.toHSV();
     EXPECT_NEAR(hsv.y, SelectionButtonScript::playerButtonColor.toHSV().y * 3.0f, 1e-4f);
 
-    ASSERT_TRUE(engine::UiSystem::of(*scene->world).clickButton(players.getButton(a)));
+    ASSERT_TRUE(scene->clickObject(players.getButton(a)));
     EXPECT_EQ(players.numSelected, 0);
     EXPECT_FALSE(preview->activeSelf()) << "nothing selected: no preview";
     engine::Color back = players.getButton(a)->getComponent<engine::Image>()->color;
@@ -100,7 +100,7 @@ TEST_F(SelectionLists, GhostsCapTheBotsAndNeverExceedSeven) {
     EXPECT_EQ(setup.botCount_max, 0);
     EXPECT_EQ(setup.botCount, 0);
     // An eighth ghost has no lane: the click is ignored.
-    ASSERT_TRUE(engine::UiSystem::of(*scene->world).clickButton(ghosts.getButton(ids[7])));
+    ASSERT_TRUE(scene->clickObject(ghosts.getButton(ids[7])));
     EXPECT_FALSE(button(ghosts, ids[7])->selected);
     EXPECT_EQ(ghosts.numSelected, 7);
     EXPECT_EQ(ghosts.selectedButtonIDs.size(), 7u);

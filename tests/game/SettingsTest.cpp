@@ -7,6 +7,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Slider.h"
 #include "game/camera/CameraController.h"
 #include "game/menus/MusicManager.h"
@@ -77,6 +78,24 @@ TEST_F(Settings, TwoKeysHeldBindTheLowerCodeOneFrameAfterTheyAreSeen) {
     EXPECT_EQ(labelOf(settings->controlsButtonRight2), "Space");
     EXPECT_TRUE(scene->button("Settings Window/Controls Right Button")->interactable);
     EXPECT_FALSE(settings->controlsButtonRight2->interactable);
+}
+
+TEST_F(Settings, RebindingStartedByReturnWaitsForTheNextKey) {
+    // A keyboard player focuses the rebinding button and presses Return: Return is not the new key.
+    auto* nav = scene->world->findObjectOfType<engine::FocusNavigator>();
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(nav->focus(scene->find("Settings Window/Controls Left Button")));
+    scene->router.key(engine::KeyCode::RETURN, true);
+    scene->frames(3);
+    EXPECT_EQ(label("Controls Left Button"), SettingsManager::PRESS_KEY_TEXT);
+    scene->router.key(engine::KeyCode::RETURN, false);
+    scene->frames(2);
+    scene->router.key(engine::KeyCode::A, true);
+    scene->frames(2);
+    scene->router.key(engine::KeyCode::A, false);
+    scene->frames(1);
+    EXPECT_EQ(settings->controlsLeft, engine::KeyCode::A);
+    EXPECT_EQ(label("Controls Left Button"), "A");
 }
 
 TEST_F(Settings, TheSameKeyMayDriveBothLegs) {

@@ -41,6 +41,7 @@ const char* FIRST_RACE =
     "frames 320\n"
     "rhythm 11 5 1300\n"
     "until-screen Finish Screen 600\n"
+    "click Unlock Window/Close Button\n"
     "click Finish Screen/Setup Button\n"
     "until-screen Setup Screen 200\n";
 
@@ -250,7 +251,7 @@ TEST(DamagedStore, AFullDiskFailsTheSaveWithANotificationAndKeepsTheOldState) {
                                    "until-screen Character Creator Screen 120\n"
                                    "type Character Creator Screen/Name Input Bolt\n"
                                    "click Character Creator Screen/Confirm Button\n"
-                                   "until-screen Countdown Screen 200\nkey 27\nuntil-screen Setup Screen 240\n"),
+                                   "until-screen Countdown Screen 200\nclick Tips Window/Close Button\nkey 27\nuntil-screen Setup Screen 240\n"),
                   0)
             << out.str();
         ASSERT_EQ(r.store->getInt("hasInitialSetup"), 1);
@@ -273,8 +274,8 @@ TEST(DamagedStore, AFullDiskFailsTheSaveWithANotificationAndKeepsTheOldState) {
                 const int failed = runner.runScript(
                     "frames 30\nclick Welcome Window/Start Button\nuntil-screen Setup Screen 200\n"
                     "click Setup Screen/Start Button\nuntil-screen Countdown Screen 240\n"
-                    "click Tips Window/Close Button\nframes 320\nrhythm 11 5 1300\n"
-                    "until-screen Finish Screen 600\nclick Finish Screen/Setup Button\n"
+                    "frames 320\nrhythm 11 5 1300\n"
+                    "until-screen Finish Screen 600\nclick Unlock Window/Close Button\nclick Finish Screen/Setup Button\n"
                     "until-screen Setup Screen 200\nframes 30\n");
                 if (failed != 0) std::fprintf(stderr, "%s", out.str().c_str());
                 if (auto* blip = runner.handles().gc->notificationBlipController)

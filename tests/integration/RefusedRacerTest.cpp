@@ -32,6 +32,7 @@ const char* FIRST_RACE =
     "frames 320\n"
     "rhythm 11 5 1300\n"
     "until-screen Finish Screen 600\n"
+    "click Unlock Window/Close Button\n"
     "click Finish Screen/Setup Button\n"
     "until-screen Setup Screen 200\n";
 

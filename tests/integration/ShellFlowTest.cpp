@@ -27,7 +27,8 @@ const char* FIRST_RACE =
     "click Tips Window/Close Button\n"
     "frames 320\n"
     "rhythm 11 5 1300\n"
-    "until-screen Finish Screen 600\n";
+    "until-screen Finish Screen 600\n"
+    "click Unlock Window/Close Button\n";
 
 std::string idOfOnlyRacer(engine::PrefStore& store) {
     std::vector<std::string> ids = RacerRecord::readIdList(store, RacerRecord::PLAYABLE_RACER_IDS);

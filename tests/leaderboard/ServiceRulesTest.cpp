@@ -31,11 +31,20 @@ const NameCase NAMES[] = {
     {"\xef\xbc\x9a", false, false},                // a full-width colon is no letter
     {"\xe7\x8e", false, false},                    // a cut-off character
     {"tab\there", false, false},
+    {"\xe6\x9e\x97\xe9\xa3\x9e", true, true},                       // 林飞
+    {"\xd0\x90\xd0\xbd\xd1\x8f 2", true, true},                     // Cyrillic letters and a digit
+    {"\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d\xe0\xa4\xa4\xe0\xa5\x87", true, true},  // Devanagari with its vowel signs
+    {"\xd9\xa3\xd9\xa4", true, true},                             // Arabic-Indic digits
+    {"Jos\xc3\xa9", true, true},                                  // a Latin letter with its accent
+    {"a\xe2\x80\xae" "b", false, false},                              // a right-to-left override is no letter
+    {"a\xe2\x80\x8d" "b", false, false},                              // nor a zero-width joiner
+    {"\xe2\x98\x85", false, false},                                // nor a star
+    {"\xc0\xaf", false, false},                                    // an overlong "/"
     {"abcdefghijklmnopqrstuvwx", true, true},    // 24 characters
     {"abcdefghijklmnopqrstuvwxy", false, true},  // 25
 };
 
-TEST(ServiceRulesTest, NamesAllowOnlyLettersDigitsAndSpaces) {
+TEST(ServiceRulesTest, NamesAllowLettersOfAnyScriptDigitsAndSpacesOnly) {
     for (const NameCase& c : NAMES) {
         std::string why;
         EXPECT_EQ(ServiceRules::isLegalDisplayName(c.name, why), c.display) << c.name;

@@ -233,6 +233,8 @@ private:
             // Back through the result sheet (each race saves its run, as a player's would).
             step("until-screen Finish Screen 1500");
             stopRhythm();
+            // A new best brings the unlock card over the sheet; it takes the press until closed.
+            if (world.find("Unlock Window")) step("click Unlock Window/Close Button");
             step("click Finish Screen/Setup Button") && step("until-screen Setup Screen 240");
         }
     }

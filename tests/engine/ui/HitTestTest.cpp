@@ -101,8 +101,16 @@ TEST_F(HitTest, InactiveDisabledAndNonTargetGraphicsLetThePointerThrough) {
     img->raycastTarget = false;
     EXPECT_EQ(ui().raycast(p), &below->gameObject());
     img->raycastTarget = true;
+    // What the player cannot see takes no press: a clear image, a group faded to nothing.
     img->color.a = 0.0f;
-    EXPECT_EQ(ui().raycast(p), &above->gameObject()) << "a clear image still catches the pointer";
+    EXPECT_EQ(ui().raycast(p), &below->gameObject()) << "a clear image lets the pointer through";
+    img->color.a = 0.01f;
+    EXPECT_EQ(ui().raycast(p), &above->gameObject()) << "a faint image still catches it";
+    auto* fade = above->gameObject().addComponent<CanvasGroup>();
+    fade->alpha = 0.0f;
+    EXPECT_EQ(ui().raycast(p), &below->gameObject()) << "a group at alpha 0 hides its subtree";
+    fade->alpha = 0.5f;
+    EXPECT_EQ(ui().raycast(p), &above->gameObject());
 
     // A hidden parent hides its whole subtree.
     GameObject* screen = element("Screen", root, {0, 0, 1920, 1080}, false);
