@@ -29,19 +29,19 @@ engine::Chart AnalysisChart::build(const RunAnalysis& subject, const RunAnalysis
     const std::string otherLabel = other && other->name == subject.name ? other->name + " (对比)" : other ? other->name : "";
     const float xStep = eventMetres <= 100.0f ? 10.0f : eventMetres <= 200.0f ? 20.0f : 50.0f;
 
-    struct Spec {
+    struct PanelShape {
         const char* title;
         std::vector<engine::Vec2> RunAnalysis::*series;
         float yMin, atLeast, yStep;
         bool fixedTop;
     };
-    const Spec specs[] = {
+    const PanelShape panels[] = {
         {"速度 (m/s)", &RunAnalysis::speed, 0.0f, 12.0f, 2.0f, false},
         {"步频 (步/秒)", &RunAnalysis::cadence, 0.0f, 6.0f, 1.0f, false},
         {"能量", &RunAnalysis::energy, 0.0f, 100.0f, 20.0f, true},
         {"前倾 (°)", &RunAnalysis::lean, -45.0f, 45.0f, 15.0f, true},
     };
-    for (const Spec& s : specs) {
+    for (const PanelShape& s : panels) {
         engine::ChartPanel p;
         p.title = s.title;
         p.xLabel = "距离 (m)";

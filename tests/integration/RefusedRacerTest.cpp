@@ -12,6 +12,7 @@
 #include "game/menus/SelectionButtonScript.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/race/RaceManager.h"
+#include "FirstRaceScript.h"
 #include "game/scene/ScriptRunner.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/NotificationBlipController.h"
@@ -21,20 +22,7 @@ using namespace game;
 
 namespace {
 
-const char* FIRST_RACE =
-    "frames 30\n"
-    "click Welcome Window/Start Button\n"
-    "until-screen Character Creator Screen 120\n"
-    "type Character Creator Screen/Name Input Bolt\n"
-    "click Character Creator Screen/Confirm Button\n"
-    "until-screen Countdown Screen 200\n"
-    "click Tips Window/Close Button\n"
-    "frames 320\n"
-    "rhythm 11 5 1300\n"
-    "until-screen Finish Screen 600\n"
-    "click Unlock Window/Close Button\n"
-    "click Finish Screen/Setup Button\n"
-    "until-screen Setup Screen 200\n";
+const char* const FIRST_RACE = testscripts::FIRST_RACE_TO_SETUP;
 
 struct Damage {
     const char* name;
