@@ -60,6 +60,11 @@ float clampDistance(float d) {
 
 }  // namespace
 
+engine::Vec3 CameraController::modeOffset(int cameraMode, float d) {
+    std::optional<ModeSettings> s = settingsFor(cameraMode, clampDistance(d));
+    return s ? s->offset : Vec3(0.0f);
+}
+
 void CameraController::init(float distance, int gameplayMode, int replayMode) {
     cameraDistance = clampDistance(distance);
     refreshReference();

@@ -120,6 +120,9 @@ public:
     /// The display mode last requested; the window layer reads it from here.
     DisplaySettings display;
 
+    /// The offset `cameraMode` places the camera by at distance setting `d` (see the mode
+    /// table; racer scale included); zero for an unknown mode.
+    static engine::Vec3 modeOffset(int cameraMode, float d);
     /// Start-up: D = `cameraDistance` clamped, the current focus re-applied, the two chosen
     /// modes stored, the projection stretched and the stored "Display Mode" requested.
     void init(float cameraDistance, int cameraGameplayMode, int cameraReplayMode);

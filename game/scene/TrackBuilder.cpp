@@ -7,6 +7,8 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraController.h"
+#include "game/menus/SetupManager.h"
 #include "game/race/CheckpointController.h"
 #include "game/race/FinishLineController.h"
 #include "game/race/RaceManager.h"
@@ -30,6 +32,21 @@ void placeAt(GameObject* o, const LanePoint& p) {
     o->transform().setPosition(p.position);
     o->transform().setRotation(engine::quatLookRotation(p.forward));
 }
+// Poses a camera start marker so that the follow-behind view (which sits at the marker plus
+// its turned offset and takes its rotation) looks from raised on the infield side, behind
+// the blocks, at the preview racer standing ahead of the spot, with the lanes and the main
+// stand behind it.
+void frameStart(GameObject* marker, const LanePoint& spot) {
+    const Vec3 f = engine::vecNormalized(Vec3(spot.forward.x, 0.0f, spot.forward.z));
+    const Vec3 right = engine::rotate(engine::quatLookRotation(f), engine::VEC_RIGHT);
+    const Vec3 racer = spot.position + f * SetupManager::PREVIEW_AHEAD + Vec3(0.0f, 1.7f, 0.0f);
+    const Vec3 camera = spot.position - f * 5.0f - right * 6.0f + Vec3(0.0f, 4.0f, 0.0f);
+    const engine::Quat look = engine::quatLookRotation(racer - camera, engine::VEC_UP);
+    const Vec3 behind = CameraController::modeOffset(CameraController::STATIONARY, 0.5f);
+    marker->transform().setRotation(look);
+    marker->transform().setPosition(camera - engine::rotate(look, behind));
+}
+
 }  // namespace
 
 GameObject* TrackBuilder::makeBlock(engine::World& world, GameObject* parent, int event, int lane) {
@@ -94,9 +111,12 @@ TrackBuilder::Track TrackBuilder::build(engine::World& world, RaceManager& rm, S
             lines[e]->push_back(m);
             blocks[e]->push_back(makeBlock(world, blockParent, e, lane));
         }
-        // The camera's start marker: beside the middle lanes, facing down the track.
+        const LanePoint spot = TrackGeometry::eventStart(e, 4);
+        GameObject* preview = world.createObject(std::string(EVENT_NAMES[e]) + " Preview Spot", t.root);
+        placeAt(preview, spot);
+        t.previewSpots[e] = preview;
         GameObject* start = world.createObject(std::string(EVENT_NAMES[e]) + " Start", t.root);
-        placeAt(start, TrackGeometry::eventStart(e, 4));
+        frameStart(start, spot);
         t.startMarkers[e] = start;
     }
 
