@@ -40,8 +40,9 @@ void frameStart(GameObject* marker, const LanePoint& spot) {
     const Vec3 f = engine::vecNormalized(Vec3(spot.forward.x, 0.0f, spot.forward.z));
     const Vec3 right = engine::rotate(engine::quatLookRotation(f), engine::VEC_RIGHT);
     const Vec3 racer = spot.position + f * SetupManager::PREVIEW_AHEAD + Vec3(0.0f, 1.7f, 0.0f);
-    const Vec3 camera = spot.position - f * 5.0f - right * 6.0f + Vec3(0.0f, 4.0f, 0.0f);
-    const engine::Quat look = engine::quatLookRotation(racer - camera, engine::VEC_UP);
+    const Vec3 camera = spot.position - f * 12.0f - right * 1.0f + Vec3(0.0f, 5.5f, 0.0f);
+    // Aimed a little outside the racer, so the outer lanes' blocks are in the picture too.
+    const engine::Quat look = engine::quatLookRotation(racer + right * 1.0f - camera, engine::VEC_UP);
     const Vec3 behind = CameraController::modeOffset(CameraController::STATIONARY, 0.5f);
     marker->transform().setRotation(look);
     marker->transform().setPosition(camera - engine::rotate(look, behind));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/app/FrameDriver.h"
@@ -35,7 +36,15 @@ const char* TO_COUNTDOWN =
     "type Character Creator Screen/Name Input Framed\n"
     "click Character Creator Screen/Confirm Button\n"
     "until-screen Countdown Screen 200\n"
-    "click Tips Window/Close Button\n";
+    "click Tips Window/Close Button\n"
+    // The first race is against three bots; the next one from the setup screen is a full field.
+    "frames 320\n"
+    "rhythm 11 5 1300\n"
+    "until-screen Finish Screen 600\n"
+    "click Finish Screen/Setup Button\n"
+    "until-screen Setup Screen 240\n"
+    "click Setup Screen/Start Button\n"
+    "until-screen Countdown Screen 240\n";
 
 struct Sample {
     std::string when;
@@ -79,35 +88,43 @@ void expectFramed(const engine::Camera& cam, const Vec3& p, const std::vector<st
         EXPECT_FALSE(inside(r, canvasPoint)) << what << " under the HUD box \"" << name << "\" at (" << s.x << ", " << s.y << ")";
 }
 
-// The height on screen of a racer in the picture, as a fraction of the picture's height;
-// 0 when it is off the picture's sides or behind the camera.
+// The height on screen of a racer, clipped to the picture, as a fraction of the picture's
+// height; 0 when it is wholly off the picture's sides or behind the camera.
 float screenHeight(const engine::Camera& cam, engine::GameObject& racer) {
     const Sample s = sampleOf(racer, "");
-    float top = 1e9f, bottom = -1e9f, x = 0.0f;
+    float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
     for (const Vec3& p : {s.head, s.feet[0], s.feet[1]}) {
         const Vec3 q = cam.worldToScreenPoint(p, VIEW);
         if (q.z <= cam.nearClip()) return 0.0f;
         top = std::min(top, q.y);
         bottom = std::max(bottom, q.y);
-        x += q.x / 3.0f;
+        left = std::min(left, q.x);
+        right = std::max(right, q.x);
     }
-    if (x < 0.0f || x > VIEW.x) return 0.0f;
+    // A body is about a third as wide as it is tall: what reaches into the picture counts.
+    const float halfWidth = (bottom - top) / 6.0f;
+    if (right + halfWidth < 0.0f || left - halfWidth > VIEW.x) return 0.0f;
     return (std::clamp(bottom, 0.0f, VIEW.y) - std::clamp(top, 0.0f, VIEW.y)) / VIEW.y;
 }
 
-class CameraFraming : public testing::TestWithParam<int> {};
+// A camera mode and a seed; the seeds draw the player lanes 6 and 2, so both of its
+// neighbours run beside it on either side of the track.
+class CameraFraming : public testing::TestWithParam<std::tuple<int, uint64_t>> {};
 
 }  // namespace
 
 TEST_P(CameraFraming, ShowsTheWholeRunnerAtTheStartMidRaceAndTheFinish) {
-    const int mode = GetParam();
+    const auto [mode, seed] = GetParam();
     auto prefs = engine::PrefStore::openTemporary();
     std::ostringstream out;
-    ScriptRunner runner(*prefs, 8, out);
+    ScriptRunner runner(*prefs, seed, out);
     ASSERT_EQ(runner.runScript(TO_COUNTDOWN), 0) << out.str();
     const TrackScene::Handles& h = runner.handles();
     RaceManager& rm = *h.rm;
     ASSERT_NE(rm.player, nullptr);
+    ASSERT_EQ(rm.racerCount, 8) << "a full field";
+    const int lane = rm.player->getComponent<PlayerAttributes>()->lane;
+    ASSERT_TRUE(lane > 1 && lane < 8) << "runners on both sides, lane " << lane;
     // What the camera key would have chosen.
     h.camera->setCameraFocus(rm.player, mode);
     engine::Camera& cam = *h.camera->camera;
@@ -125,9 +142,24 @@ TEST_P(CameraFraming, ShowsTheWholeRunnerAtTheStartMidRaceAndTheFinish) {
         camRots.push_back(cam.transform().rotation());
     };
 
+    auto* att = rm.player->getComponent<PlayerAttributes>();
+    auto* anim = rm.player->getComponent<PlayerAnimationV2>();
+    float maxNeighbour = 0.0f;
+    // Racers in the next lanes stay smaller than the picture.
+    auto checkNeighbours = [&] {
+        for (engine::GameObject* other : rm.racers) {
+            if (other == rm.player) continue;
+            const int laneGap = std::abs(other->getComponent<PlayerAttributes>()->lane - att->lane);
+            if (laneGap == 1) maxNeighbour = std::max(maxNeighbour, screenHeight(cam, *other));
+        }
+    };
+
     // The start: the last frame before the gun, after the camera has had the countdown to settle.
     ASSERT_TRUE(driver.runUntil([&] { return rm.raceStatus == RaceManager::STATUS_SET; }, 600));
-    driver.runFrames(60);
+    for (int f = 0; f < 60; ++f) {
+        driver.runFrame();
+        checkNeighbours();
+    }
     sample("in the blocks");
 
     RhythmPlayer player(11, 5, 10);
@@ -135,18 +167,10 @@ TEST_P(CameraFraming, ShowsTheWholeRunnerAtTheStartMidRaceAndTheFinish) {
     driver.setBeforeStep([&](uint64_t) {
         player.beforeStep(rm.raceStatus, rm.raceTick - startTick, rm.fStart, runner.world().input());
     });
-    auto* att = rm.player->getComponent<PlayerAttributes>();
-    auto* anim = rm.player->getComponent<PlayerAnimationV2>();
-    float maxNeighbour = 0.0f;
     for (int frame = 0; frame < 60 * 20 && !anim->finished; ++frame) {
         driver.runFrame();
         if (frame % 30 == 15 && !anim->finished) sample("running, frame " + std::to_string(frame));
-        // Racers in the next lanes stay smaller than the picture.
-        for (engine::GameObject* other : rm.racers) {
-            if (other == rm.player) continue;
-            const int laneGap = std::abs(other->getComponent<PlayerAttributes>()->lane - att->lane);
-            if (laneGap == 1) maxNeighbour = std::max(maxNeighbour, screenHeight(cam, *other));
-        }
+        checkNeighbours();
     }
     driver.setBeforeStep(nullptr);
     ASSERT_TRUE(anim->finished) << "the player finished; status " << rm.raceStatus << " tick " << rm.raceTick;
@@ -166,11 +190,14 @@ TEST_P(CameraFraming, ShowsTheWholeRunnerAtTheStartMidRaceAndTheFinish) {
 }
 
 namespace {
-std::string modeName(const testing::TestParamInfo<int>& info) {
+std::string caseName(const testing::TestParamInfo<std::tuple<int, uint64_t>>& info) {
     static const char* names[] = {"Stationary", "StationarySlow", "SideRight", "SideLeft", "Isometric",
                                   "Tv",         "FirstPerson",    "ThirdPerson", "TopDown"};
-    return names[info.param];
+    return std::string(names[std::get<0>(info.param)]) + "Seed" + std::to_string(std::get<1>(info.param));
 }
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(LiveModes, CameraFraming, testing::ValuesIn(CameraController().cameraModes_live), modeName);
+INSTANTIATE_TEST_SUITE_P(LiveModes, CameraFraming,
+                         testing::Combine(testing::ValuesIn(CameraController().cameraModes_live),
+                                          testing::Values(uint64_t(1), uint64_t(4))),
+                         caseName);
