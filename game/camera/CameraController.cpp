@@ -32,10 +32,10 @@ std::optional<ModeSettings> designSettingsFor(int mode, float d) {
     switch (mode) {
         // Turned at 2 rather than 0.2 a second: slower, the view still faces where the
         // menus left it when the gun goes and the runner is off the side of the picture.
-        // Raised from 0.5 to 1.5 (head height): from lower, runners in the next lanes
+        // Raised from 0.5 to 2 (over the head): from lower, runners in the next lanes
         // passing the camera filled the picture.
-        case CameraController::STATIONARY: return ModeSettings{{0.0f, 1.5f, -5.0f}, 7.0f, 2.0f, false};
-        case CameraController::STATIONARY_SLOW: return ModeSettings{{0.0f, 1.5f, -5.0f}, 0.05f, 0.05f, false};
+        case CameraController::STATIONARY: return ModeSettings{{0.0f, 2.0f, -5.0f}, 7.0f, 2.0f, false};
+        case CameraController::STATIONARY_SLOW: return ModeSettings{{0.0f, 2.0f, -5.0f}, 0.05f, 0.05f, false};
         case CameraController::SIDE_RIGHT:
             return ModeSettings{{3.1f * d, 1.34f * std::pow(d, 0.1f), 2.5f * d}, (2.0f - d) * 8.0f, 10.0f, false};
         case CameraController::SIDE_LEFT: return ModeSettings{{-3.0f, 0.0f, 7.0f}, 4.0f, 7.0f, true};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
+#include "game/racer/SprintPose.h"
 
 namespace game {
 
@@ -91,8 +92,9 @@ void RunnerRig::evaluate(Animator& a, float dt) {
         root->transform().setLocalEulerAngles(Vec3(basePitch(a), 0.0f, 0.0f));
     poseLeg(&model, a, true, setW);
     poseLeg(&model, a, false, setW);
-    poseArm(&model, a, true, dt);
-    poseArm(&model, a, false, dt);
+    poseArm(a, true, dt);
+    poseArm(a, false, dt);
+    SprintPose::apply(a, model, dt, setW, state(a, "armR"), state(a, "armL"));
 }
 
 void RunnerRig::poseLeg(GameObject* model, const Animator& a, bool rightLeg, float setW) {
@@ -104,20 +106,9 @@ void RunnerRig::poseLeg(GameObject* model, const Animator& a, bool rightLeg, flo
         const float z = (leads ? SET_STAGGER : -SET_STAGGER) * setW;
         foot->transform().setLocalPosition(Vec3(rightLeg ? FOOT_SPACING : -FOOT_SPACING, h, z));
     }
-    const float s = h / LIFT_HEIGHT;
-    const float otherLift = lift(a, !rightLeg) / LIFT_HEIGHT;
-    // Knee forward while swinging; the standing leg extends back as the other swings.
-    const float runThigh = -70.0f * s + 20.0f * otherLift;
-    const float setThigh = leads ? -60.0f : -25.0f;
-    const float thigh = runThigh * (1.0f - setW) + setThigh * setW;
-    const float shin = (100.0f * s) * (1.0f - setW) + (leads ? 70.0f : 95.0f) * setW;
-    if (GameObject* t = model->findDescendant(rightLeg ? THIGH_RIGHT : THIGH_LEFT))
-        t->transform().setLocalEulerAngles(Vec3(thigh, 0.0f, 0.0f));
-    if (GameObject* sh = model->findDescendant(rightLeg ? SHIN_RIGHT : SHIN_LEFT))
-        sh->transform().setLocalEulerAngles(Vec3(shin, 0.0f, 0.0f));
 }
 
-void RunnerRig::poseArm(GameObject* model, Animator& a, bool rightArm, float dt) {
+void RunnerRig::poseArm(Animator& a, bool rightArm, float dt) {
     // Each arm follows the opposite leg: forward while that leg swings, back otherwise.
     const bool oppositeSwings = phase(a, !rightArm) == SWING;
     const float target = oppositeSwings ? -45.0f : 35.0f;
@@ -129,8 +120,6 @@ void RunnerRig::poseArm(GameObject* model, Animator& a, bool rightArm, float dt)
         angle = std::min(angle + stepDeg, target);
     else
         angle = std::max(angle - stepDeg, target);
-    if (GameObject* arm = model->findDescendant(rightArm ? UPPER_ARM_RIGHT : UPPER_ARM_LEFT))
-        arm->transform().setLocalEulerAngles(Vec3(angle, 0.0f, 0.0f));
 }
 
 }  // namespace game

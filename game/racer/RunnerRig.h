@@ -25,6 +25,7 @@ namespace game {
 /// it; the accumulated lean lives in the runner's zTilt, not in the bone.
 ///
 /// Arms swing opposite the legs, forward at "armFlexL/R" and back at "armExtendL/R" rates.
+/// The visible body (joint angles of legs and arms, the body's bob) is SprintPose's.
 /// All per-racer state lives in the animator's rigState, so one rig serves every copy.
 class RunnerRig : public engine::AnimatorRig {
 public:
@@ -77,7 +78,9 @@ public:
 private:
     static void stepLeg(engine::Animator& a, const std::string& key, bool input, float limbDt);
     static void poseLeg(engine::GameObject* model, const engine::Animator& a, bool rightLeg, float setWeight);
-    static void poseArm(engine::GameObject* model, engine::Animator& a, bool rightArm, float dt);
+    /// Moves an arm's swing angle (rigState "armR"/"armL") towards its side of the stride;
+    /// SprintPose draws the arm from it.
+    static void poseArm(engine::Animator& a, bool rightArm, float dt);
 };
 
 }  // namespace game

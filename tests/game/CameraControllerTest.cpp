@@ -76,9 +76,9 @@ TEST_F(CameraRig, EachModeAimsAtItsTargetForAFixedReference) {
         bool shake;
     };
     const Case cases[] = {
-        // Raised to head height: (0, 1.5, -5) turned, times k.
-        {CameraController::STATIONARY, {10.0f - 5.0f * k, 2.0f + 1.5f * k, 20.0f}, {1, 0, 0}, false},
-        {CameraController::STATIONARY_SLOW, {10.0f - 5.0f * k, 2.0f + 1.5f * k, 20.0f}, {1, 0, 0}, false},
+        // Raised over the head: (0, 2, -5) turned, times k.
+        {CameraController::STATIONARY, {10.0f - 5.0f * k, 2.0f + 2.0f * k, 20.0f}, {1, 0, 0}, false},
+        {CameraController::STATIONARY_SLOW, {10.0f - 5.0f * k, 2.0f + 2.0f * k, 20.0f}, {1, 0, 0}, false},
         // (3.1 d, 1.34 d^0.1, 2.5 d) turned, plus the right axis (-z) times S = 4, all times k.
         {CameraController::SIDE_RIGHT, {10.0f + 2.5f * d * k, 2.0f + sideHeight, 20.0f - (3.1f * d + 4.0f) * k}, {0, 0, 1}, false},
         // (-3, 0, 7) turned is (7, 0, 3); minus the right axis; height of the chest + 0.
