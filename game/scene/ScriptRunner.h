@@ -46,6 +46,8 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::FrameDriver> driver_;
     TrackScene::Handles h_;
+    int rhythmHold_ = 0, rhythmGap_ = 0;  ///< the last rhythm run
+    int rhythmStart_ = -1;                ///< the race tick it counts from; -1 before any
 };
 
 }  // namespace game
