@@ -1,6 +1,8 @@
 // The stage the menus and the start show: the start views, the starter's calls, the sheet's face.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/render/Camera.h"
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/RectLayout.h"
@@ -9,6 +11,7 @@
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
 #include "game/race/TipsManager.h"
+#include "game/scene/ScriptRunner.h"
 #include "MenuScene.h"
 
 using engine::Vec2;
@@ -95,5 +98,35 @@ TEST(Stage, TheStartersCallsAreLargeAndCentredInTheirBox) {
         EXPECT_GT(size.y, VIEW.y * 0.09f) << "large on the screen";
         EXPECT_NEAR(box.center().x, VIEW.x * 0.5f, 1.0f) << "centred";
         EXPECT_EQ(t.alignment, engine::Text::Alignment::MiddleCenter);
+    }
+}
+
+TEST(Stage, BackFromARaceTheSetupViewFramesTheStartAgain) {
+    auto prefs = engine::PrefStore::openTemporary();
+    std::ostringstream out;
+    ScriptRunner runner(*prefs, 4, out);
+    ASSERT_EQ(runner.runScript("frames 30\n"
+                               "click Welcome Window/Start Button\n"
+                               "until-screen Character Creator Screen 120\n"
+                               "type Character Creator Screen/Name Input Back\n"
+                               "click Character Creator Screen/Confirm Button\n"
+                               "until-screen Countdown Screen 200\n"
+                               "click Tips Window/Close Button\n"
+                               "frames 320\n"
+                               "rhythm 11 5 1300\n"
+                               "until-screen Finish Screen 600\n"
+                               "click Finish Screen/Setup Button\n"
+                               "until-screen Setup Screen 240\n"
+                               "frames 180\n"),
+              0)
+        << out.str();
+    const TrackScene::Handles& h = runner.handles();
+    EXPECT_EQ(h.camera->referenceObject, h.camera->trackReferenceObject_start_100m) << "not the finish any more";
+    engine::GameObject* preview = h.gc->setupManager->previewRacer;
+    ASSERT_TRUE(preview && preview->activeInHierarchy());
+    auto* att = preview->getComponent<PlayerAttributes>();
+    for (const Vec3& p : {att->head->transform().position(), att->footRight->transform().position()}) {
+        const Vec3 q = h.camera->camera->worldToScreenPoint(p, VIEW);
+        EXPECT_TRUE(inView(q)) << q.x << ", " << q.y;
     }
 }
