@@ -7,12 +7,14 @@ namespace engine {
 
 float Loudness::shortTermDb(const std::vector<float>& s, int sampleRate) {
     if (s.empty() || sampleRate <= 0) return -200.0f;
-    const size_t window = std::max<size_t>(1, size_t(double(sampleRate) * WINDOW_SECONDS));
+    // Whole windows only; a sound shorter than one is measured whole.
+    const size_t window =
+        std::min(s.size(), std::max<size_t>(1, size_t(double(sampleRate) * WINDOW_SECONDS)));
     double sum = 0.0, best = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         sum += double(s[i]) * s[i];
         if (i >= window) sum -= double(s[i - window]) * s[i - window];
-        best = std::max(best, sum / double(std::min(window, i + 1)));
+        if (i + 1 >= window) best = std::max(best, sum / double(window));
     }
     if (best <= 1e-20) return -200.0f;
     return float(10.0 * std::log10(best));

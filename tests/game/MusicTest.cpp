@@ -252,12 +252,12 @@ namespace {
 // silent tail does not count against it.
 float loudestWindowDb(const engine::AudioClip& c, float volume) {
     const std::vector<float>& s = c.samples();
-    const size_t window = std::max<size_t>(1, size_t(c.sampleRate() * 0.4));
+    const size_t window = std::min(s.size(), std::max<size_t>(1, size_t(c.sampleRate() * 0.4)));
     double sum = 0.0, best = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         sum += double(s[i]) * s[i];
         if (i >= window) sum -= double(s[i - window]) * s[i - window];
-        best = std::max(best, sum / double(std::min(window, i + 1)));
+        if (i + 1 >= window) best = std::max(best, sum / double(window));
     }
     return 20.0f * std::log10(std::max(float(std::sqrt(best)) * volume, 1e-9f));
 }
