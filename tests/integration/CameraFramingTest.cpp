@@ -42,9 +42,12 @@ const char* TO_COUNTDOWN =
     "rhythm 11 5 1300\n"
     "until-screen Finish Screen 600\n"
     "click Finish Screen/Setup Button\n"
-    "until-screen Setup Screen 240\n"
-    "click Setup Screen/Start Button\n"
-    "until-screen Countdown Screen 240\n";
+    "until-screen Setup Screen 240\n";
+// Then the chosen event (the first race unlocked the 200m), started as a player would.
+std::string startEvent(int event) {
+    return std::string("click Setup Screen/Event ") + (event == RaceManager::RACE_EVENT_200M ? "200m" : "100m") +
+           "\nclick Setup Screen/Start Button\nuntil-screen Countdown Screen 240\n";
+}
 
 struct Sample {
     std::string when;
@@ -107,22 +110,24 @@ float screenHeight(const engine::Camera& cam, engine::GameObject& racer) {
     return (std::clamp(bottom, 0.0f, VIEW.y) - std::clamp(top, 0.0f, VIEW.y)) / VIEW.y;
 }
 
-// A camera mode and a seed; the seeds draw the player lanes 6 and 2, so both of its
-// neighbours run beside it on either side of the track.
-class CameraFraming : public testing::TestWithParam<std::tuple<int, uint64_t>> {};
+// A camera mode, a seed and an event: the straight 100m and the 200m round the curve. The
+// seeds put the player in a middle lane, so neighbours run beside it on either side.
+using Case = std::tuple<int, uint64_t, int>;
+class CameraFraming : public testing::TestWithParam<Case> {};
 
 }  // namespace
 
 TEST_P(CameraFraming, ShowsTheWholeRunnerAtTheStartMidRaceAndTheFinish) {
-    const auto [mode, seed] = GetParam();
+    const auto [mode, seed, event] = GetParam();
     auto prefs = engine::PrefStore::openTemporary();
     std::ostringstream out;
     ScriptRunner runner(*prefs, seed, out);
-    ASSERT_EQ(runner.runScript(TO_COUNTDOWN), 0) << out.str();
+    ASSERT_EQ(runner.runScript(TO_COUNTDOWN + startEvent(event)), 0) << out.str();
     const TrackScene::Handles& h = runner.handles();
     RaceManager& rm = *h.rm;
     ASSERT_NE(rm.player, nullptr);
     ASSERT_EQ(rm.racerCount, 8) << "a full field";
+    ASSERT_EQ(rm.raceEvent, event);
     const int lane = rm.player->getComponent<PlayerAttributes>()->lane;
     ASSERT_TRUE(lane > 1 && lane < 8) << "runners on both sides, lane " << lane;
     // What the camera key would have chosen.
@@ -167,7 +172,7 @@ TEST_P(CameraFraming, ShowsTheWholeRunnerAtTheStartMidRaceAndTheFinish) {
     driver.setBeforeStep([&](uint64_t) {
         player.beforeStep(rm.raceStatus, rm.raceTick - startTick, rm.fStart, runner.world().input());
     });
-    for (int frame = 0; frame < 60 * 20 && !anim->finished; ++frame) {
+    for (int frame = 0; frame < 60 * 40 && !anim->finished; ++frame) {
         driver.runFrame();
         if (frame % 30 == 15 && !anim->finished) sample("running, frame " + std::to_string(frame));
         checkNeighbours();
@@ -190,14 +195,16 @@ TEST_P(CameraFraming, ShowsTheWholeRunnerAtTheStartMidRaceAndTheFinish) {
 }
 
 namespace {
-std::string caseName(const testing::TestParamInfo<std::tuple<int, uint64_t>>& info) {
+std::string caseName(const testing::TestParamInfo<Case>& info) {
     static const char* names[] = {"Stationary", "StationarySlow", "SideRight", "SideLeft", "Isometric",
                                   "Tv",         "FirstPerson",    "ThirdPerson", "TopDown"};
-    return std::string(names[std::get<0>(info.param)]) + "Seed" + std::to_string(std::get<1>(info.param));
+    return std::string(names[std::get<0>(info.param)]) + "Seed" + std::to_string(std::get<1>(info.param)) +
+           (std::get<2>(info.param) == RaceManager::RACE_EVENT_200M ? "200m" : "100m");
 }
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(LiveModes, CameraFraming,
                          testing::Combine(testing::ValuesIn(CameraController().cameraModes_live),
-                                          testing::Values(uint64_t(1), uint64_t(4))),
+                                          testing::Values(uint64_t(1), uint64_t(4)),
+                                          testing::Values(RaceManager::RACE_EVENT_100M, RaceManager::RACE_EVENT_200M)),
                          caseName);
