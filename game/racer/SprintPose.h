@@ -1,5 +1,4 @@
 #pragma once
-#include <string>
 
 namespace engine {
 class Animator;
@@ -47,7 +46,6 @@ public:
 
     /// Object names posed beyond the rig's own.
     static constexpr const char* ARMATURE = "Armature";
-    static constexpr const char* HIPS = "hips";
     static constexpr const char* FOOT_BONE_RIGHT = "footRight";
     static constexpr const char* FOOT_BONE_LEFT = "footLeft";
     static constexpr const char* LOWER_ARM_RIGHT = "lowerArmRight";
