@@ -1,10 +1,19 @@
 #include "engine/ui/FontMetrics.h"
 
+#include "engine/ui/HeadlessFontMetrics.h"
+
 #include <algorithm>
 
 #include "engine/ui/Utf8.h"
 
 namespace engine {
+
+float FontMetrics::runAdvance(char32_t cp, const TextRun& run) const {
+    if (!run.monospace) return advance(cp, run.size, run.bold);
+    if (cp < 0x20 || cp == 0x7F) return 0.0f;
+    const float cell = advance(U'0', run.size, run.bold);
+    return HeadlessFontMetrics::isWide(cp) ? 2.0f * cell : cell;
+}
 
 FontMetrics::~FontMetrics() = default;
 
@@ -26,7 +35,7 @@ Vec2 FontMetrics::measure(const std::vector<TextRun>& runs, float baseSize, floa
                 endLine();
                 continue;
             }
-            lineWidth += advance(cp, run.size, run.bold);
+            lineWidth += runAdvance(cp, run);
             lineTallest = std::max(lineTallest, lineHeight(run.size));
         }
     endLine();

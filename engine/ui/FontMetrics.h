@@ -14,6 +14,9 @@ public:
     virtual ~FontMetrics();
     /// Horizontal advance of code point `cp` at font size `size` (pixels), >= 0.
     virtual float advance(char32_t cp, float size, bool bold) const = 0;
+    /// The advance `cp` takes in `run`: its own, or in a monospace run its cell: the width
+    /// of "0" at the run's size, twice that for East Asian wide characters; 0 for controls.
+    float runAdvance(char32_t cp, const TextRun& run) const;
     /// Distance between two baselines at font size `size` (pixels), > 0 for size > 0.
     virtual float lineHeight(float size) const = 0;
 

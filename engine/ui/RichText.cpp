@@ -205,6 +205,7 @@ std::vector<TextRun> RichText::parse(std::string_view text, const TextRun& base)
         style.size = sizes.empty() ? base.size : sizes.back();
         style.bold = base.bold || boldDepth > 0;
         style.italic = base.italic || italicDepth > 0;
+        style.monospace = base.monospace;
         if (!runs.empty() && runs.back().sameStyle(style)) {
             runs.back().text.append(s);
         } else {

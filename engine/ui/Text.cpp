@@ -23,6 +23,7 @@ const std::vector<TextRun>& Text::runs() const {
     style.color = color;
     style.size = fontSize;
     style.bold = bold;
+    style.monospace = monospace;
     if (runsValid_ && style.sameStyle(runsStyle_) && runsRich_ == richText) return runs_;
     runsStyle_ = style;
     runsRich_ = richText;

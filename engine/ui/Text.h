@@ -31,6 +31,9 @@ public:
     float fontSize = 32.0f;
     /// Bold for untagged text.
     bool bold = false;
+    /// Lays every character in a fixed cell: the width of a digit, two for East Asian wide
+    /// characters, so padded columns and changing figures stay put.
+    bool monospace = false;
     /// Placement of the text block in the rect.
     Alignment alignment = Alignment::UpperLeft;
     /// Markup is parsed (true) or shown as written (false).

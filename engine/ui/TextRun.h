@@ -18,12 +18,14 @@ struct TextRun {
     bool bold = false;
     /// Italic face.
     bool italic = false;
+    /// Every character in a fixed cell (see FontMetrics::runAdvance), so columns line up.
+    bool monospace = false;
 
     /// Same text and style.
     bool operator==(const TextRun& o) const = default;
     /// Same style, text aside: such neighbours merge into one run.
     bool sameStyle(const TextRun& o) const {
-        return color == o.color && size == o.size && bold == o.bold && italic == o.italic;
+        return color == o.color && size == o.size && bold == o.bold && italic == o.italic && monospace == o.monospace;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "game/assets/MusicTracks.h"
 
+#include "engine/audio/Loudness.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -207,7 +209,9 @@ std::vector<float> render(const Song& song) {
             loop.tone(at, held * eighth * 0.9, frequency(midi), Wave::Pulse, 0.12, 0.01, 0.2, 0.55, 0.06);
         }
     }
-    return loop.take(0.8f);
+    std::vector<float> samples = loop.take(0.8f);
+    engine::Loudness::normalise(samples, RATE, MusicTracks::LOUDNESS_DB, 0.8f);
+    return samples;
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ public:
     static constexpr int SAMPLE_RATE = 22050;
     /// Number of tracks; track 0 is the first-run intro.
     static constexpr int TRACK_COUNT = 3;
+    /// Short-term loudness of every track, dBFS: 14 dB over the effects' (SoundEffects::
+    /// LOUDNESS_DB), as the music plays at a fifth of their volume.
+    static constexpr float LOUDNESS_DB = -6.5f;
     /// Bars per track.
     static constexpr int BARS = 8;
 

@@ -1,5 +1,7 @@
 #include "game/assets/SoundEffects.h"
 
+#include "engine/audio/Loudness.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -69,6 +71,7 @@ std::shared_ptr<engine::AudioClip> finish(std::string name, std::vector<float> s
     for (float v : s) top = std::max(top, std::fabs(v));
     if (top > 0.0f)
         for (float& v : s) v *= peak / top;
+    engine::Loudness::normalise(s, RATE, SoundEffects::LOUDNESS_DB, 1.0f);
     size_t fade = std::min(s.size(), size_t(RATE / 200));
     for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= float(i) / float(fade);
     return engine::AudioClip::fromSamples(std::move(name), std::move(s), RATE);
@@ -194,7 +197,12 @@ std::shared_ptr<engine::AudioClip> spokenStandIn(std::string name, int syllables
 
 std::shared_ptr<engine::AudioClip> voice(const char* file, const char* name, int syllables) {
     std::string path = (std::filesystem::path(SoundEffects::soundsDirectory()) / file).string();
-    if (auto clip = SoundEffects::loadWav(path, name)) return clip;
+    if (auto clip = SoundEffects::loadWav(path, name)) {
+        std::vector<float> samples = clip->samples();
+        engine::Loudness::normalise(samples, clip->sampleRate(), SoundEffects::LOUDNESS_DB, 1.0f);
+        clip->setSamples(std::move(samples));
+        return clip;
+    }
     engine::Log::write(std::string("using a synthesised stand-in for ") + name);
     return spokenStandIn(name, syllables, 0.32);
 }

@@ -17,6 +17,10 @@ class SoundEffects {
 public:
     /// Sample rate of the synthesised effects, Hz.
     static constexpr int SAMPLE_RATE = 22050;
+    /// Short-term loudness of every effect clip, dBFS. Effects play at five times the
+    /// music's volume (14 dB more), so the music is made 14 dB louder (MusicTracks::LOUDNESS_DB)
+    /// and both sound at one level whatever the volume setting below the effects' cap.
+    static constexpr float LOUDNESS_DB = -20.5f;
     /// File names of the two calls inside soundsDirectory().
     static constexpr const char* VOICE_READY_FILE = "voice_ready.wav";
     static constexpr const char* VOICE_SET_FILE = "voice_set.wav";

@@ -29,6 +29,12 @@ void PreviewRacerAnimation::setVisibility(bool visible) {
     if (platformT) platformT->setPosition(bodyT->position());
 }
 
+void PreviewRacerAnimation::update() {
+    if (!bodyT) return;
+    const float step = TURN_SPEED * world().time().deltaTime();
+    bodyT->setRotation(engine::quatAngleAxis(step, engine::VEC_UP) * bodyT->rotation());
+}
+
 void PreviewRacerAnimation::remapReferences(const engine::CloneMap& map) {
     auto remapT = [&](engine::Transform*& t) {
         if (t) t = &map.map(&t->gameObject())->transform();

@@ -15,6 +15,9 @@ class PreviewRacerAnimation : public engine::ComponentOf<PreviewRacerAnimation> 
 public:
     /// Distance the body is lifted before the foot looks for the ground, world units.
     static constexpr float LIFT = 1.0f;
+    /// The turntable's speed, degrees of game time per second: a turn in 18 s, slow
+    /// enough to read the clothes from every side.
+    static constexpr float TURN_SPEED = 20.0f;
 
     /// The preview racer's body (scene).
     engine::Transform* bodyT = nullptr;
@@ -34,6 +37,8 @@ public:
     /// body's position. A missing marker leaves the body where it is.
     void setVisibility(bool visible);
 
+    /// Turns the body about the world's up axis by TURN_SPEED × the frame time.
+    void update() override;
     /// Points the reference fields of a copy at the copied objects.
     void remapReferences(const engine::CloneMap& map) override;
 };

@@ -26,11 +26,16 @@ struct ModeSettings {
     bool shake;
 };
 
-// The offset, follow speeds and shake of each mode; SIDE_RIGHT scales with the distance d.
-std::optional<ModeSettings> settingsFor(int mode, float d) {
+// The offset, follow speeds and shake of each mode, before the racer scale; SIDE_RIGHT
+// scales with the distance d.
+std::optional<ModeSettings> designSettingsFor(int mode, float d) {
     switch (mode) {
-        case CameraController::STATIONARY: return ModeSettings{{0.0f, 0.5f, -5.0f}, 7.0f, 0.2f, false};
-        case CameraController::STATIONARY_SLOW: return ModeSettings{{0.0f, 0.5f, -5.0f}, 0.05f, 0.05f, false};
+        // Turned at 2 rather than 0.2 a second: slower, the view still faces where the
+        // menus left it when the gun goes and the runner is off the side of the picture.
+        // Raised from 0.5 to 2 (over the head): from lower, runners in the next lanes
+        // passing the camera filled the picture.
+        case CameraController::STATIONARY: return ModeSettings{{0.0f, 2.0f, -5.0f}, 7.0f, 2.0f, false};
+        case CameraController::STATIONARY_SLOW: return ModeSettings{{0.0f, 2.0f, -5.0f}, 0.05f, 0.05f, false};
         case CameraController::SIDE_RIGHT:
             return ModeSettings{{3.1f * d, 1.34f * std::pow(d, 0.1f), 2.5f * d}, (2.0f - d) * 8.0f, 10.0f, false};
         case CameraController::SIDE_LEFT: return ModeSettings{{-3.0f, 0.0f, 7.0f}, 4.0f, 7.0f, true};
@@ -44,12 +49,23 @@ std::optional<ModeSettings> settingsFor(int mode, float d) {
     }
 }
 
+std::optional<ModeSettings> settingsFor(int mode, float d) {
+    std::optional<ModeSettings> s = designSettingsFor(mode, d);
+    if (s) s->offset *= CameraController::RACER_SCALE;
+    return s;
+}
+
 float clampDistance(float d) {
     if (std::isnan(d)) return 0.5f;
     return engine::clampf(d, CameraController::MIN_DISTANCE, CameraController::MAX_DISTANCE);
 }
 
 }  // namespace
+
+engine::Vec3 CameraController::modeOffset(int cameraMode, float d) {
+    std::optional<ModeSettings> s = settingsFor(cameraMode, clampDistance(d));
+    return s ? s->offset : Vec3(0.0f);
+}
 
 void CameraController::init(float distance, int gameplayMode, int replayMode) {
     cameraDistance = clampDistance(distance);
@@ -161,7 +177,11 @@ void CameraController::computeTargets() {
     const Vec3 r = engine::rotate(referenceRot, engine::VEC_RIGHT);
     const Vec3 f = engine::rotate(referenceRot, engine::VEC_FORWARD);
     const Vec3 ground(referencePos.x, 0.0f, referencePos.z);
-    const Vec3 chest(referencePos.x, 1.0f, referencePos.z);
+    // Views placed from the ground look at the runner's middle: at the ground the head of
+    // a racer our size sits under the race clock.
+    const Vec3 middle(referencePos.x, MIDDLE_HEIGHT, referencePos.z);
+    const float k = RACER_SCALE;
+    const Vec3 chest(referencePos.x, LOOK_HEIGHT, referencePos.z);
     switch (mode) {
         case STATIONARY:
         case STATIONARY_SLOW:
@@ -169,16 +189,17 @@ void CameraController::computeTargets() {
             targetRot = referenceRot;
             break;
         case SIDE_RIGHT:
-            targetPos = referencePos + turned + r * referenceSpeed;
+            targetPos = referencePos + turned + r * (referenceSpeed * k);
             targetRot = engine::quatLookRotation(-r, engine::VEC_UP);
             break;
         case SIDE_LEFT:
-            targetPos = Vec3(referencePos.x + turned.x - r.x, 1.0f + turned.y - r.y, referencePos.z + turned.z - r.z);
+            targetPos = Vec3(referencePos.x + turned.x - r.x * k, LOOK_HEIGHT + turned.y - r.y * k,
+                             referencePos.z + turned.z - r.z * k);
             targetRot = lookFromCurrentAt(chest);
             break;
         case ISOMETRIC:
             targetPos = ground + posOffset;
-            targetRot = lookFromCurrentAt(ground);
+            targetRot = lookFromCurrentAt(middle);
             break;
         case TV:
             targetPos = chest + posOffset;
@@ -196,10 +217,11 @@ void CameraController::computeTargets() {
             break;
         case THIRDPERSON:
             targetPos = ground + turned;
-            targetRot = lookFromCurrentAt(ground);
+            // From this high the head stands far above the middle: aim at the shoulders.
+            targetRot = lookFromCurrentAt(Vec3(referencePos.x, SHOULDER_HEIGHT, referencePos.z));
             break;
         case TOPDOWN:
-            targetPos = ground + posOffset - f * 0.5f;
+            targetPos = ground + posOffset - f * (0.5f * k);
             targetRot = lookFromCurrentAt(ground);
             break;
         default: break;  // unknown modes keep the last targets

@@ -45,6 +45,15 @@ public:
     static constexpr int FOV_PARAMETER = 100;
     /// Factor on the projection's horizontal scale.
     static constexpr float PROJECTION_STRETCH = 1.5f;
+    /// Factor on every length of the modes' offsets and look rules, which were made for a
+    /// racer of 1.8 units: ours is 3.6 units tall (1.8 m at half a metre a unit).
+    static constexpr float RACER_SCALE = 2.0f;
+    /// The height the side, TV and left views look at: a racer's chest before the scale.
+    static constexpr float LOOK_HEIGHT = 1.0f * RACER_SCALE;
+    /// The height the isometric and third-person views look at: the middle of the racer.
+    static constexpr float MIDDLE_HEIGHT = 0.9f * RACER_SCALE;
+    /// The height the third-person view looks at: the racer's shoulders.
+    static constexpr float SHOULDER_HEIGHT = 1.4f * RACER_SCALE;
     /// The four start markers' names, in race-event order.
     static constexpr const char* START_60M = "60m Start";
     static constexpr const char* START_100M = "100m Start";
@@ -111,6 +120,9 @@ public:
     /// The display mode last requested; the window layer reads it from here.
     DisplaySettings display;
 
+    /// The offset `cameraMode` places the camera by at distance setting `d` (see the mode
+    /// table; racer scale included); zero for an unknown mode.
+    static engine::Vec3 modeOffset(int cameraMode, float d);
     /// Start-up: D = `cameraDistance` clamped, the current focus re-applied, the two chosen
     /// modes stored, the projection stretched and the stored "Display Mode" requested.
     void init(float cameraDistance, int cameraGameplayMode, int cameraReplayMode);

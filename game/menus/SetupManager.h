@@ -40,7 +40,8 @@ public:
     engine::GameObject* previewRacer = nullptr;
     std::array<engine::GameObject*, 4> previewSpots{};
     /// How far ahead of its marker the preview racer stands, world units.
-    float previewAhead = 6.0f;
+    static constexpr float PREVIEW_AHEAD = 6.0f;
+    float previewAhead = PREVIEW_AHEAD;
 
     /// At start-up: seven bots if allowed, then the 100m without moving the camera.
     void init(bool setCamera);

@@ -36,7 +36,7 @@ engine::Sequence CountdownController::countdown() {
     targetY = 0.0f;
     y = 340.0f;
     state = MARKS;
-    setBoth(strings[0], 42.0f);
+    setBoth(strings[0], MARKS_SIZE * CALL_SCALE);
     co_await engine::waitSeconds(1.5);
     targetY = -700.0f;
     co_await engine::waitSeconds(1.5);
@@ -44,7 +44,7 @@ engine::Sequence CountdownController::countdown() {
     targetY = 0.0f;
     y = 340.0f;
     state = SET;
-    setBoth(strings[1], 60.0f);
+    setBoth(strings[1], SET_SIZE * CALL_SCALE);
     co_await engine::waitSeconds(2.0);
     isRunning = false;
     finished = true;

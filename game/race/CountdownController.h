@@ -23,6 +23,12 @@ public:
     static constexpr int MARKS = 0;
     static constexpr int SET = 1;
     static constexpr int GO = 2;
+    /// Font sizes of the two calls as first set for a canvas of about 770 pixels across,
+    /// and CALL_SCALE, which brings them to our 1920-pixel reference canvas so each call
+    /// reads large across the middle of the screen.
+    static constexpr float MARKS_SIZE = 42.0f;
+    static constexpr float SET_SIZE = 60.0f;
+    static constexpr float CALL_SCALE = 2.5f;
 
     RaceManager* raceManager = nullptr;                ///< scene
     TipsManager* tipsManager = nullptr;                ///< scene: its window holds "set" while open

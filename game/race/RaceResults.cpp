@@ -4,7 +4,9 @@
 
 #include "engine/core/NumberFormat.h"
 #include "engine/scene/World.h"
+#include "engine/ui/HeadlessFontMetrics.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/camera/CameraController.h"
@@ -20,10 +22,10 @@ namespace game {
 namespace {
 
 /// Counts code points, as the sheet pads by characters, not bytes.
+// Columns a name takes on the sheet's monospace face: East Asian wide characters two.
 int charCount(const std::string& s) {
     int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
+    for (char32_t cp : engine::Utf8::decode(s)) n += engine::HeadlessFontMetrics::isWide(cp) ? 2 : 1;
     return n;
 }
 

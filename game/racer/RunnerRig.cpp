@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
+#include "game/racer/SprintPose.h"
 
 namespace game {
 
@@ -110,6 +111,7 @@ void RunnerRig::evaluate(Animator& a, float dt) {
     poseLeg(a, false, setW);
     poseArm(a, true, dt);
     poseArm(a, false, dt);
+    SprintPose::apply(a, a.gameObject(), dt, setW, state(a, "armR"), state(a, "armL"));
 }
 
 void RunnerRig::poseLeg(const Animator& a, bool rightLeg, float setW) {
@@ -121,17 +123,6 @@ void RunnerRig::poseLeg(const Animator& a, bool rightLeg, float setW) {
         const float z = (leads ? SET_STAGGER : -SET_STAGGER) * setW;
         foot->transform().setLocalPosition(Vec3(rightLeg ? FOOT_SPACING : -FOOT_SPACING, h, z));
     }
-    const float s = h / LIFT_HEIGHT;
-    const float otherLift = lift(a, !rightLeg) / LIFT_HEIGHT;
-    // Knee forward while swinging; the standing leg extends back as the other swings.
-    const float runThigh = -70.0f * s + 20.0f * otherLift;
-    const float setThigh = leads ? -60.0f : -25.0f;
-    const float thigh = runThigh * (1.0f - setW) + setThigh * setW;
-    const float shin = (100.0f * s) * (1.0f - setW) + (leads ? 70.0f : 95.0f) * setW;
-    if (GameObject* t = a.bone(rightLeg ? THIGH_RIGHT : THIGH_LEFT))
-        t->transform().setLocalEulerAngles(Vec3(thigh, 0.0f, 0.0f));
-    if (GameObject* sh = a.bone(rightLeg ? SHIN_RIGHT : SHIN_LEFT))
-        sh->transform().setLocalEulerAngles(Vec3(shin, 0.0f, 0.0f));
 }
 
 void RunnerRig::poseArm(Animator& a, bool rightArm, float dt) {
@@ -146,8 +137,6 @@ void RunnerRig::poseArm(Animator& a, bool rightArm, float dt) {
         angle = std::min(angle + stepDeg, target);
     else
         angle = std::max(angle - stepDeg, target);
-    if (GameObject* arm = a.bone(rightArm ? UPPER_ARM_RIGHT : UPPER_ARM_LEFT))
-        arm->transform().setLocalEulerAngles(Vec3(angle, 0.0f, 0.0f));
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@ namespace game {
 /// to be over its feet; a runner straightened up stands at the spine's rest pitch.
 ///
 /// Arms swing opposite the legs, forward at "armFlexL/R" and back at "armExtendL/R" rates.
+/// The visible body (joint angles of legs and arms, the body's bob) is SprintPose's.
 /// All per-racer state lives in the animator's rigState, so one rig serves every copy.
 class RunnerRig : public engine::AnimatorRig {
 public:
@@ -85,6 +86,8 @@ public:
 private:
     static void stepLeg(engine::Animator& a, const std::string& key, bool input, float limbDt);
     static void poseLeg(const engine::Animator& a, bool rightLeg, float setWeight);
+    /// Moves an arm's swing angle (rigState "armR"/"armL") towards its side of the stride;
+    /// SprintPose draws the arm from it.
     static void poseArm(engine::Animator& a, bool rightArm, float dt);
 };
 

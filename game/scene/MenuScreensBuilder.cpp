@@ -391,10 +391,8 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     GameObject* preview = buildPreviewRacer(m, screen);
     m.players->previewRacer = preview;
     setup->previewRacer = preview;
-    if (CameraController* cam = m.h.camera) {
-        setup->previewSpots = {cam->trackReferenceObject_start_60m, cam->trackReferenceObject_start_100m,
-                               cam->trackReferenceObject_start_200m, cam->trackReferenceObject_start_400m};
-    }
+    for (size_t e = 0; e < setup->previewSpots.size(); ++e)
+        setup->previewSpots[e] = m.world.find(GlobalController::eventName(int(e)) + " Preview Spot");
     screen->setActive(false);
 }
 

@@ -63,6 +63,9 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
     rm.clockText = ui.label("Clock", raceUI, TOP, Vec2(0, -56), Vec2(440, 116), "0.00 s", 96.0f, WHITE);
     rm.speedText = ui.label("Speed", raceUI, TOP, Vec2(0, -172), Vec2(440, 66), "0 mph", 48.0f, WHITE);
     rm.speedText->bold = true;
+    // Fixed cells for the figures: the ticking clock and the speed do not shuffle sideways.
+    rm.clockText->monospace = true;
+    rm.speedText->monospace = true;
     GameObject* barBack = ui.panel("Energy", raceUI, BOTTOM, Vec2(0, 90), Vec2(760, 36), Color(0, 0, 0, 0.35f));
     rm.energyUIImage = ui.image("Energy Bar", barBack, CENTER, Vec2(0, 0), Vec2(748, 26), Color(0, 1, 0, 1));
     // The bar shrinks from its left end.
@@ -104,11 +107,11 @@ void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles&
     RunReviewBuilder::buildGapHud(world, h, raceUI);
 
     GameObject* countdown = ui.fill("Countdown Screen", canvas);
-    GameObject* calls = ui.rect("Countdown Text", countdown, CENTER, Vec2(0, 0), Vec2(1200, 200));
+    GameObject* calls = ui.rect("Countdown Text", countdown, CENTER, Vec2(0, 0), Vec2(1600, 260));
     h.countdown->countdownTransform = calls;
-    h.countdown->countdownText0 = ui.label("Shadow", calls, CENTER, Vec2(4, -4), Vec2(1200, 200), "", 42.0f,
+    h.countdown->countdownText0 = ui.label("Shadow", calls, CENTER, Vec2(6, -6), Vec2(1600, 260), "", 42.0f,
                                            Color(0, 0, 0, 1));
-    h.countdown->countdownText1 = ui.label("Call", calls, CENTER, Vec2(0, 0), Vec2(1200, 200), "", 42.0f, WHITE);
+    h.countdown->countdownText1 = ui.label("Call", calls, CENTER, Vec2(0, 0), Vec2(1600, 260), "", 42.0f, WHITE);
     h.countdown->falseStartText0 = ui.label("False Start Shadow", countdown, CENTER, Vec2(6, -6), Vec2(1400, 220),
                                             "<b>抢跑!</b>", 140.0f, Color(0, 0, 0, 0));
     h.countdown->falseStartText1 = ui.label("False Start", countdown, CENTER, Vec2(0, 0), Vec2(1400, 220),
@@ -137,6 +140,7 @@ void ScreensBuilder::buildFinishScreen(engine::World& world, TrackScene::Handles
     ui.panel("Card", finish, RIGHT, Vec2(-48, 67), Vec2(1160, 850), CARD);
     engine::Text* results = ui.label("Results", finish, RIGHT, Vec2(-88, 62), Vec2(1080, 780), "", 32.0f, INK);
     results->alignment = engine::Text::Alignment::UpperLeft;
+    results->monospace = true;  // the sheet's columns are padded with spaces
     h.rm->resultsText = results;
     ui.button("Restart Button", finish, BOTTOM_RIGHT, Vec2(-818, 48), Vec2(300, 110), "重新开始",
               [gc] { gc->restartRace(); });

@@ -217,8 +217,13 @@ bool ScriptRunner::run(const std::string& rawLine) {
         if (!(in >> hold >> gap >> n) || hold < 1 || gap < 0 || n < 0) return fail("rhythm needs HOLD GAP FRAMES");
         RhythmPlayer player(hold, gap, 0);
         RaceManager* rm = h_.rm;
-        // The rhythm starts now: count ticks from the current race tick.
-        int startTick = rm->raceTick;
+        // The rhythm starts now: count ticks from the current race tick, unless the same
+        // rhythm ran last in this race (a screenshot between two runs keeps the stride).
+        const bool same = hold == rhythmHold_ && gap == rhythmGap_ && rhythmStart_ >= 0 && rm->raceTick >= rhythmStart_;
+        const int startTick = same ? rhythmStart_ : rm->raceTick;
+        rhythmHold_ = hold;
+        rhythmGap_ = gap;
+        rhythmStart_ = startTick;
         driver_->setBeforeStep([&](uint64_t) {
             player.beforeStep(rm->raceStatus, rm->raceTick - startTick, rm->fStart, world_->input());
         });

@@ -54,6 +54,8 @@ private:
     TrackScene::Handles h_;
     std::unique_ptr<engine::InputRouter> router_;
     int64_t nextFinger_ = 1;  ///< touch identifiers, fresh for every touch
+    int rhythmHold_ = 0, rhythmGap_ = 0;  ///< the last rhythm run
+    int rhythmStart_ = -1;                ///< the race tick it counts from; -1 before any
 };
 
 }  // namespace game

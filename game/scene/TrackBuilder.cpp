@@ -7,6 +7,8 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/camera/CameraController.h"
+#include "game/menus/SetupManager.h"
 #include "game/race/CheckpointController.h"
 #include "game/race/FinishLineController.h"
 #include "game/race/RaceManager.h"
@@ -30,6 +32,22 @@ void placeAt(GameObject* o, const LanePoint& p) {
     o->transform().setPosition(p.position);
     o->transform().setRotation(engine::quatLookRotation(p.forward));
 }
+// Poses a camera start marker so that the follow-behind view (which sits at the marker plus
+// its turned offset and takes its rotation) looks from raised on the infield side, behind
+// the blocks, at the preview racer standing ahead of the spot, with the lanes and the main
+// stand behind it.
+void frameStart(GameObject* marker, const LanePoint& spot) {
+    const Vec3 f = engine::vecNormalized(Vec3(spot.forward.x, 0.0f, spot.forward.z));
+    const Vec3 right = engine::rotate(engine::quatLookRotation(f), engine::VEC_RIGHT);
+    const Vec3 racer = spot.position + f * SetupManager::PREVIEW_AHEAD + Vec3(0.0f, 1.7f, 0.0f);
+    const Vec3 camera = spot.position - f * 12.0f - right * 1.0f + Vec3(0.0f, 5.5f, 0.0f);
+    // Aimed a little outside the racer, so the outer lanes' blocks are in the picture too.
+    const engine::Quat look = engine::quatLookRotation(racer + right * 1.0f - camera, engine::VEC_UP);
+    const Vec3 behind = CameraController::modeOffset(CameraController::STATIONARY, 0.5f);
+    marker->transform().setRotation(look);
+    marker->transform().setPosition(camera - engine::rotate(look, behind));
+}
+
 }  // namespace
 
 GameObject* TrackBuilder::makeBlock(engine::World& world, GameObject* parent, int event, int lane) {
@@ -94,9 +112,12 @@ TrackBuilder::Track TrackBuilder::build(engine::World& world, RaceManager& rm, S
             lines[e]->push_back(m);
             blocks[e]->push_back(makeBlock(world, blockParent, e, lane));
         }
-        // The camera's start marker: beside the middle lanes, facing down the track.
+        const LanePoint spot = TrackGeometry::eventStart(e, 4);
+        GameObject* preview = world.createObject(std::string(EVENT_NAMES[e]) + " Preview Spot", t.root);
+        placeAt(preview, spot);
+        t.previewSpots[e] = preview;
         GameObject* start = world.createObject(std::string(EVENT_NAMES[e]) + " Start", t.root);
-        placeAt(start, TrackGeometry::eventStart(e, 4));
+        frameStart(start, spot);
         t.startMarkers[e] = start;
     }
 

@@ -27,7 +27,13 @@ public:
         engine::GameObject* checkpoint = nullptr;
         FinishLineController* finishLineController = nullptr;
         CheckpointController* checkpointController = nullptr;
-        engine::GameObject* startMarkers[4] = {};  ///< "60m Start" … "400m Start", by race event
+        /// "60m Start" … "400m Start", by race event: the camera's start markers, posed so
+        /// that the follow-behind view frames the start with the setup screen's preview
+        /// racer in front of the main stand.
+        engine::GameObject* startMarkers[4] = {};
+        /// "60m Preview Spot" …: on the ground at lane 4's start, facing down the track;
+        /// the setup screen's preview racer stands ahead of it.
+        engine::GameObject* previewSpots[4] = {};
     };
 
     /// Builds the track under a new "Track" object and fills `rm`'s track fields.

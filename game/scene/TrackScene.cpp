@@ -95,6 +95,12 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     h.camera->trackReferenceObject_start_100m = track.startMarkers[1];
     h.camera->trackReferenceObject_start_200m = track.startMarkers[2];
     h.camera->trackReferenceObject_start_400m = track.startMarkers[3];
+    // The welcome view drifts very slowly: start it where it settles, on the 100m start.
+    const engine::Transform& welcome = track.startMarkers[1]->transform();
+    cameraObj->transform().setPosition(
+        welcome.position() +
+        engine::rotate(welcome.rotation(), CameraController::modeOffset(CameraController::STATIONARY_SLOW, 0.5f)));
+    cameraObj->transform().setRotation(welcome.rotation());
     h.rm->cameraController = h.camera;
 
     // Racers: the template (inactive, never raced itself) and the two roster parents.

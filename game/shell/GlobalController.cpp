@@ -183,6 +183,8 @@ void GlobalController::showScreen(const std::string& name) {
         if (SetupScreen) SetupScreen->setActive(true);
         SetupScreenActive = true;
         if (previewCamera_setup) previewCamera_setup->setActive(true);
+        // Back from a race too, the view frames the chosen event's start and its preview racer.
+        if (cameraController) cameraController->setCameraFocusOnStart();
         // With nothing selected the first racer is (an empty list has none to select).
         if (playerSelectButtonList && playerSelectButtonList->numSelected == 0)
             if (GameObject* first = playerSelectButtonList->getFirst())

@@ -66,8 +66,9 @@ struct CameraRig : testing::Test {
 TEST_F(CameraRig, EachModeAimsAtItsTargetForAFixedReference) {
     anim->speedHoriz = 32.0f;  // S = 32^0.4 = 4
     const float d = 0.5f;
-    const float sideHeight = 1.34f * std::pow(d, 0.1f);
-    const Vec3 chest(10.0f, 1.0f, 20.0f), ground(10.0f, 0.0f, 20.0f);
+    const float k = CameraController::RACER_SCALE;  // the table's lengths, made for a racer of half our size
+    const float sideHeight = 1.34f * std::pow(d, 0.1f) * k;
+    const Vec3 chest(10.0f, 1.0f * k, 20.0f), middle(10.0f, 0.9f * k, 20.0f), shoulders(10.0f, 1.4f * k, 20.0f);
     struct Case {
         int mode;
         Vec3 pos;
@@ -75,19 +76,20 @@ TEST_F(CameraRig, EachModeAimsAtItsTargetForAFixedReference) {
         bool shake;
     };
     const Case cases[] = {
-        {CameraController::STATIONARY, {5.0f, 2.5f, 20.0f}, {1, 0, 0}, false},
-        {CameraController::STATIONARY_SLOW, {5.0f, 2.5f, 20.0f}, {1, 0, 0}, false},
-        // (3.1 d, 1.34 d^0.1, 2.5 d) turned, plus the right axis (-z) times S = 4.
-        {CameraController::SIDE_RIGHT, {10.0f + 2.5f * d, 2.0f + sideHeight, 20.0f - 3.1f * d - 4.0f}, {0, 0, 1}, false},
-        // (-3, 0, 7) turned is (7, 0, 3); minus the right axis; height 1 + 0.
-        {CameraController::SIDE_LEFT, {17.0f, 1.0f, 24.0f}, chest - Vec3(0, 5, 0), true},
-        {CameraController::ISOMETRIC, {13.0f, 2.0f, 21.0f}, ground - Vec3(0, 5, 0), false},
-        {CameraController::TV, {15.0f, 3.0f, 23.0f}, chest - Vec3(0, 5, 0), true},
+        // Raised over the head: (0, 2, -5) turned, times k.
+        {CameraController::STATIONARY, {10.0f - 5.0f * k, 2.0f + 2.0f * k, 20.0f}, {1, 0, 0}, false},
+        {CameraController::STATIONARY_SLOW, {10.0f - 5.0f * k, 2.0f + 2.0f * k, 20.0f}, {1, 0, 0}, false},
+        // (3.1 d, 1.34 d^0.1, 2.5 d) turned, plus the right axis (-z) times S = 4, all times k.
+        {CameraController::SIDE_RIGHT, {10.0f + 2.5f * d * k, 2.0f + sideHeight, 20.0f - (3.1f * d + 4.0f) * k}, {0, 0, 1}, false},
+        // (-3, 0, 7) turned is (7, 0, 3); minus the right axis; height of the chest + 0.
+        {CameraController::SIDE_LEFT, {10.0f + 7.0f * k, 1.0f * k, 20.0f + 4.0f * k}, chest - Vec3(0, 5, 0), true},
+        {CameraController::ISOMETRIC, {10.0f + 3.0f * k, 2.0f * k, 20.0f + 1.0f * k}, middle - Vec3(0, 5, 0), false},
+        {CameraController::TV, {10.0f + 5.0f * k, 3.0f * k, 20.0f + 3.0f * k}, chest - Vec3(0, 5, 0), true},
         {CameraController::FIRSTPERSON, {9.0f, 4.0f, 21.0f}, forwardOf(engine::quatFromEuler({10, 45, 0})), false},
         // (1, 3, -1.5) turned is (-1.5, 3, -1), from the ground point.
-        {CameraController::THIRDPERSON, {8.5f, 3.0f, 19.0f}, ground - Vec3(0, 5, 0), true},
-        // Ten up from the ground point, half a unit behind along forward (+x).
-        {CameraController::TOPDOWN, {9.5f, 10.0f, 20.0f}, ground - Vec3(0, 5, 0), true},
+        {CameraController::THIRDPERSON, {10.0f - 1.5f * k, 3.0f * k, 20.0f - 1.0f * k}, shoulders - Vec3(0, 5, 0), true},
+        // Ten up from the ground point, half a unit behind along forward (+x), times k.
+        {CameraController::TOPDOWN, {10.0f - 0.5f * k, 10.0f * k, 20.0f}, Vec3(10.0f, 0.0f, 20.0f) - Vec3(0, 5, 0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
@@ -115,7 +117,7 @@ TEST_F(CameraRig, MovesByPosSpeedTimesFrameTimeAndTurnsByRotSpeed) {
         {CameraController::ISOMETRIC, 1.0f / 60.0f, 1.0f, 10.0f / 60.0f},   // 1000/60 clamps to 1
         {CameraController::FIRSTPERSON, 1.0f / 60.0f, 1.0f, 1.5f / 60.0f},  // 100/60 clamps to 1
         {CameraController::TOPDOWN, 1.0f / 60.0f, 1.0f, 5.0f / 60.0f},
-        {CameraController::STATIONARY, 1.0f / 60.0f, 7.0f / 60.0f, 0.2f / 60.0f},
+        {CameraController::STATIONARY, 1.0f / 60.0f, 7.0f / 60.0f, 2.0f / 60.0f},
         {CameraController::STATIONARY_SLOW, 1.0f / 60.0f, 0.05f / 60.0f, 0.05f / 60.0f},
         {CameraController::SIDE_RIGHT, 1.0f / 60.0f, 12.0f / 60.0f, 10.0f / 60.0f},  // (2 - 0.5) × 8
         {CameraController::TV, 0.25f, 1.0f, 1.0f},                                    // both clamp to 1
@@ -141,7 +143,7 @@ TEST_F(CameraRig, ReferenceWithoutRunnerUsesSpeedFactorOne) {
     EXPECT_EQ(cc->referenceAnim, nullptr);
     cc->follow(1e-4f);
     EXPECT_EQ(cc->referenceSpeed, 1.0f);
-    EXPECT_NEAR(cc->targetPos.z, 20.0f - 3.1f * 0.5f - 1.0f, 1e-4f);
+    EXPECT_NEAR(cc->targetPos.z, 20.0f - (3.1f * 0.5f + 1.0f) * CameraController::RACER_SCALE, 1e-4f);
 
     // A runner slower than 1 unit/s does not pull the side camera in either.
     anim->speedHoriz = 0.5f;
@@ -179,7 +181,7 @@ TEST_F(CameraRig, CameraDistanceIsClampedOnBothEntryPoints) {
         EXPECT_FLOAT_EQ(cc->cameraDistance, d);
         // The side view was re-applied with the clamped distance.
         EXPECT_EQ(cc->referenceObject, runner);
-        expectNear(cc->posOffset, Vec3(3.1f * d, 1.34f * std::pow(d, 0.1f), 2.5f * d));
+        expectNear(cc->posOffset, Vec3(3.1f * d, 1.34f * std::pow(d, 0.1f), 2.5f * d) * CameraController::RACER_SCALE);
         EXPECT_FLOAT_EQ(cc->posSpeed, (2.0f - d) * 8.0f);
     }
 }
@@ -300,7 +302,8 @@ TEST_F(CameraRig, FramesFollowTheReferenceAndSurviveItsDestruction) {
     engine::FrameDriver driver(world);
     cc->setCameraFocus(runner, CameraController::ISOMETRIC);
     driver.runFrame();
-    expectNear(camPos(), Vec3(13.0f, 2.0f, 21.0f));
+    const Vec3 isoOffset = Vec3(3.0f, 2.0f, 1.0f) * CameraController::RACER_SCALE;
+    expectNear(camPos(), Vec3(10.0f, 0.0f, 20.0f) + isoOffset);
 
     // The replay's racer switch assigns the reference directly: its runner model is taken.
     engine::GameObject* other = world.createObject("Other");
@@ -312,11 +315,11 @@ TEST_F(CameraRig, FramesFollowTheReferenceAndSurviveItsDestruction) {
     driver.runFrame();
     EXPECT_EQ(cc->referenceAnim, otherAnim);
     EXPECT_EQ(cc->referenceSpeed, 4.0f);
-    expectNear(camPos(), Vec3(-1.0f, 2.0f, 7.0f));
+    expectNear(camPos(), Vec3(-4.0f, 0.0f, 6.0f) + isoOffset);
 
     world.destroy(other);
     driver.runFrames(2);
     EXPECT_EQ(cc->referenceObject, nullptr);
     EXPECT_EQ(cc->referenceAnim, nullptr);
-    expectNear(camPos(), Vec3(-1.0f, 2.0f, 7.0f));
+    expectNear(camPos(), Vec3(-4.0f, 0.0f, 6.0f) + isoOffset);
 }

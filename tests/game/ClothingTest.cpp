@@ -2,11 +2,13 @@
 // preview racer's placement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "LooksTestWorld.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/app/FrameDriver.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Mesh.h"
 #include "game/attributes/ClothingPicker.h"
@@ -269,4 +271,16 @@ TEST(PreviewRacerAnimation, SetVisibilityMovesTheBodyAndBringsThePlatform) {
     p.pa->setVisibility(false);
     EXPECT_EQ(p.racer->transform().position(), Vec3(0.0f, -50.0f, 0.0f));
     EXPECT_EQ(p.platform->transform().position(), Vec3(0.0f, -50.0f, 0.0f));
+}
+
+TEST(PreviewRacerAnimation, TurnsThePreviewSlowlyAboutUp) {
+    Preview p;
+    engine::FrameDriver driver(p.world);
+    p.racer->transform().setRotation(engine::quatFromEuler(Vec3(0.0f, 180.0f, 0.0f)));
+    driver.runFrames(90);  // 1.5 s
+    const Vec3 forward = p.racer->transform().forward();
+    const float yaw = std::atan2(forward.x, forward.z) * 180.0f / 3.14159265f;
+    EXPECT_NEAR(std::fabs(yaw), 180.0f - PreviewRacerAnimation::TURN_SPEED * 1.5f, 0.5f) << "30 degrees in 1.5 s";
+    EXPECT_NEAR(p.racer->transform().up().y, 1.0f, 1e-4f) << "upright";
+    EXPECT_LT(PreviewRacerAnimation::TURN_SPEED, 45.0f) << "slowly";
 }

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Loudness.h"
 #include "engine/ui/Slider.h"
 #include "game/assets/MusicTracks.h"
 #include "game/assets/SoundEffects.h"
@@ -184,7 +186,9 @@ TEST(SoundEffects, EveryEffectSoundsAndTheCallsComeFromTheRecordings) {
         SCOPED_TRACE(c.clip->name());
         EXPECT_GE(c.clip->length(), c.minSeconds);
         EXPECT_LE(c.clip->length(), c.maxSeconds);
-        EXPECT_GT(peak(*c.clip), 0.5f);
+        // Every effect at the one effects loudness, none clipping.
+        EXPECT_NEAR(engine::Loudness::shortTermDb(c.clip->samples(), c.clip->sampleRate()), SoundEffects::LOUDNESS_DB, 0.5f);
+        EXPECT_GT(peak(*c.clip), 0.05f);
         EXPECT_LE(peak(*c.clip), 1.0f);
     }
     // The committed recordings are 16 kHz; a stand-in would be made at the effects' rate.
@@ -241,4 +245,37 @@ TEST(SoundEffects, WavReaderMixesChannelsAndRefusesOtherFiles) {
         EXPECT_NE(error.find(b.reason), std::string::npos) << error;
     }
     EXPECT_EQ(SoundEffects::loadWav("/nonexistent/voice.wav", "Missing"), nullptr);
+}
+
+namespace {
+// The loudest 0.4 s of a clip played at `volume`: a short-term loudness, so an effect's
+// silent tail does not count against it.
+float loudestWindowDb(const engine::AudioClip& c, float volume) {
+    const std::vector<float>& s = c.samples();
+    const size_t window = std::min(s.size(), std::max<size_t>(1, size_t(c.sampleRate() * 0.4)));
+    double sum = 0.0, best = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        sum += double(s[i]) * s[i];
+        if (i >= window) sum -= double(s[i - window]) * s[i - window];
+        if (i + 1 >= window) best = std::max(best, sum / double(window));
+    }
+    return 20.0f * std::log10(std::max(float(std::sqrt(best)) * volume, 1e-9f));
+}
+}  // namespace
+
+TEST(SoundLevels, MusicAndEffectsPlayAtOneLoudnessAtTheDefaultVolume) {
+    auto store = engine::PrefStore::openTemporary();
+    MenuScene s(*store);
+    MusicManager& m = *s.h.gc->musicManager;
+    AudioController& fx = *s.h.audio;
+    const float musicVolume = m.audio->volume();
+    ASSERT_FLOAT_EQ(store->getFloat("Audio Volume"), 0.04f) << "the first-run volume";
+    std::vector<float> music, effects;
+    for (const auto& track : MusicTracks::all()) music.push_back(loudestWindowDb(*track, musicVolume));
+    for (engine::AudioSource* src : fx.audioSources) effects.push_back(loudestWindowDb(*src->clip(), src->volume()));
+    const float musicMean = std::accumulate(music.begin(), music.end(), 0.0f) / float(music.size());
+    const float effectsMean = std::accumulate(effects.begin(), effects.end(), 0.0f) / float(effects.size());
+    EXPECT_NEAR(musicMean, effectsMean, 3.0f) << "music and effects at one loudness";
+    for (float db : music) EXPECT_NEAR(db, effectsMean, 4.0f);
+    for (float db : effects) EXPECT_NEAR(db, effectsMean, 6.0f) << "no effect far louder or softer than the rest";
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/HeadlessFontMetrics.h"
 #include "engine/ui/Text.h"
 #include "game/race/FinishLineController.h"
 #include "game/race/ScoreCalculator.h"
@@ -168,4 +169,33 @@ TEST(RaceDifficulty, FollowsTheUsersBest) {
         {7, 10.0f, 0.0f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(RaceManager::calculateDifficulty(c.event, c.best), c.difficulty);
+}
+
+TEST_F(RaceFixture, TheSheetsTimesLineUpInItsMonospaceFaceForAnyScript) {
+    // Padding counts display columns: a wide character takes two, as the sheet's face draws it.
+    engine::Text& face = *sheet;
+    face.monospace = true;
+    engine::HeadlessFontMetrics metrics;
+    const char* names[] = {"Mia", "玩家", "Ana María", "短跑之王小明"};
+    float timeEnd = -1.0f;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        sheet->setText("");
+        engine::GameObject* r = racer.world.instantiate(*racer.racer, nullptr);
+        r->setTag("Bot");
+        auto* a = r->getComponent<PlayerAttributes>();
+        a->racerName = name;
+        a->resultColor = "#666666";
+        rm->raceTick = 1111;
+        rm->addFinisher(r);
+        // The width of the line up to the end of its time, in the sheet's face.
+        const std::string line = face.plainText();
+        const size_t end = line.find("11.11") + 5;
+        engine::Text upTo;
+        upTo.monospace = true;
+        upTo.setText(line.substr(0, end));
+        const float w = metrics.measure(upTo.runs(), upTo.fontSize).x;
+        if (timeEnd < 0.0f) timeEnd = w;
+        EXPECT_FLOAT_EQ(w, timeEnd) << "the time column ends at one place";
+    }
 }

@@ -108,7 +108,7 @@ std::vector<Line> layoutLines(const Text& text, const FreeTypeFontMetrics& m) {
             }
             Line& l = lines.back();
             l.chars.emplace_back(cp, &run);
-            l.width += m.advance(cp, run.size, run.bold);
+            l.width += m.runAdvance(cp, run);
             l.maxSize = std::max(l.maxSize, run.size);
         }
     for (Line& l : lines) {
@@ -365,7 +365,9 @@ void UiRenderer::drawText(const Text& text, const UiRect& r, const Context& ctx,
         const float baseline = top - (l.height - lh) * 0.5f - metrics_->ascender(l.maxSize);
         pen = Vec2(x, baseline);
         for (const auto& [cp, run] : l.chars) {
-            const float adv = metrics_->advance(cp, run->size, run->bold);
+            const float adv = metrics_->runAdvance(cp, *run);
+            // A monospace cell holds its glyph centred.
+            const float inset = run->monospace ? (adv - metrics_->advance(cp, run->size, run->bold)) * 0.5f : 0.0f;
             if (alpha > 0.0f && cp > 0x20 && cp != 0x7F) {
                 Color c = run->color;
                 c.a *= alpha;
@@ -383,7 +385,7 @@ void UiRenderer::drawText(const Text& text, const UiRect& r, const Context& ctx,
                     const GlyphAtlas::Entry& e = atlas_->get(g.face, g.index, px, run->bold, run->italic);
                     if (e.valid) {
                         // Bitmap box in canvas units around the pen (y up).
-                        const float x0 = pen.x + float(e.left) / s, x1 = x0 + float(e.w) / s;
+                        const float x0 = pen.x + inset + float(e.left) / s, x1 = x0 + float(e.w) / s;
                         const float y1 = pen.y + float(e.top) / s, y0 = y1 - float(e.h) / s;
                         const Vec2 corners[4] = {apply(ctx.toWindow, Vec2(x0, y1)), apply(ctx.toWindow, Vec2(x1, y1)),
                                                  apply(ctx.toWindow, Vec2(x1, y0)), apply(ctx.toWindow, Vec2(x0, y0))};

@@ -111,3 +111,42 @@ TEST(TextMeasure, LabelsMeasureWithTheWorldsMetrics) {
     UiSystem::of(world).setFontMetrics(nullptr);
     EXPECT_FLOAT_EQ(t->preferredSize().x, 48.0f);
 }
+
+namespace {
+// A proportional face: "1" narrow, "0" and other digits wider, "W" wider still, wide characters 40.
+struct Proportional : FontMetrics {
+    float advance(char32_t cp, float size, bool) const override {
+        const float k = size / 32.0f;
+        if (cp == U'1') return 8.0f * k;
+        if (cp >= U'0' && cp <= U'9') return 18.0f * k;
+        if (cp == U'W') return 30.0f * k;
+        if (cp == U' ' || cp == U'.') return 9.0f * k;
+        return HeadlessFontMetrics::isWide(cp) ? 40.0f * k : 16.0f * k;
+    }
+    float lineHeight(float size) const override { return size * 1.2f; }
+};
+}  // namespace
+
+TEST(TextMeasure, MonospaceLabelsPutEveryCharacterInACellOfTheirDigitWidth) {
+    Proportional m;
+    struct Case {
+        const char* text;
+        float monoWidth;  // cells of 18 ("0"), wide characters two
+    };
+    const Case cases[] = {{"1.11 s", 6 * 18.0f}, {"8.88 s", 6 * 18.0f}, {"W", 18.0f}, {"玩家", 4 * 18.0f},
+                          {"Bo 10.5", 7 * 18.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Text t;
+        t.setText(c.text);
+        t.monospace = true;
+        EXPECT_FLOAT_EQ(m.measure(t.runs(), t.fontSize).x, c.monoWidth);
+        t.monospace = false;
+        EXPECT_NE(m.measure(t.runs(), t.fontSize).x, c.monoWidth) << "the face itself is proportional";
+    }
+    // Rich-text runs keep the cells, at their own size.
+    Text rich;
+    rich.monospace = true;
+    rich.setText("1<size=64>1</size>");
+    EXPECT_FLOAT_EQ(m.measure(rich.runs(), rich.fontSize).x, 18.0f + 36.0f);
+}

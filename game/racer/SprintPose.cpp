@@ -1,0 +1,167 @@
+#include "game/racer/SprintPose.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "game/racer/RunnerRig.h"
+
+namespace game {
+
+using engine::Animator;
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+constexpr float DEG = 3.14159265f / 180.0f;
+/// A jump of the body further than this in one step is a placement, not running.
+constexpr float TELEPORT = 3.0f;
+
+float state(const Animator& a, const std::string& key) {
+    auto it = a.rigState.find(key);
+    return it == a.rigState.end() ? 0.0f : it->second;
+}
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+float smooth(float t) {
+    t = clamp01(t);
+    return t * t * (3.0f - 2.0f * t);
+}
+/// Share of the way an angle closes on its target in `dt` at `rate` per second.
+float approach(float rate, float dt) { return 1.0f - std::exp(-rate * std::max(dt, 0.0f)); }
+
+std::string key(bool rightLeg, const char* what) { return std::string(rightLeg ? "pose.R." : "pose.L.") + what; }
+
+void pitch(const Animator& a, const char* bone, float degrees) {
+    if (GameObject* b = a.bone(bone)) b->transform().setLocalEulerAngles(Vec3(degrees, 0.0f, 0.0f));
+}
+
+}  // namespace
+
+float SprintPose::speed(const Animator& a) { return state(a, "pose.speed"); }
+
+float SprintPose::sinceStrike(const Animator& a, bool rightLeg) {
+    return RunnerRig::phase(a, rightLeg) == RunnerRig::STANCE ? state(a, key(rightLeg, "since")) : 0.0f;
+}
+
+float SprintPose::measureSpeed(Animator& a, const GameObject& model, float dt) {
+    const Vec3 p = model.transform().position();
+    float& seen = a.rigState["pose.seen"];
+    float& x = a.rigState["pose.x"];
+    float& z = a.rigState["pose.z"];
+    float& v = a.rigState["pose.speed"];
+    const float moved = std::hypot(p.x - x, p.z - z);
+    if (seen == 1.0f && dt > 0.0f && moved < TELEPORT) v += (moved / dt - v) * approach(6.0f, dt);
+    seen = 1.0f;
+    x = p.x;
+    z = p.z;
+    return v;
+}
+
+SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, float& dip) {
+    const RunnerRig::Phase ph = RunnerRig::phase(a, right);
+    const float h = clamp01(RunnerRig::lift(a, right) / RunnerRig::LIFT_HEIGHT);
+    float& last = a.rigState[key(right, "phase")];
+    float& since = a.rigState[key(right, "since")];
+    Leg leg{state(a, key(right, "thigh")), state(a, key(right, "shin"))};
+    const float touch = -5.0f * v;    // lands just ahead of the hip, over its collider
+    const float toeOff = TOE_OFF * v;  // leaves the ground behind it
+    const float legLength = THIGH_LENGTH + SHIN_LENGTH;
+
+    if (ph == RunnerRig::STANCE) {
+        since = last == float(RunnerRig::STANCE) ? since + dt : 0.0f;
+        const float contact = lerp(CONTACT_SLOW, CONTACT_FAST, v);
+        if (since < contact) {
+            // Planted: the leg sweeps back as the body passes over the foot, the knee
+            // giving a little at mid-stance; the body dips to keep the straight leg down.
+            const float u = since / contact;
+            leg.thigh = lerp(touch, toeOff, u);
+            leg.shin = 8.0f * v * std::sin(3.14159265f * u);
+            dip = std::max(dip, std::min(MAX_DIP, legLength * (1.0f - std::cos(leg.thigh * DEG))));
+        } else {
+            // Recovery: the heel folds up under the hip while the other leg runs.
+            const float k = approach(18.0f, dt);
+            leg.thigh += (-12.0f * v - leg.thigh) * k;
+            leg.shin += (8.0f + 127.0f * v - leg.shin) * k;
+        }
+    } else if (ph == RunnerRig::SWING) {
+        since = 0.0f;
+        // The knee drives forward; the shin stays folded early, then hangs under the knee.
+        const float k = approach(22.0f, dt);
+        const float thighTarget = -(15.0f + (KNEE_DRIVE - 15.0f) * v);
+        const float shinTarget = h < 0.5f ? 20.0f + 115.0f * v : 35.0f + 60.0f * v;
+        leg.thigh += (thighTarget - leg.thigh) * k;
+        leg.shin += (shinTarget - leg.shin) * k;
+    } else {
+        since = 0.0f;
+        // Falling to the strike: thigh down and the shin reaching out, arriving as the sole
+        // collider meets the ground.
+        if (last != float(RunnerRig::FALL)) {
+            a.rigState[key(right, "fallThigh")] = leg.thigh;
+            a.rigState[key(right, "fallShin")] = leg.shin;
+        }
+        const float u = smooth(1.0f - h);
+        leg.thigh = lerp(state(a, key(right, "fallThigh")), touch, u);
+        leg.shin = lerp(state(a, key(right, "fallShin")), 4.0f * v, u);
+    }
+    last = float(ph);
+    a.rigState[key(right, "thigh")] = leg.thigh;
+    a.rigState[key(right, "shin")] = leg.shin;
+    return leg;
+}
+
+void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight, float armDriveRight,
+                       float armDriveLeft) {
+    const float v = clamp01(measureSpeed(a, model, dt) / FULL_SPEED);
+    const float run = 1.0f - clamp01(setWeight);
+    const bool rightLeads = a.getInteger("leadLeg") == 1;
+
+    float dip = 0.0f;
+    bool planted = false;
+    for (bool right : {true, false}) {
+        const Leg leg = legPose(a, right, v, dt, dip);
+        const bool down = RunnerRig::phase(a, right) == RunnerRig::STANCE &&
+                          sinceStrike(a, right) < lerp(CONTACT_SLOW, CONTACT_FAST, v);
+        planted = planted || down;
+        // In the blocks: the lead leg's knee forward under the chest, the other knee low behind.
+        const bool leads = rightLeads == right;
+        const float thigh = leg.thigh * run + (leads ? -60.0f : -25.0f) * setWeight;
+        const float shin = leg.shin * run + (leads ? 70.0f : 95.0f) * setWeight;
+        // A planted sole stays level on the track; in the air the toes hang a little.
+        const float ankle = down || run < 0.5f ? -(thigh + shin) : -(thigh + shin) * 0.6f + 12.0f * v;
+        pitch(a, right ? RunnerRig::THIGH_RIGHT : RunnerRig::THIGH_LEFT, thigh);
+        pitch(a, right ? RunnerRig::SHIN_RIGHT : RunnerRig::SHIN_LEFT, shin);
+        pitch(a, right ? FOOT_BONE_RIGHT : FOOT_BONE_LEFT, ankle);
+    }
+    poseArm(a, true, armDriveRight, v, setWeight);
+    poseArm(a, false, armDriveLeft, v, setWeight);
+
+    // The body rides over the planted leg and rises in flight.
+    float& bob = a.rigState["pose.bob"];
+    const float target = (planted ? -dip : FLIGHT_RISE * v) * run;
+    bob += (target - bob) * approach(40.0f, dt);
+    if (GameObject* armature = a.bone(ARMATURE)) {
+        Vec3 p = armature->transform().localPosition();
+        p.y = bob;
+        armature->transform().setLocalPosition(p);
+    }
+}
+
+void SprintPose::poseArm(const Animator& a, bool right, float drive, float v, float setWeight) {
+    // The rig's drive runs from -45 (forward) to 35 (back); at speed the shoulder swings
+    // further, the hand rising to the face in front and passing the hip behind.
+    const float front = -(45.0f + 25.0f * v), back = 35.0f + 25.0f * v;
+    const float p = clamp01((35.0f - drive) / 80.0f);  // 0 back, 1 forward
+    const float shoulder = drive <= 0.0f ? front * (drive / -45.0f) : back * (drive / 35.0f);
+    const float bent = clamp01(v * 2.5f);  // the elbow is set from a jog on
+    const float elbow = lerp(25.0f, lerp(ELBOW_BACK, ELBOW_FRONT, p), bent);
+    const float run = 1.0f - clamp01(setWeight);
+    // In the blocks the arms stand straight down to the track.
+    pitch(a, right ? RunnerRig::UPPER_ARM_RIGHT : RunnerRig::UPPER_ARM_LEFT, shoulder * run + drive * (1.0f - run));
+    pitch(a, right ? LOWER_ARM_RIGHT : LOWER_ARM_LEFT, -elbow * run);
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+
+namespace engine {
+class Animator;
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+/// The visible body of a running racer: the joint angles of a sprinter drawn from the
+/// rig's leg state (phases, lift, time since each strike), the arm drive and the speed
+/// the body moves at. It poses only bones nothing else reads: the thighs, shins and foot
+/// bones, the forearms and upper arms, and the armature's height (the body's bob). The
+/// sole colliders, root's pitch and the runner model stay the rig's, so the physics is
+/// what it was; ghosts and bots run on the same rig and so get the same body.
+///
+/// A stride at speed: the foot lands under the hip, where its collider strikes, and stays
+/// planted while the leg sweeps back (the body dips so the straight leg keeps the ground);
+/// after a short contact the heel folds up under the hip and the knee drives forward to
+/// hip height; both feet are off the ground in between (flight). Arms swing from the
+/// shoulder opposite the legs with the elbow near 90°, the hand to face height in front
+/// and past the hip behind. Slow, the strides and swings shrink and the feet stay down.
+class SprintPose {
+public:
+    /// Leg bone lengths (hip to knee, knee to ankle) and the hip's height over the ground
+    /// at rest, world units; the body's proportions may stretch them on a racer.
+    static constexpr float THIGH_LENGTH = 0.95f;
+    static constexpr float SHIN_LENGTH = 0.85f;
+    /// Speed at which strides and swings are full, world units/s (a sprinter's top speed).
+    static constexpr float FULL_SPEED = 24.0f;
+    /// Foot contact after a strike, seconds: CONTACT_FAST at full speed, CONTACT_SLOW
+    /// standing; the leg recovers once it is over.
+    static constexpr float CONTACT_FAST = 0.10f;
+    static constexpr float CONTACT_SLOW = 0.40f;
+    /// Knee drive at full speed: the thigh this far forward of vertical, degrees (90 is
+    /// level with the hip).
+    static constexpr float KNEE_DRIVE = 82.0f;
+    /// Thigh behind vertical at toe-off at full speed, degrees.
+    static constexpr float TOE_OFF = 38.0f;
+    /// Elbow bend in front and behind at full speed, degrees.
+    static constexpr float ELBOW_FRONT = 100.0f;
+    static constexpr float ELBOW_BACK = 72.0f;
+    /// Highest the body rises in flight, and deepest it dips over a planted leg, world units.
+    static constexpr float FLIGHT_RISE = 0.06f;
+    static constexpr float MAX_DIP = 0.14f;
+
+    /// Object names posed beyond the rig's own.
+    static constexpr const char* ARMATURE = "Armature";
+    static constexpr const char* FOOT_BONE_RIGHT = "footRight";
+    static constexpr const char* FOOT_BONE_LEFT = "footLeft";
+    static constexpr const char* LOWER_ARM_RIGHT = "lowerArmRight";
+    static constexpr const char* LOWER_ARM_LEFT = "lowerArmLeft";
+
+    /// Poses the model's body for one rig step of `dt` seconds, after the rig has moved the
+    /// legs. `setWeight` (0 to 1) blends in the crouch in the blocks; `armDriveRight` and
+    /// `armDriveLeft` are the rig's arm swing angles (negative forward, degrees).
+    static void apply(engine::Animator& a, engine::GameObject& model, float dt, float setWeight, float armDriveRight,
+                      float armDriveLeft);
+    /// The body's smoothed speed over the ground, world units/s, as the last step measured it.
+    static float speed(const engine::Animator& a);
+    /// Seconds since the foot of the right (or left) leg last landed; 0 while it is off the ground.
+    static float sinceStrike(const engine::Animator& a, bool rightLeg);
+
+private:
+    struct Leg {
+        float thigh = 0.0f;  ///< degrees, negative forward of vertical
+        float shin = 0.0f;   ///< knee bend, degrees, positive folds the heel back
+    };
+    static float measureSpeed(engine::Animator& a, const engine::GameObject& model, float dt);
+    static Leg legPose(engine::Animator& a, bool rightLeg, float v, float dt, float& dip);
+    static void poseArm(const engine::Animator& a, bool rightArm, float drive, float v, float setWeight);
+};
+
+}  // namespace game
