@@ -32,5 +32,6 @@ echo "$out"
 echo "$out" | tail -1 | grep -q "(absent)" || { echo "e2e: the package was not sent"; exit 1; }
 top=$("$BUILD/server/sprint-leaderboard" top --data-dir "$work/lb" --event 100m)
 echo "$top"
-echo "$top" | grep -q "玩家" || { echo "e2e: the board does not list the run"; exit 1; }
+# The run is listed under the name the player typed.
+echo "$top" | grep -q "Bolt" || { echo "e2e: the board does not list the run"; exit 1; }
 echo "e2e: leaderboard round trip passed"
