@@ -1,10 +1,11 @@
 // A bounded load test of the leaderboard service on loopback: the service runs in this
 // process on a free port with a temporary data folder (rate limits off: this measures
 // the service, not the limiter); each client is its own device account and alternates
-// a submission (a 100m package with a real ghost of about 1000 ticks, each faster than
-// its last) with a page request. It reports throughput and latency per request kind,
-// then checks that nothing was lost: every acknowledged submission is in the history
-// and every client's entry on the board is its last acknowledged run.
+// a submission (a real 100m run of its own created racer, which the service re-runs:
+// submit, then ask for the ticket's outcome until it is in) with a page request. It
+// reports throughput and latency per request kind (a submit's from its request to its
+// outcome), then checks that nothing was lost: every acknowledged submission is in the
+// history and every client's entry on the board is its acknowledged run.
 //
 //   leaderboard_load [--clients 50] [--seconds 60] [--threads 32] [--data-dir DIR]
 #include <httplib.h>
@@ -26,6 +27,7 @@
 #include "engine/core/Log.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/leaderboard/ServiceRules.h"
+#include "game/scene/RunRecorder.h"
 #include "game/shell/RacerRecord.h"
 #include "game/shell/RecordsBook.h"
 #include "server/LeaderboardServer.h"
@@ -67,26 +69,16 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 /// A package of `name` running 100m in `time` with a ghost that finishes at its tick.
-std::string package(const std::string& name, float time) {
-    game::PlayerAttributes a;
-    a.id = name + "__000000001";
-    a.racerName = name;
-    (*a.personalBests)[1] = time;
-    a.finishTime = time;
-    const int ticks = static_cast<int>(std::lround(time * 100.0f));
-    a.setPaths(ticks);
-    a.pathLength = ticks;
-    for (int i = 0; i < ticks; ++i) {
-        const auto k = static_cast<size_t>(i);
-        (*a.velMagPath)[k] = 9.0f + 0.00137f * static_cast<float>(i % 731);
-        (*a.velPathY)[k] = 0.0123f * static_cast<float>(i % 17) - 0.1f;
-        (*a.posPathY)[k] = 1.0f + 0.001f * static_cast<float>(i % 29);
-        (*a.posPathZ)[k] = -50.0f + 0.0973f * static_cast<float>(i);
-        (*a.rightInputPath)[k] = (i / 6) % 2;
-        (*a.leftInputPath)[k] = 1 - (i / 6) % 2;
-    }
-    const std::string data = game::RacerRecord::writeRecord(a) + "&" + game::RacerRecord::writePathString(a);
-    return game::RecordsBook::buildPackage(1, time, name, data, -1, -1);
+/// A real run of a created racer for client `index`: its own body and its own
+/// reaction, so that no two clients' ghosts look copied.
+std::string package(int index) {
+    game::RunRecorder::Options o;
+    o.event = 1;
+    o.seed = static_cast<uint64_t>(index + 1);
+    o.leadLeg = index % 2;
+    o.reactionTicks = 8 + index;
+    o.racerName = "Load" + std::to_string(index);
+    return game::RunRecorder::record(o).package;
 }
 
 struct Acked {
@@ -100,10 +92,11 @@ struct ClientLog {
     std::vector<double> submitMs, pageMs;
     std::vector<Acked> acked;
     int errors = 0;
+    int busy = 0;  ///< submissions told to retry later
     std::string firstError;
 };
 
-void runClient(int index, int port, Clock::time_point until, ClientLog& log) {
+void runClient(int index, int port, Clock::time_point until, const std::string& package, ClientLog& log) {
     httplib::Client http("127.0.0.1", port);
     http.set_connection_timeout(5, 0);
     http.set_read_timeout(30, 0);
@@ -122,14 +115,23 @@ void runClient(int index, int port, Clock::time_point until, ClientLog& log) {
     const json who = json::parse(login->body);
     log.player = who["player"];
     const httplib::Headers auth = {{"Authorization", "Bearer " + who["session"].get<std::string>()}};
-    const std::string name = "Load" + std::to_string(index);
-    float time = 15.0f;
+    const std::string body = json{{"package", package}}.dump();
     for (int round = 0; Clock::now() < until; ++round) {
-        // Each run is 1 ms faster than the last, so each acknowledged one becomes the entry.
-        time -= 0.001f;
-        const std::string body = json{{"package", package(name, time)}}.dump();
+        // The same run again: each is re-run and stored; the entry keeps the first.
         auto t0 = Clock::now();
         auto res = http.Post("/v1/submit", auth, body, "application/json");
+        if (res && res->status == 503) {
+            ++log.busy;  // the re-run queue is full: the game would try again later
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        // The service answers at once with a ticket; the outcome follows its re-run.
+        while (res && res->status == 202) {
+            const json pending = json::parse(res->body, nullptr, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res = http.Post("/v1/submission", auth, json{{"ticket", pending.value("ticket", "")}}.dump(),
+                            "application/json");
+        }
         log.submitMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         if (res && res->status == 200) {
             const json ack = json::parse(res->body, nullptr, false);
@@ -191,19 +193,23 @@ int main(int argc, char** argv) {
     std::printf("leaderboard_load: %d clients for %.0f s against 127.0.0.1:%d (%d threads), data in %s\n", o.clients,
                 o.seconds, port, o.threads, dir.c_str());
 
+    std::vector<std::string> packages;
+    for (int i = 0; i < o.clients; ++i) packages.push_back(package(i));
     std::vector<ClientLog> logs(static_cast<size_t>(o.clients));
     std::vector<std::thread> clients;
     const auto start = Clock::now();
     const auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
     for (int i = 0; i < o.clients; ++i)
-        clients.emplace_back(runClient, i, port, until, std::ref(logs[static_cast<size_t>(i)]));
+        clients.emplace_back(runClient, i, port, until, std::cref(packages[static_cast<size_t>(i)]),
+                             std::ref(logs[static_cast<size_t>(i)]));
     for (auto& t : clients) t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
     std::vector<double> submitMs, pageMs;
-    int errors = 0;
+    int errors = 0, busy = 0;
     size_t acked = 0;
     for (const ClientLog& l : logs) {
+        busy += l.busy;
         submitMs.insert(submitMs.end(), l.submitMs.begin(), l.submitMs.end());
         pageMs.insert(pageMs.end(), l.pageMs.begin(), l.pageMs.end());
         errors += l.errors;
@@ -211,6 +217,7 @@ int main(int argc, char** argv) {
         if (!l.firstError.empty()) std::printf("client error: %s\n", l.firstError.substr(0, 200).c_str());
     }
     report("submit", submitMs, elapsed);
+    std::printf("submit  %8d told to retry later (re-run queue full)\n", busy);
     report("page", pageMs, elapsed);
     std::printf("total   %8zu requests  %8.1f /s over %.1f s, %d errors\n", submitMs.size() + pageMs.size(),
                 static_cast<double>(submitMs.size() + pageMs.size()) / elapsed, elapsed, errors);

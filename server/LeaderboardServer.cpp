@@ -16,6 +16,7 @@
 #include "server/PasswordHash.h"
 #include "server/RateLimiter.h"
 #include "server/RequestFields.h"
+#include "server/SubmissionDesk.h"
 
 namespace server {
 namespace {
@@ -62,12 +63,19 @@ struct LeaderboardServer::Impl {
     std::thread thread;
     int port = -1;
     int listenSocket = -1;  ///< the bound socket, to widen its accept queue
+    SubmissionDesk desk;    ///< re-runs submitted runs off the request threads
+
+    static int rerunWorkers(int asked) {
+        if (asked > 0) return asked;
+        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+    }
 
     Impl(LeaderboardStore& s, ServerLimits l)
         : store(s),
           limits(l),
           perPlayer(l.requestsPerSecond, l.requestBurst),
-          perAddress(l.loginsPerSecond, l.loginBurst) {}
+          perAddress(l.loginsPerSecond, l.loginBurst),
+          desk(s, rerunWorkers(l.rerunWorkers), l.rerunQueue, unixNow) {}
 
     /// A route body: the parsed request and the session's player (empty for login).
     using Route = Reply (Impl::*)(const RequestFields& f, const std::string& player, const httplib::Request& req);
@@ -109,6 +117,7 @@ struct LeaderboardServer::Impl {
         route("/v1/login", &Impl::login, false);
         route("/v1/display-name", &Impl::displayName, true);
         route("/v1/submit", &Impl::submit, true);
+        route("/v1/submission", &Impl::submission, true);
         route("/v1/page", &Impl::page, true);
         route("/v1/entry", &Impl::entry, true);
         route("/v1/place", &Impl::place, true);
@@ -244,30 +253,21 @@ struct LeaderboardServer::Impl {
             return refuse(400, error);
         if (!ownerOnly(f, player, denied)) return denied;
         ValidPackage v;
-        if (!PackageValidator::validate(package, v, error)) return refuse(400, "invalid package: " + error);
+        bool outdated = false;
+        if (!PackageValidator::validate(package, v, error, &outdated))
+            return outdated ? refuse(426, error) : refuse(400, "invalid package: " + error);
         if (date.empty()) date = todayUtc();
         if (!ServiceRules::isLegalDate(date)) return refuse(400, "date may hold only digits, \"-\", \"/\", \".\" and spaces");
-
-        Submission s;
-        s.playerId = player;
-        s.raceEvent = v.raceEvent;
-        s.timeScore = v.timeScore;
-        s.racerName = v.racerName;
-        s.racerData = std::move(v.racerData);
-        s.userScore = v.userScore;
-        s.racerScore = v.racerScore;
-        s.date = date;
-        s.receivedAt = unixNow();
-        SubmitResult result;
-        if (!store.submit(s, result)) return refuse(500, "cannot store the submission");
         Reply r;
-        r.body = json{{"submission", result.submissionId},
-                      {"board", v.raceEvent},
-                      {"score", v.timeScore},
-                      {"improved",
-                       {{"event", result.eventImproved},
-                        {"userScore", result.userScoreImproved},
-                        {"racerScore", result.racerScoreImproved}}}};
+        r.body = desk.submit(player, std::move(v), date, r.status);
+        return r;
+    }
+
+    Reply submission(const RequestFields& f, const std::string& player, const httplib::Request&) {
+        std::string ticket, error;
+        if (!f.onlyKnown({"ticket"}, error) || !f.text("ticket", true, ticket, error)) return refuse(400, error);
+        Reply r;
+        r.body = desk.collect(player, ticket, r.status);
         return r;
     }
 

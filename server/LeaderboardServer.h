@@ -24,6 +24,10 @@ struct ServerLimits {
     int threads = 32;
     /// How long a session lasts after its login, in seconds.
     int64_t sessionSeconds = 24 * 3600;
+    /// Threads that re-run submitted runs; <= 0: half the machine's cores, at least 1.
+    int rerunWorkers = 0;
+    /// Submitted runs that may wait for a re-run; a submission beyond them is told to retry.
+    size_t rerunQueue = 64;
 };
 
 /// The leaderboard service's HTTP interface: JSON requests by POST under /v1/, each
@@ -32,8 +36,10 @@ struct ServerLimits {
 /// entry or route, 413 too large, 429 too many requests, 500 store failure).
 ///
 /// Routes: login (device account, created at its first login), display-name, submit
-/// (a leaderboard package, checked by PackageValidator), page, entry, place, user-data;
-/// GET /v1/health. Every route but login and health needs "Authorization: Bearer
+/// (a leaderboard package, checked by PackageValidator, then queued for its re-run: 202
+/// with a ticket, 426 for a simulation version the service does not re-run, 503 when the
+/// re-run queue is full), submission (a ticket's answer), page, entry, place,
+/// user-data; GET /v1/health. Every route but login and health needs "Authorization: Bearer
 /// <session>". Refusals are logged with their reason; secrets, tokens and bodies never.
 class LeaderboardServer {
 public:

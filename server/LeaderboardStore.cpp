@@ -325,6 +325,24 @@ std::optional<EntryRow> LeaderboardStore::entry(int board, const std::string& pl
     return e;
 }
 
+std::vector<EntryRow> LeaderboardStore::entriesBetween(int board, int64_t low, int64_t high, int limit) {
+    Lease c(*this, false);
+    std::vector<EntryRow> rows;
+    SqlStatement q(*c,
+                "SELECT player_id, racer_name, score, racer_data FROM entries WHERE board = ? AND score >= ? "
+                "AND score <= ? ORDER BY score DESC, submission_id ASC LIMIT ?");
+    q.bind(board).bind(low).bind(high).bind(limit);
+    while (q.row()) {
+        EntryRow e;
+        e.playerId = q.text(0);
+        e.racerName = q.text(1);
+        e.score = q.int64(2);
+        e.racerData = q.text(3);
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
 PlaceRow LeaderboardStore::place(int board, const std::string& playerId) {
     Lease c(*this, false);
     PlaceRow r;

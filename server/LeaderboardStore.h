@@ -125,6 +125,9 @@ public:
     std::vector<EntryRow> page(int board, const std::string& friendsOf, int start, int count);
     /// A player's entry on a board with its global place, and its ghost when asked.
     std::optional<EntryRow> entry(int board, const std::string& playerId, bool withRacerData);
+    /// Up to `limit` entries of a board whose score lies in [low, high], best first, with
+    /// their ghosts (places not filled in): the runs a new one may have been copied from.
+    std::vector<EntryRow> entriesBetween(int board, int64_t low, int64_t high, int limit);
     /// A player's global place on a board.
     PlaceRow place(int board, const std::string& playerId);
     /// Entries on a board.

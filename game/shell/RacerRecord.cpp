@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "game/race/RaceManager.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace game {
@@ -360,7 +361,8 @@ std::string RacerRecord::saveRacer(engine::PrefStore& store, const PlayerAttribu
     const RecordsBook::SentScores scores = RecordsBook::updateScoreTotals(store, bests);
     const std::string package =
         RecordsBook::buildPackage(raceEvent, bests[static_cast<size_t>(raceEvent)], racer.racerName,
-                                  record + "&" + path, scores.userScore, scores.racerScore);
+                                  record + "&" + path, scores.userScore, scores.racerScore,
+                                  {RaceManager::SIMULATION_VERSION, racer.lane, racer.startPhase});
     RecordsBook::handleLeaderboardSend(store, package, raceEvent, send);
     return package;
 }

@@ -81,11 +81,7 @@ TEST(BoardReportTest, TopTenListsPlaceNamesAndTime) {
     for (int i = 0; i < 12; ++i) {
         lbtest::Device d(i);
         ASSERT_TRUE(d.login(http));
-        ASSERT_EQ(http.post("/v1/submit", {{"package", lbtest::validPackage(1, 12.0f - 0.25f * i, "Bot" +
-                                                                                       std::to_string(i))}},
-                            d.session)
-                      .status,
-                  200);
+        ASSERT_TRUE(lbtest::seedEntry(service.store(), d.player, 1, 12.0f - 0.25f * i, "Bot" + std::to_string(i)));
     }
     const std::string report = server::BoardReport::topTen(service.store(), 1);
     const auto lines = std::count(report.begin(), report.end(), '\n');
