@@ -60,8 +60,13 @@ RecordedRun RunRecorder::record(const Options& o) {
     // First press on the chosen leg, then alternate: hold, gap, the other leg, gap.
     const bool firstRight = o.leadLegFirst == (o.leadLeg == 1);
     engine::Input& input = world->input();
+    int setTicks = 0;
+    bool twitched = false;
     driver.setBeforeStep([&](uint64_t) {
         bool a = false, b = false;
+        // Half a second into "set", once: a false start, slow motion and a restart.
+        if (rm.fStart) twitched = true;
+        if (rm.raceStatus == RaceManager::STATUS_SET && o.falseStartFirst && !twitched && ++setTicks >= 50) a = true;
         if (rm.raceStatus == RaceManager::STATUS_GO || rm.raceStatus == RaceManager::STATUS_FINISHED) {
             const int t = rm.raceTick - o.reactionTicks;
             if (t >= 0) {

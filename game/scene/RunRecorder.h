@@ -29,6 +29,7 @@ public:
         int hold = 11, gap = 5;    ///< ticks each leg is held, ticks before the other's press
         int reactionTicks = 10;    ///< ticks after the start signal before the first press
         int extraStartFrames = 0;  ///< frames idled before the race: moves its start phase
+        bool falseStartFirst = false;  ///< twitch in the blocks once: the run is the restarted race
         int bots = 7;
         uint64_t seed = 1;
         std::string racerName = "Bolt";

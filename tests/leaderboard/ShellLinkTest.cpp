@@ -8,6 +8,7 @@
 #include "game/leaderboard/ServiceRules.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/NotificationBlipController.h"
 #include "game/shell/RecordsBook.h"
 
 using game::GlobalController;
@@ -101,6 +102,31 @@ TEST_F(ShellLinkTest, ARefusedPackageStaysUnsent) {
     EXPECT_EQ(unsent(1), forged);
     EXPECT_EQ(service.store().boardSize(1), 0);
     EXPECT_TRUE(engine::Log::contains("send failed: invalid package"));
+}
+
+TEST_F(ShellLinkTest, ARunOfAnotherSimulationVersionStaysUnsentAndTheGameSaysToUpdate) {
+    build(service.url());
+    auto* blip = w->world.createObject("Notification", w->managers)->addComponent<game::NotificationBlipController>();
+    blip->blip = w->world.createObject("Strip");
+    blip->blip->setActive(false);
+    blip->text = w->world.createObject("Label", blip->blip)->addComponent<engine::Text>();
+    gc->notificationBlipController = blip;
+    // The same run, as a game of another simulation version would send it.
+    std::string package = lbtest::validPackage(1);
+    const size_t version = package.rfind('#', package.rfind('#', package.rfind('#') - 1) - 1) + 1;
+    package.replace(version, package.find('#', version) - version, "999");
+    gc->startSequence(gc->handleLeaderboardSend(package, 1));
+    ASSERT_TRUE(w->pump([&] { return w->link->leaderboardSendFailure; }));
+    EXPECT_TRUE(w->link->sendNeedsUpdate);
+    ASSERT_TRUE(w->pump([&] { return blip->blip->activeSelf(); }));
+    EXPECT_EQ(blip->text->text(), GlobalController::UPDATE_TO_SUBMIT_NOTICE);
+    EXPECT_EQ(unsent(1), package);
+    EXPECT_EQ(service.store().boardSize(1), 0);
+    // A run the service can re-run clears the advice.
+    w->link->leaderboardSendFailure = false;
+    gc->startSequence(gc->handleLeaderboardSend(lbtest::validPackage(1), 1));
+    ASSERT_TRUE(w->pump([&] { return unsent(1) == "NA"; }));
+    EXPECT_FALSE(w->link->sendNeedsUpdate);
 }
 
 TEST_F(ShellLinkTest, ResultSheetShowsTheWorldRecordOrNoConnection) {
