@@ -23,7 +23,7 @@ rhythm 11 5 1300
 until-screen Finish Screen 600
 click Finish Screen/Setup Button
 until-screen Setup Screen 200
-frames 300
+until-sent 1 3000
 print-key UnsentScore 1
 SCRIPT
 out=$("$BUILD/app/sprint" script "$work/first-race.txt" --data-dir "$work/game" --leaderboard "$url" --verbose)

@@ -78,7 +78,8 @@ bool RacerLegality::check(const PlayerAttributes& a, std::string& error) {
         {"armSpeedFlexR", a.armSpeedFlexR}, {"armSpeedExtendR", a.armSpeedExtendR}, {"finishTime", a.finishTime}};
     for (const Named& n : numbers)
         if (!std::isfinite(n.second)) return fail(error, std::string(n.first) + " is not a finite number");
-    if (a.height <= 0.0f || a.weight <= 0.0f) return fail(error, "height and weight must be positive");
+    // Each new look scales the last one's height and weight, so only their sign is known.
+    if (a.height < 0.0f || a.weight < 0.0f) return fail(error, "height and weight must not be negative");
     if (a.personalBests) {
         const float longest = float(RacerRecord::MAX_PATH_LENGTH) / 100.0f;
         for (float b : *a.personalBests)
