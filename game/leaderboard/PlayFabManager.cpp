@@ -142,8 +142,10 @@ void PlayFabManager::sendLeaderboard(const std::string& packagedData) {
 }
 
 engine::Sequence PlayFabManager::pollSubmission(std::string ticket) {
+    double wait = SUBMISSION_POLL_SECONDS;
     for (int attempt = 0; attempt < SUBMISSION_POLLS; ++attempt) {
-        co_await engine::waitSeconds(SUBMISSION_POLL_SECONDS);
+        co_await engine::waitSeconds(wait);
+        wait = std::min(SUBMISSION_POLL_MAX_SECONDS, wait * 2.0);
         auto answer = std::make_shared<std::optional<WriteReply>>();
         client().post("/v1/submission", ServiceCodec::submissionBody(ticket), Auth::Session,
                       [answer](const Response& r) -> LeaderboardClient::Applier {
@@ -153,7 +155,7 @@ engine::Sequence PlayFabManager::pollSubmission(std::string ticket) {
         co_await engine::waitUntil([answer] { return answer->has_value(); });
         const WriteReply reply = **answer;
         if (reply.sessionLost) lostSession();
-        if (reply.ok && reply.pending) continue;
+        if ((reply.ok && reply.pending) || reply.retryLater) continue;
         if (!reply.ok) say("send failed: " + reply.error);
         sendEnded(reply.ok);
         co_return;

@@ -67,10 +67,12 @@ public:
     /// Each request gives up after this many seconds of connecting, sending or waiting.
     int timeoutSeconds = 10;
 
-    /// Seconds of game time between two requests for a submission's outcome.
+    /// Seconds of game time before the first request for a submission's outcome; each
+    /// later one waits twice as long as the last, up to SUBMISSION_POLL_MAX_SECONDS.
     static constexpr double SUBMISSION_POLL_SECONDS = 0.25;
-    /// Requests for a submission's outcome before the send counts as failed.
-    static constexpr int SUBMISSION_POLLS = 240;
+    static constexpr double SUBMISSION_POLL_MAX_SECONDS = 2.0;
+    /// Requests for a submission's outcome before the send counts as failed (about 90 s).
+    static constexpr int SUBMISSION_POLLS = 48;
 
     PlayFabManager() = default;
     /// Copies settings and flags; the copy starts with no connection, credentials or
@@ -84,9 +86,9 @@ public:
     /// loggedIn or loginError. A login under way is not started twice.
     void login();
     /// Submits a "#"-joined package; ends with leaderboardSent or leaderboardSendFailure.
-    /// The service re-runs the package's run before it answers: the link asks again every
-    /// SUBMISSION_POLL_SECONDS, at most SUBMISSION_POLLS times, before it counts the send
-    /// as failed. Sends that overlap report together, once all have ended: sent only when
+    /// The service re-runs the package's run before it answers: the link asks for the
+    /// outcome, less often as it waits, at most SUBMISSION_POLLS times, before it counts
+    /// the send as failed (the package then stays unsent). Sends that overlap report together, once all have ended: sent only when
     /// every one was accepted, so no waiting caller forgets a package that was not.
     void sendLeaderboard(const std::string& packagedData);
     /// Requests maxEntries - startPos places (at most 100) from startPos, among friends or

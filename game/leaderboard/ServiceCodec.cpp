@@ -140,6 +140,7 @@ std::string ServiceCodec::submissionBody(const std::string& ticket) { return jso
 WriteReply ServiceCodec::readSubmit(const LeaderboardClient::Response& r) {
     WriteReply reply;
     reply.needsUpdate = r.status == 426;
+    reply.retryLater = r.status == 429 || r.status == 503;
     json j;
     if (!open(r, reply, j)) return reply;
     std::string status;

@@ -47,6 +47,7 @@ struct WriteReply : ServiceReply {
     std::string ticket;       ///< a submission still being re-run: the ticket to ask again with
     bool pending = false;     ///< the service has not finished re-running the submission
     bool needsUpdate = false; ///< refused: the service does not re-run this game's simulation version
+    bool retryLater = false;  ///< refused for now: the service is busy or the asking too fast
 };
 
 /// The wire form of the link's requests (JSON bodies) and the checks on the answers:
