@@ -152,7 +152,10 @@ engine::Sequence PlayFabManager::pollSubmission(std::string ticket) {
                           WriteReply reply = ServiceCodec::readSubmit(r);
                           return [answer, reply] { *answer = reply; };
                       });
-        co_await engine::waitUntil([answer] { return answer->has_value(); });
+        // A plain pointer: g++ 12 mishandles temporaries with non-trivial captures in a
+        // co_await inside a loop. `answer` lives on in this frame and in the applier.
+        const std::optional<WriteReply>* arrived = answer.get();
+        co_await engine::waitUntil([arrived] { return arrived->has_value(); });
         const WriteReply reply = **answer;
         if (reply.sessionLost) lostSession();
         if ((reply.ok && reply.pending) || reply.retryLater) continue;
