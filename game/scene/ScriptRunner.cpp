@@ -1,7 +1,9 @@
 #include "game/scene/ScriptRunner.h"
 
+#include <chrono>
 #include <climits>
 #include <sstream>
+#include <thread>
 
 #include "engine/app/FrameDriver.h"
 #include "engine/core/NumberFormat.h"
@@ -14,6 +16,7 @@
 #include "game/race/RaceManager.h"
 #include "game/scene/RhythmPlayer.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/RecordsBook.h"
 
 namespace game {
 
@@ -143,6 +146,18 @@ bool ScriptRunner::run(const std::string& rawLine) {
             if (engine::GameObject* child = o->findChild("Text")) t = child->getComponent<engine::Text>();
         if (!t) return fail(path + " has no text");
         *out_ << t->text() << "\n";
+    } else if (cmd == "until-sent") {
+        // The leaderboard service re-runs a sent run in real time: frames give way to it.
+        int event = 0, maxFrames = 0;
+        if (!(in >> event >> maxFrames)) return fail("until-sent needs EVENT MAXFRAMES");
+        const std::string key = RecordsBook::unsentKey(event);
+        if (!driver_->runUntil(
+                [&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    return !prefs_->hasKey(key);
+                },
+                maxFrames))
+            return fail("\"" + key + "\" still unsent after " + std::to_string(maxFrames) + " frames");
     } else if (cmd == "print-key") {
         std::string key = rest();
         *out_ << (prefs_->hasKey(key) ? shorten(storedValue(*prefs_, key)) : std::string("(absent)")) << "\n";

@@ -16,8 +16,8 @@ class PrefStore;
 namespace game {
 
 /// A scripted player driving the real game headless: one command a line (frames,
-/// click, key, hold, type, rhythm, until-screen, print, print-key, print-screen,
-/// print-store, hover, print-tooltip, screenshot), output to a stream.
+/// click, key, hold, type, rhythm, until-screen, until-sent, print, print-key,
+/// print-screen, print-store, hover, print-tooltip, screenshot), output to a stream.
 class ScriptRunner {
 public:
     /// The game on `prefs` (which must outlive the runner), seeded with `seed`.
