@@ -3,12 +3,15 @@
 // PostgreSQL server, on a fresh database there with one instance and with two (clients
 // spread over both) (rate limits off: this measures
 // the service, not the limiter); each client is its own device account and alternates
-// a submission (a 100m package with a real ghost of about 1000 ticks, each faster than
-// its last) with a page request. It reports throughput and latency per request kind,
-// then checks that nothing was lost: every acknowledged submission is in the history
-// and every client's entry on the board is its last acknowledged run.
+// a submission (a real 100m run of its own created racer, which the service re-runs:
+// submit, then ask for the ticket's outcome until it is in) with a page request. It
+// reports throughput and latency per request kind (a submit's from its request to its
+// outcome), then checks that nothing was lost: every acknowledged submission is in the
+// history and every client's entry on the board is its acknowledged run.
 //
-//   leaderboard_load [--clients 50] [--seconds 60] [--threads 32] [--data-dir DIR]
+// With two instances each client asks for its submissions' outcomes at the other one.
+//
+//   leaderboard_load [--clients 50] [--seconds 60] [--threads 32] [--rerun-workers W] [--data-dir DIR]
 //                    [--database postgresql://user:password@host:port/db]
 #include <httplib.h>
 #include <stdlib.h>
@@ -29,6 +32,7 @@
 #include "engine/core/Log.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/leaderboard/ServiceRules.h"
+#include "game/scene/RunRecorder.h"
 #include "game/shell/RacerRecord.h"
 #include "game/shell/RecordsBook.h"
 #include "server/LeaderboardServer.h"
@@ -44,6 +48,7 @@ struct Options {
     int clients = 50;
     double seconds = 60.0;
     int threads = 32;
+    int rerunWorkers = 0;  ///< 0: the service's default (half the cores)
     std::string dataDir;  ///< empty: a temporary folder, removed afterwards
     std::string database;  ///< a PostgreSQL server: also run on it, one and two instances
 };
@@ -60,6 +65,8 @@ bool parse(int argc, char** argv, Options& o) {
                 o.seconds = std::stod(v);
             else if (a == "--threads")
                 o.threads = std::stoi(v);
+            else if (a == "--rerun-workers")
+                o.rerunWorkers = std::stoi(v);
             else if (a == "--data-dir")
                 o.dataDir = v;
             else if (a == "--database")
@@ -70,30 +77,21 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return o.clients > 0 && o.seconds > 0.0 && o.threads > 0;
+    return o.clients > 0 && o.seconds > 0.0 && o.threads > 0 && o.rerunWorkers >= 0;
 }
 
-/// A package of `name` running 100m in `time` with a ghost that finishes at its tick.
-std::string package(const std::string& name, float time) {
-    game::PlayerAttributes a;
-    a.id = name + "__000000001";
-    a.racerName = name;
-    (*a.personalBests)[1] = time;
-    a.finishTime = time;
-    const int ticks = static_cast<int>(std::lround(time * 100.0f));
-    a.setPaths(ticks);
-    a.pathLength = ticks;
-    for (int i = 0; i < ticks; ++i) {
-        const auto k = static_cast<size_t>(i);
-        (*a.velMagPath)[k] = 9.0f + 0.00137f * static_cast<float>(i % 731);
-        (*a.velPathY)[k] = 0.0123f * static_cast<float>(i % 17) - 0.1f;
-        (*a.posPathY)[k] = 1.0f + 0.001f * static_cast<float>(i % 29);
-        (*a.posPathZ)[k] = -50.0f + 0.0973f * static_cast<float>(i);
-        (*a.rightInputPath)[k] = (i / 6) % 2;
-        (*a.leftInputPath)[k] = 1 - (i / 6) % 2;
-    }
-    const std::string data = game::RacerRecord::writeRecord(a) + "&" + game::RacerRecord::writePathString(a);
-    return game::RecordsBook::buildPackage(1, time, name, data, -1, -1);
+/// A real run of a created racer for client `index`: its own body and its own
+/// reaction, so that no two clients' ghosts look copied. Reactions a whole rhythm cycle
+/// apart (32 ticks) would press alike, so every 32 clients hold the legs a tick longer.
+std::string package(int index) {
+    game::RunRecorder::Options o;
+    o.event = 1;
+    o.seed = static_cast<uint64_t>(index + 1);
+    o.leadLeg = index % 2;
+    o.reactionTicks = 8 + index % 32;
+    o.hold = 11 + index / 32;
+    o.racerName = "Load" + std::to_string(index);
+    return game::RunRecorder::record(o).package;
 }
 
 struct Acked {
@@ -107,13 +105,20 @@ struct ClientLog {
     std::vector<double> submitMs, pageMs;
     std::vector<Acked> acked;
     int errors = 0;
+    int busy = 0;  ///< submissions told to retry later
     std::string firstError;
 };
 
-void runClient(int index, int port, Clock::time_point until, ClientLog& log) {
+/// Client `index` submits to `port` and asks for its outcomes at `askPort` (another
+/// instance when there are two: tickets are the database's, not the instance's).
+void runClient(int index, int port, int askPort, Clock::time_point until, const std::string& package,
+               ClientLog& log) {
     httplib::Client http("127.0.0.1", port);
     http.set_connection_timeout(5, 0);
     http.set_read_timeout(30, 0);
+    httplib::Client asking("127.0.0.1", askPort);
+    asking.set_connection_timeout(5, 0);
+    asking.set_read_timeout(30, 0);
     char device[40];
     std::snprintf(device, sizeof device, "%032x", index + 1);
     const std::string secret(64, 'a' + static_cast<char>(index % 6));
@@ -129,14 +134,23 @@ void runClient(int index, int port, Clock::time_point until, ClientLog& log) {
     const json who = json::parse(login->body);
     log.player = who["player"];
     const httplib::Headers auth = {{"Authorization", "Bearer " + who["session"].get<std::string>()}};
-    const std::string name = "Load" + std::to_string(index);
-    float time = 15.0f;
+    const std::string body = json{{"package", package}}.dump();
     for (int round = 0; Clock::now() < until; ++round) {
-        // Each run is 1 ms faster than the last, so each acknowledged one becomes the entry.
-        time -= 0.001f;
-        const std::string body = json{{"package", package(name, time)}}.dump();
+        // The same run again: each is re-run and stored; the entry keeps the first.
         auto t0 = Clock::now();
         auto res = http.Post("/v1/submit", auth, body, "application/json");
+        if (res && res->status == 503) {
+            ++log.busy;  // the re-run queue is full: the game would try again later
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        // The service answers at once with a ticket; the outcome follows its re-run.
+        while (res && res->status == 202) {
+            const json pending = json::parse(res->body, nullptr, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            res = asking.Post("/v1/submission", auth, json{{"ticket", pending.value("ticket", "")}}.dump(),
+                            "application/json");
+        }
         log.submitMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         if (res && res->status == 200) {
             const json ack = json::parse(res->body, nullptr, false);
@@ -173,6 +187,7 @@ bool runPhase(const char* name, const Options& o, const std::vector<server::Lead
     limits.requestsPerSecond = 0.0;
     limits.loginsPerSecond = 0.0;
     limits.threads = o.threads;
+    limits.rerunWorkers = o.rerunWorkers;
     std::vector<std::unique_ptr<server::LeaderboardServer>> services;
     std::vector<int> ports;
     for (server::LeaderboardStore* store : stores) {
@@ -181,23 +196,28 @@ bool runPhase(const char* name, const Options& o, const std::vector<server::Lead
         if (port < 0) return false;
         ports.push_back(port);
     }
-    std::printf("\n== %s: %d clients for %.0f s over %zu instance(s), %d worker threads each\n", name, o.clients,
-                o.seconds, ports.size(), o.threads);
+    std::printf("\n== %s: %d clients for %.0f s over %zu instance(s), %d worker threads and %d re-run workers each\n",
+                name, o.clients, o.seconds, ports.size(), o.threads, limits.rerunWorkerCount());
 
+    std::vector<std::string> packages;
+    for (int i = 0; i < o.clients; ++i) packages.push_back(package(i));
     std::vector<ClientLog> logs(static_cast<size_t>(o.clients));
     std::vector<std::thread> clients;
     const auto start = Clock::now();
     const auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
     for (int i = 0; i < o.clients; ++i)
-        clients.emplace_back(runClient, i, ports[static_cast<size_t>(i) % ports.size()], until,
+        clients.emplace_back(runClient, i, ports[static_cast<size_t>(i) % ports.size()],
+                             ports[static_cast<size_t>(i + 1) % ports.size()], until,
+                             std::cref(packages[static_cast<size_t>(i)]),
                              std::ref(logs[static_cast<size_t>(i)]));
     for (auto& t : clients) t.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
     std::vector<double> submitMs, pageMs;
-    int errors = 0;
+    int errors = 0, busy = 0;
     size_t acked = 0;
     for (const ClientLog& l : logs) {
+        busy += l.busy;
         submitMs.insert(submitMs.end(), l.submitMs.begin(), l.submitMs.end());
         pageMs.insert(pageMs.end(), l.pageMs.begin(), l.pageMs.end());
         errors += l.errors;
@@ -205,6 +225,8 @@ bool runPhase(const char* name, const Options& o, const std::vector<server::Lead
         if (!l.firstError.empty()) std::printf("client error: %s\n", l.firstError.substr(0, 200).c_str());
     }
     report("submit", submitMs, elapsed);
+    std::printf("submit  %8d told to retry later (re-run queue full); %.1f runs re-run and stored /s\n", busy,
+                static_cast<double>(acked) / elapsed);
     report("page", pageMs, elapsed);
     std::printf("total   %8zu requests  %8.1f /s over %.1f s, %d errors\n", submitMs.size() + pageMs.size(),
                 static_cast<double>(submitMs.size() + pageMs.size()) / elapsed, elapsed, errors);
@@ -265,7 +287,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
-                     "usage: leaderboard_load [--clients N] [--seconds S] [--threads T] [--data-dir DIR] "
+                     "usage: leaderboard_load [--clients N] [--seconds S] [--threads T] [--rerun-workers W] [--data-dir DIR] "
                      "[--database postgresql://...]\n");
         return 2;
     }
@@ -304,7 +326,10 @@ int main(int argc, char** argv) {
             std::vector<server::LeaderboardStore*> raw;
             for (int i = 0; i < instances; ++i) {
                 std::string error;
-                stores.push_back(server::LeaderboardStore::openPostgres(db.url, error, o.threads));
+                server::ServerLimits limits;
+                limits.rerunWorkers = o.rerunWorkers;
+                stores.push_back(
+                    server::LeaderboardStore::openPostgres(db.url, error, o.threads + limits.rerunWorkerCount()));
                 if (!stores.back()) {
                     std::fprintf(stderr, "leaderboard_load: %s\n", error.c_str());
                     return 1;

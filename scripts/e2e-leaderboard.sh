@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # End to end: a real leaderboard service on loopback, a scripted first race that saves
-# the player's best through the link, and the service's own top-ten listing.
-# usage: scripts/e2e-leaderboard.sh BUILD_DIR
+# the player's best through the link (the service re-runs it before it stores it), and
+# the service's own top-ten listing. The service may come from another build than the
+# game (a Debug build with sanitizers re-running a Release game's run).
+# usage: scripts/e2e-leaderboard.sh BUILD_DIR [SERVICE_BUILD_DIR]
 set -euo pipefail
 BUILD=${1:-build}
+SERVICE_BUILD=${2:-$BUILD}
 work=$(mktemp -d)
-"$BUILD/server/sprint-leaderboard" --port 0 --data-dir "$work/lb" > "$work/server.out" 2>&1 &
+"$SERVICE_BUILD/server/sprint-leaderboard" --port 0 --data-dir "$work/lb" > "$work/server.out" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; cat "$work/server.out" >&2; rm -rf "$work"' EXIT
 for _ in $(seq 50); do grep -q "listening on" "$work/server.out" && break; sleep 0.1; done
@@ -24,14 +27,13 @@ until-screen Finish Screen 600
 click Unlock Window/Close Button
 click Finish Screen/Setup Button
 until-screen Setup Screen 200
-frames 300
+until-sent 1 3000
 print-key UnsentScore 1
 SCRIPT
 out=$("$BUILD/app/sprint" script "$work/first-race.txt" --data-dir "$work/game" --leaderboard "$url" --verbose)
 echo "$out"
 echo "$out" | tail -1 | grep -q "(absent)" || { echo "e2e: the package was not sent"; exit 1; }
-top=$("$BUILD/server/sprint-leaderboard" top --data-dir "$work/lb" --event 100m)
+top=$("$SERVICE_BUILD/server/sprint-leaderboard" top --data-dir "$work/lb" --event 100m)
 echo "$top"
-# The run is listed under the name the player typed.
-echo "$top" | grep -q "Bolt" || { echo "e2e: the board does not list the run"; exit 1; }
+echo "$top" | grep -q "Bolt" || { echo "e2e: the board does not list the run of racer Bolt"; exit 1; }
 echo "e2e: leaderboard round trip passed"

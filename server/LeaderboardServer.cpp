@@ -28,6 +28,8 @@
 #include "server/PasswordHash.h"
 #include "server/RateLimiter.h"
 #include "server/RequestFields.h"
+#include "server/SubmissionDesk.h"
+#include "server/SubmissionDesk.h"
 
 namespace server {
 namespace {
@@ -82,10 +84,11 @@ struct LeaderboardServer::Impl : HttpConnectionOwner {
 
     std::atomic<bool> running{false};
     std::atomic<bool> stopping{false};
-    std::atomic<int64_t> requests{0}, refusals{0}, submissions{0}, connectionsRefused{0};
+    std::atomic<int64_t> requests{0}, refusals{0}, connectionsRefused{0};
     const std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
     std::thread thread;  ///< listen() when started in the background
     int port = -1;
+    SubmissionDesk desk;  ///< re-runs submitted runs on its own workers, off the request threads
 
     // Declared last: destroyed first, while the registry above still takes releases.
     asio::io_context io;
@@ -97,7 +100,8 @@ struct LeaderboardServer::Impl : HttpConnectionOwner {
         : store(s),
           limits(l),
           perPlayer(l.requestsPerSecond, l.requestBurst),
-          perAddress(l.loginsPerSecond, l.loginBurst) {
+          perAddress(l.loginsPerSecond, l.loginBurst),
+          desk(s, l.rerunWorkerCount(), l.rerunQueue, unixNow) {
         edge.maxHeaderBytes = l.maxHeaderBytes;
         edge.maxHeaderCount = l.maxHeaderCount;
         edge.maxBodyBytes = l.maxRequestBytes;
@@ -182,7 +186,8 @@ struct LeaderboardServer::Impl : HttpConnectionOwner {
              std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - startedAt).count()},
             {"requests", requests.load()},
             {"refused", refusals.load()},
-            {"submissions", submissions.load()},
+            {"submissions", desk.stored()},
+            {"rerunLoad", desk.load()},
             {"openConnections", open},
             {"refusedConnections", connectionsRefused.load()}};
         return HttpResponse{200, body.dump(), ""};
@@ -201,7 +206,8 @@ struct LeaderboardServer::Impl : HttpConnectionOwner {
     HttpResponse serve(const HttpRequest& req) {
         static const std::unordered_map<std::string, std::pair<Route, bool>> routes = {
             {"/v1/login", {&Impl::login, false}},       {"/v1/display-name", {&Impl::displayName, true}},
-            {"/v1/submit", {&Impl::submit, true}},      {"/v1/page", {&Impl::page, true}},
+            {"/v1/submit", {&Impl::submit, true}},      {"/v1/submission", {&Impl::submission, true}},
+            {"/v1/page", {&Impl::page, true}},
             {"/v1/entry", {&Impl::entry, true}},        {"/v1/place", {&Impl::place, true}},
             {"/v1/user-data", {&Impl::userData, true}},
         };
@@ -340,31 +346,21 @@ struct LeaderboardServer::Impl : HttpConnectionOwner {
             return refuse(400, error);
         if (!ownerOnly(f, player, denied)) return denied;
         ValidPackage v;
-        if (!PackageValidator::validate(package, v, error)) return refuse(400, "invalid package: " + error);
+        bool outdated = false;
+        if (!PackageValidator::validate(package, v, error, &outdated))
+            return outdated ? refuse(426, error) : refuse(400, "invalid package: " + error);
         if (date.empty()) date = todayUtc();
         if (!ServiceRules::isLegalDate(date)) return refuse(400, "date may hold only digits, \"-\", \"/\", \".\" and spaces");
-
-        Submission s;
-        s.playerId = player;
-        s.raceEvent = v.raceEvent;
-        s.timeScore = v.timeScore;
-        s.racerName = v.racerName;
-        s.racerData = std::move(v.racerData);
-        s.userScore = v.userScore;
-        s.racerScore = v.racerScore;
-        s.date = date;
-        s.receivedAt = unixNow();
-        SubmitResult result;
-        if (!store.submit(s, result)) return refuse(500, "cannot store the submission");
-        ++submissions;
         Reply r;
-        r.body = json{{"submission", result.submissionId},
-                      {"board", v.raceEvent},
-                      {"score", v.timeScore},
-                      {"improved",
-                       {{"event", result.eventImproved},
-                        {"userScore", result.userScoreImproved},
-                        {"racerScore", result.racerScoreImproved}}}};
+        r.body = desk.submit(player, std::move(v), date, r.status);
+        return r;
+    }
+
+    Reply submission(const RequestFields& f, const std::string& player, const HttpRequest&) {
+        std::string ticket, error;
+        if (!f.onlyKnown({"ticket"}, error) || !f.text("ticket", true, ticket, error)) return refuse(400, error);
+        Reply r;
+        r.body = desk.collect(player, ticket, r.status);
         return r;
     }
 

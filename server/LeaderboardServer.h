@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <thread>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,6 +37,16 @@ struct ServerLimits {
     int maxConnectionsPerAddress = 64;
     /// How long a session lasts after its login, in seconds.
     int64_t sessionSeconds = 24 * 3600;
+    /// Threads that re-run submitted runs; <= 0: half the machine's cores, at least 1.
+    int rerunWorkers = 0;
+    /// Submitted runs that may wait for a re-run; a submission beyond them is told to retry.
+    size_t rerunQueue = 64;
+
+    /// The re-run threads to start: rerunWorkers, or half the machine's cores (at least 1).
+    int rerunWorkerCount() const {
+        if (rerunWorkers > 0) return rerunWorkers;
+        return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+    }
 };
 
 /// The leaderboard service's HTTP interface: JSON requests by POST under /v1/, each
@@ -43,15 +55,19 @@ struct ServerLimits {
 /// entry or route, 413 too large, 429 too many requests, 500 store failure).
 ///
 /// Routes: login (device account, created at its first login), display-name, submit
-/// (a leaderboard package, checked by PackageValidator), page, entry, place, user-data;
-/// GET /v1/health. Every route but login and health needs "Authorization: Bearer
+/// (a leaderboard package, checked by PackageValidator, then queued for its re-run: 202
+/// with a ticket, 426 for a simulation version the service does not re-run, 503 when the
+/// re-run queue is full), submission (a ticket's answer), page, entry, place,
+/// user-data; GET /v1/health. Every route but login and health needs "Authorization: Bearer
 /// <session>". Every request is logged as one line (method, path, status, milliseconds,
 /// and a refusal's reason); secrets, tokens and bodies never.
 ///
 /// Connections are event-driven (a few I/O threads wait on all of them); only a request
 /// read in full reaches one of the `threads` workers, so slow or idle clients hold no
-/// worker. The service keeps nothing between requests but counters and per-instance rate
-/// limits: sessions live in the store, so instances on one database serve alike.
+/// worker, and re-runs go to their own bounded pool, so no request waits on one. The
+/// service keeps nothing between requests but counters, per-instance rate limits and the
+/// re-run queue: sessions and submission tickets live in the store, so instances on one
+/// database serve alike.
 class LeaderboardServer {
 public:
     /// Serves `store`, which must outlive the server.

@@ -75,9 +75,20 @@ struct SubmissionRow {
     int64_t receivedAt = 0;
 };
 
+/// A submission ticket: the outcome of a run queued for its re-run, as every instance
+/// on the database reads it.
+struct TicketRow {
+    std::string playerId;   ///< the submitter: the only one the ticket is answered to
+    bool pending = true;    ///< until a worker finished the re-run
+    int status = 202;       ///< the answer's HTTP status once finished
+    std::string outcome;    ///< the answer's JSON body once finished
+    int64_t createdAt = 0;  ///< Unix seconds
+};
+
 /// The service's data: players with their device credentials, sessions, one entry per
-/// player and board (its best), the history of accepted submissions and who downloaded
-/// whose ghost. Two stores keep it: SQLite in one file (the embedded default, one service
+/// player and board (its best), the history of accepted submissions, who downloaded
+/// whose ghost, and the tickets of submissions being re-run (so that any instance answers
+/// them). Two stores keep it: SQLite in one file (the embedded default, one service
 /// instance) and PostgreSQL (any number of instances on one database). Both version
 /// their schema and migrate it forward when opened, refusing a newer one. Every value is
 /// a bound parameter. Thread-safe. Failures are logged and reported as false, empty or
@@ -128,6 +139,9 @@ public:
     virtual std::vector<EntryRow> page(int board, const std::string& friendsOf, int start, int count) = 0;
     /// A player's entry on a board with its global place, and its ghost when asked.
     virtual std::optional<EntryRow> entry(int board, const std::string& playerId, bool withRacerData) = 0;
+    /// Up to `limit` entries of a board whose score lies in [low, high], best first, with
+    /// their ghosts (places not filled in): the runs a new one may have been copied from.
+    virtual std::vector<EntryRow> entriesBetween(int board, int64_t low, int64_t high, int limit) = 0;
     /// A player's global place on a board.
     virtual PlaceRow place(int board, const std::string& playerId) = 0;
     /// Entries on a board.
@@ -143,6 +157,17 @@ public:
     virtual std::map<std::string, std::string> userData(const std::string& playerId) = 0;
     /// The player's accepted submissions, oldest first.
     virtual std::vector<SubmissionRow> submissions(const std::string& playerId) = 0;
+
+    /// Opens a pending ticket of `playerId`; false when it exists or on failure.
+    virtual bool openTicket(const std::string& ticketId, const std::string& playerId, int64_t now) = 0;
+    /// Sets a ticket's answer (HTTP status and JSON body); false when there is no such ticket.
+    virtual bool finishTicket(const std::string& ticketId, int status, const std::string& outcome) = 0;
+    /// Forgets a ticket.
+    virtual bool dropTicket(const std::string& ticketId) = 0;
+    /// A ticket by its identifier.
+    virtual std::optional<TicketRow> ticket(const std::string& ticketId) = 0;
+    /// Deletes every ticket opened before `before` (Unix seconds); returns how many.
+    virtual int deleteTicketsBefore(int64_t before) = 0;
 
     /// Spends one request of `key` from a token bucket kept in the database and shared by
     /// every service on it (`burst` at once, `perSecond` earned back; `nowMs` Unix

@@ -66,6 +66,20 @@ CREATE TABLE rate_buckets (
 CREATE INDEX rate_buckets_by_age ON rate_buckets (updated_ms);
 )sql";
 
+// Version 3: the tickets of submissions being re-run ("pending", then "done" with the
+// answer's status and JSON body), read by whichever instance the submitter asks.
+constexpr const char* SCHEMA_3 = R"sql(
+CREATE TABLE tickets (
+  ticket_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL,
+  state TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  outcome TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX tickets_by_age ON tickets (created_at);
+)sql";
+
 /// Any constant the service's migrations lock on, so two instances starting at once
 /// migrate one after the other.
 constexpr const char* SQL_MIGRATION_LOCK = "SELECT pg_advisory_xact_lock(8470001)";
@@ -115,7 +129,7 @@ private:
 };
 
 const std::vector<const char*>& LeaderboardStorePostgres::migrations() {
-    static const std::vector<const char*> steps = {SCHEMA_1, SCHEMA_2};
+    static const std::vector<const char*> steps = {SCHEMA_1, SCHEMA_2, SCHEMA_3};
     return steps;
 }
 
@@ -326,6 +340,24 @@ std::optional<EntryRow> LeaderboardStorePostgres::entry(int board, const std::st
     return e;
 }
 
+std::vector<EntryRow> LeaderboardStorePostgres::entriesBetween(int board, int64_t low, int64_t high, int limit) {
+    Lease c(*this);
+    std::vector<EntryRow> rows;
+    const PgResult r = c->run(
+        "SELECT player_id, racer_name, score, racer_data FROM entries WHERE board = $1 AND score >= $2 "
+        "AND score <= $3 ORDER BY score DESC, submission_id ASC LIMIT $4",
+        {num(int64_t{board}), num(low), num(high), num(int64_t{limit})});
+    for (int i = 0; i < r.rows(); ++i) {
+        EntryRow e;
+        e.playerId = r.text(i, 0);
+        e.racerName = r.text(i, 1);
+        e.score = r.int64(i, 2);
+        e.racerData = r.text(i, 3);
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
 PlaceRow LeaderboardStorePostgres::place(int board, const std::string& playerId) {
     Lease c(*this);
     PlaceRow p;
@@ -424,6 +456,46 @@ std::optional<bool> LeaderboardStorePostgres::takeSharedToken(const std::string&
         {key, num(perSecond), num(std::max(1.0, burst)), num(nowMs)});
     if (!r.ok()) return std::nullopt;
     return r.rows() == 1;
+}
+
+bool LeaderboardStorePostgres::openTicket(const std::string& ticketId, const std::string& playerId, int64_t now) {
+    Lease c(*this);
+    return c->run("INSERT INTO tickets (ticket_id, player_id, state, status, outcome, created_at) "
+                  "VALUES ($1, $2, 'pending', 202, '', $3)",
+                  {ticketId, playerId, num(now)})
+        .ok();
+}
+
+bool LeaderboardStorePostgres::finishTicket(const std::string& ticketId, int status, const std::string& outcome) {
+    Lease c(*this);
+    const PgResult r = c->run("UPDATE tickets SET state = 'done', status = $1, outcome = $2 WHERE ticket_id = $3",
+                              {num(int64_t{status}), outcome, ticketId});
+    return r.ok() && r.changed() == 1;
+}
+
+bool LeaderboardStorePostgres::dropTicket(const std::string& ticketId) {
+    Lease c(*this);
+    return c->run("DELETE FROM tickets WHERE ticket_id = $1", {ticketId}).ok();
+}
+
+std::optional<TicketRow> LeaderboardStorePostgres::ticket(const std::string& ticketId) {
+    Lease c(*this);
+    const PgResult r =
+        c->run("SELECT player_id, state, status, outcome, created_at FROM tickets WHERE ticket_id = $1", {ticketId});
+    if (r.rows() == 0) return std::nullopt;
+    TicketRow t;
+    t.playerId = r.text(0, 0);
+    t.pending = r.text(0, 1) != "done";
+    t.status = static_cast<int>(r.int64(0, 2));
+    t.outcome = r.text(0, 3);
+    t.createdAt = r.int64(0, 4);
+    return t;
+}
+
+int LeaderboardStorePostgres::deleteTicketsBefore(int64_t before) {
+    Lease c(*this);
+    const PgResult r = c->run("DELETE FROM tickets WHERE created_at < $1", {num(before)});
+    return r.ok() ? static_cast<int>(r.changed()) : 0;
 }
 
 }  // namespace server

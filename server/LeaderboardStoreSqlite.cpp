@@ -57,6 +57,20 @@ CREATE TABLE IF NOT EXISTS downloads (
 CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires_at);
 )sql";
 
+// Version 2: the tickets of submissions being re-run ("pending", then "done" with the
+// answer's status and JSON body).
+constexpr const char* SCHEMA_2 = R"sql(
+CREATE TABLE tickets (
+  ticket_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL,
+  state TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  outcome TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX tickets_by_age ON tickets (created_at);
+)sql";
+
 // An entry ranks above another with a higher score, or the same score reached earlier.
 constexpr const char* SQL_PLACE =
     "SELECT COUNT(*) FROM entries WHERE board = ? AND (score > ? OR (score = ? AND submission_id < ?))";
@@ -102,7 +116,7 @@ private:
 LeaderboardStoreSqlite::LeaderboardStoreSqlite() = default;
 
 const std::vector<const char*>& LeaderboardStoreSqlite::migrations() {
-    static const std::vector<const char*> steps = {SCHEMA_1};
+    static const std::vector<const char*> steps = {SCHEMA_1, SCHEMA_2};
     return steps;
 }
 
@@ -354,6 +368,24 @@ std::optional<EntryRow> LeaderboardStoreSqlite::entry(int board, const std::stri
     return e;
 }
 
+std::vector<EntryRow> LeaderboardStoreSqlite::entriesBetween(int board, int64_t low, int64_t high, int limit) {
+    Lease c(*this, false);
+    std::vector<EntryRow> rows;
+    SqlStatement q(*c,
+                "SELECT player_id, racer_name, score, racer_data FROM entries WHERE board = ? AND score >= ? "
+                "AND score <= ? ORDER BY score DESC, submission_id ASC LIMIT ?");
+    q.bind(board).bind(low).bind(high).bind(limit);
+    while (q.row()) {
+        EntryRow e;
+        e.playerId = q.text(0);
+        e.racerName = q.text(1);
+        e.score = q.int64(2);
+        e.racerData = q.text(3);
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
 PlaceRow LeaderboardStoreSqlite::place(int board, const std::string& playerId) {
     Lease c(*this, false);
     PlaceRow r;
@@ -441,6 +473,46 @@ namespace server {
 
 std::optional<bool> LeaderboardStore::takeSharedToken(const std::string&, double, double, int64_t) {
     return std::nullopt;
+}
+
+bool LeaderboardStoreSqlite::openTicket(const std::string& ticketId, const std::string& playerId, int64_t now) {
+    Lease c(*this, true);
+    SqlStatement q(*c,
+                   "INSERT INTO tickets (ticket_id, player_id, state, status, outcome, created_at) "
+                   "VALUES (?, ?, 'pending', 202, '', ?)");
+    return q.bind(ticketId).bind(playerId).bind(now).run();
+}
+
+bool LeaderboardStoreSqlite::finishTicket(const std::string& ticketId, int status, const std::string& outcome) {
+    Lease c(*this, true);
+    SqlStatement q(*c, "UPDATE tickets SET state = 'done', status = ?, outcome = ? WHERE ticket_id = ?");
+    return q.bind(status).bind(outcome).bind(ticketId).run() && c->changes() == 1;
+}
+
+bool LeaderboardStoreSqlite::dropTicket(const std::string& ticketId) {
+    Lease c(*this, true);
+    SqlStatement q(*c, "DELETE FROM tickets WHERE ticket_id = ?");
+    return q.bind(ticketId).run();
+}
+
+std::optional<TicketRow> LeaderboardStoreSqlite::ticket(const std::string& ticketId) {
+    Lease c(*this, false);
+    SqlStatement q(*c, "SELECT player_id, state, status, outcome, created_at FROM tickets WHERE ticket_id = ?");
+    if (!q.bind(ticketId).row()) return std::nullopt;
+    TicketRow t;
+    t.playerId = q.text(0);
+    t.pending = q.text(1) != "done";
+    t.status = static_cast<int>(q.int64(2));
+    t.outcome = q.text(3);
+    t.createdAt = q.int64(4);
+    return t;
+}
+
+int LeaderboardStoreSqlite::deleteTicketsBefore(int64_t before) {
+    Lease c(*this, true);
+    SqlStatement q(*c, "DELETE FROM tickets WHERE created_at < ?");
+    if (!q.bind(before).run()) return 0;
+    return c->changes();
 }
 
 }  // namespace server

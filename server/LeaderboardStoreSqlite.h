@@ -37,12 +37,18 @@ public:
     bool submit(const Submission& s, SubmitResult& result) override;
     std::vector<EntryRow> page(int board, const std::string& friendsOf, int start, int count) override;
     std::optional<EntryRow> entry(int board, const std::string& playerId, bool withRacerData) override;
+    std::vector<EntryRow> entriesBetween(int board, int64_t low, int64_t high, int limit) override;
     PlaceRow place(int board, const std::string& playerId) override;
     int64_t boardSize(int board) override;
     bool recordDownload(const std::string& playerId, const std::string& friendId, int64_t now) override;
     std::vector<std::string> friendsOf(const std::string& playerId) override;
     std::map<std::string, std::string> userData(const std::string& playerId) override;
     std::vector<SubmissionRow> submissions(const std::string& playerId) override;
+    bool openTicket(const std::string& ticketId, const std::string& playerId, int64_t now) override;
+    bool finishTicket(const std::string& ticketId, int status, const std::string& outcome) override;
+    bool dropTicket(const std::string& ticketId) override;
+    std::optional<TicketRow> ticket(const std::string& ticketId) override;
+    int deleteTicketsBefore(int64_t before) override;
     int schemaVersion() override;
 
 private:

@@ -6,9 +6,14 @@
 
 #include "engine/core/NumberFormat.h"
 #include "game/attributes/PlayerAttributes.h"
+#include "game/attributes/RacerLegality.h"
 #include "game/leaderboard/ServiceRules.h"
+#include "game/race/RaceManager.h"
 #include "game/race/ScoreCalculator.h"
+#include "game/race/StartPhase.h"
+#include "game/scene/TrackGeometry.h"
 #include "game/shell/RacerRecord.h"
+#include "game/shell/RecordsBook.h"
 
 namespace server {
 namespace {
@@ -49,14 +54,40 @@ int PackageValidator::maxTotalScore() {
     return best;
 }
 
-bool PackageValidator::validate(std::string_view package, ValidPackage& out, std::string& error) {
+bool PackageValidator::validate(std::string_view package, ValidPackage& out, std::string& error,
+                                bool* unknownVersion) {
+    if (unknownVersion) *unknownVersion = false;
     const std::vector<std::string_view> f = splitAll(package, '#');
-    if (static_cast<int>(f.size()) != FIELD_COUNT) {
-        error = "a package has " + std::to_string(FIELD_COUNT) + " fields joined by \"#\"; this one has " +
-                std::to_string(f.size());
+    const std::string update = "; this service re-runs version " + std::to_string(game::RaceManager::SIMULATION_VERSION) +
+                               ": update the game to submit";
+    if (static_cast<int>(f.size()) == FIELD_COUNT) {
+        if (unknownVersion) *unknownVersion = true;
+        error = "the package does not say which simulation version recorded its run" + update;
+        return false;
+    }
+    if (static_cast<int>(f.size()) != game::RecordsBook::PACKAGE_FIELDS) {
+        error = "a package has " + std::to_string(game::RecordsBook::PACKAGE_FIELDS) +
+                " fields joined by \"#\"; this one has " + std::to_string(f.size());
         return false;
     }
     ValidPackage v;
+    if (!engine::parseInt(f[6], v.simulationVersion)) {
+        error = "field 6 (simulation version) is not an integer";
+        return false;
+    }
+    if (v.simulationVersion != game::RaceManager::SIMULATION_VERSION) {
+        if (unknownVersion) *unknownVersion = true;
+        error = "the run was recorded by simulation version " + std::to_string(v.simulationVersion) + update;
+        return false;
+    }
+    if (!engine::parseInt(f[7], v.lane) || v.lane < 1 || v.lane > game::TrackGeometry::LANES) {
+        error = "field 7 (lane) must be 1 to " + std::to_string(game::TrackGeometry::LANES);
+        return false;
+    }
+    if (!engine::parseInt(f[8], v.startPhase) || v.startPhase < 0 || v.startPhase >= game::StartPhase::PHASES) {
+        error = "field 8 (start phase) must be 0 to " + std::to_string(game::StartPhase::PHASES - 1);
+        return false;
+    }
     if (!engine::parseInt(f[0], v.raceEvent) || !game::ServiceRules::isRaceEvent(v.raceEvent)) {
         error = "field 0 (race event) must be 0, 1, 2 or 3";
         return false;
@@ -105,14 +136,21 @@ bool PackageValidator::validate(std::string_view package, ValidPackage& out, std
         error = "field 1 (time) differs from the racer record's personal best for the event";
         return false;
     }
-    if (v.racerScore != -1) {
-        const int expected = game::ScoreCalculator::calculateScore(bests);
-        if (std::abs(expected - v.racerScore) > SCORE_TOLERANCE) {
-            error = "field 5 (racer score) " + std::to_string(v.racerScore) +
-                    " is not the score of the racer's personal bests (" + std::to_string(expected) + ")";
+    for (int t = 0; t < ghost.pathLength; ++t) {
+        const auto i = static_cast<size_t>(t);
+        if (!std::isfinite((*ghost.velMagPath)[i]) || !std::isfinite((*ghost.velPathY)[i]) ||
+            !std::isfinite((*ghost.posPathY)[i]) || !std::isfinite((*ghost.posPathZ)[i])) {
+            error = "field 3 (racer data): the ghost's speeds and positions must be finite (tick " +
+                    std::to_string(t) + " is not)";
             return false;
         }
     }
+    if (!game::RacerLegality::check(ghost, why)) {
+        error = "field 3 (racer data): not a racer the character creator can make: " + why;
+        return false;
+    }
+    const std::string_view record = f[3].substr(0, f[3].find('&'));
+    v.recordId = std::string(record.substr(0, record.find(':')));
     v.timeScore = game::ServiceRules::scoreOfTime(v.time);
     v.racerData = std::string(f[3]);
     v.ghostTicks = ghost.pathLength;

@@ -81,6 +81,12 @@ bool ServerOptions::parse(const std::vector<std::string>& args, const std::funct
             ok = readInt(v, 1, 1000000, o.limits.maxConnections);
         } else if (a == "--max-connections-per-address") {
             ok = readInt(v, 1, 1000000, o.limits.maxConnectionsPerAddress);
+        } else if (a == "--rerun-workers") {
+            ok = readInt(v, 0, 1024, o.limits.rerunWorkers);
+        } else if (a == "--rerun-queue") {
+            int queue = 0;
+            ok = readInt(v, 1, 1000000, queue);
+            if (ok) o.limits.rerunQueue = static_cast<size_t>(queue);
         } else if (a == "--request-seconds") {
             ok = readNumber(v, 0.1, 3600.0, o.limits.requestSeconds);
         } else if (a == "--event" && o.command == Command::Top) {
@@ -107,7 +113,7 @@ std::string ServerOptions::usage() {
     return "usage:\n"
            "  sprint-leaderboard [serve] [--host H] [--port N] [--data-dir DIR | --database URL] [--rate R] [--burst B]\n"
            "                     [--threads T] [--max-connections N] [--max-connections-per-address N]\n"
-           "                     [--request-seconds S]\n"
+           "                     [--request-seconds S] [--rerun-workers W] [--rerun-queue Q]\n"
            "  sprint-leaderboard top --event 100m [--data-dir DIR | --database URL]\n"
            "\n"
            "  --host H       address to listen on (default 127.0.0.1: loopback only)\n"
@@ -126,6 +132,9 @@ std::string ServerOptions::usage() {
            "  --max-connections N              open connections in all (default 4096)\n"
            "  --max-connections-per-address N  open connections from one address (default 64)\n"
            "  --request-seconds S  time a client has to send a whole request (default 10)\n"
+           "  --rerun-workers W  threads that re-run submitted runs (default 0: half the cores)\n"
+           "  --rerun-queue Q    submitted runs that may wait for a re-run; more are told to\n"
+           "                     retry later (default 64)\n"
            "  --event E      for top: 60m, 100m, 200m, 400m, 4 (user scores) or 5 (best racer scores)\n";
 }
 

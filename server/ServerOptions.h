@@ -11,6 +11,7 @@ namespace server {
 ///   sprint-leaderboard [serve] [--host H] [--port N] [--data-dir DIR | --database URL] [--rate R]
 ///                      [--burst B] [--threads T] [--max-connections N]
 ///                      [--max-connections-per-address N] [--request-seconds S]
+///                      [--rerun-workers W] [--rerun-queue Q]
 ///   sprint-leaderboard top --event E [--data-dir DIR | --database URL]
 /// SPRINT_LEADERBOARD_PORT, SPRINT_LEADERBOARD_DATA and SPRINT_LEADERBOARD_DATABASE give
 /// the port, the data folder and the PostgreSQL URL when the flags do not.

@@ -27,10 +27,12 @@ int main(int argc, char** argv) {
         std::fputs(ServerOptions::usage().c_str(), stdout);
         return 0;
     }
-    // PostgreSQL when named (each worker may hold a connection), else SQLite in the data folder.
+    // PostgreSQL when named (each request worker and each re-run worker may hold a
+    // connection), else SQLite in the data folder.
     auto store = options.database.empty()
                      ? server::LeaderboardStore::open(options.dataDir, error)
-                     : server::LeaderboardStore::openPostgres(options.database, error, options.limits.threads);
+                     : server::LeaderboardStore::openPostgres(options.database, error,
+                                                              options.limits.threads + options.limits.rerunWorkerCount());
     if (!store) {
         std::fprintf(stderr, "sprint-leaderboard: %s\n", error.c_str());
         return 1;

@@ -32,6 +32,9 @@ public:
     uint64_t physicsStepCount() const { return physicsSteps_; }
     /// True while the physics-step handlers and the simulation run.
     bool inFixedStep() const { return inFixedStep_; }
+    /// Game seconds accumulated towards the next physics step, in [0, 0.01): where the
+    /// frames stand against the steps.
+    double stepRemainder() const { return accumulator_; }
 
 private:
     friend class FrameDriver;

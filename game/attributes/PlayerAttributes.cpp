@@ -72,17 +72,20 @@ void PlayerAttributes::setStats(int setting) {
         QUICKNESS = KNEE_DOMINANCE = TURNOVER = FITNESS = LAUNCH_POWER = CURVE_POWER = CRUISE = 1.0f;
     } else if (setting == RANDOM) {
         // Longer legs trade quickness for power; a higher r trades power for endurance.
-        const float r = world().random().range(0.5f, 1.0f);
-        POWER = std::pow(2.0f - (r + 0.5f), 0.05f) * std::sqrt(legX) * 2.8875f;
-        QUICKNESS = std::pow(2.0f - legX, 0.1f) * 0.95f;
-        KNEE_DOMINANCE = 2.0f - legX;
-        TURNOVER = std::sqrt(2.0f - legX);
-        FITNESS = std::pow(r, 0.35f);
-        LAUNCH_POWER = std::sqrt(2.0f - (r + 0.25f));
-        TRANSITION_PIVOT_SPEED = 200.0f;
-        CURVE_POWER = 1.0f;
-        CRUISE = r;
+        setStatsFrom(world().random().range(STATS_R_MIN, STATS_R_MAX), legX);
     }
+}
+
+void PlayerAttributes::setStatsFrom(float r, float leg) {
+    POWER = std::pow(2.0f - (r + 0.5f), 0.05f) * std::sqrt(leg) * 2.8875f;
+    QUICKNESS = std::pow(2.0f - leg, 0.1f) * 0.95f;
+    KNEE_DOMINANCE = 2.0f - leg;
+    TURNOVER = std::sqrt(2.0f - leg);
+    FITNESS = std::pow(r, 0.35f);
+    LAUNCH_POWER = std::sqrt(2.0f - (r + 0.25f));
+    TRANSITION_PIVOT_SPEED = 200.0f;
+    CURVE_POWER = 1.0f;
+    CRUISE = r;
 }
 
 void PlayerAttributes::setAnimations(int setting) {

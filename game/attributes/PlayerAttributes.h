@@ -78,6 +78,9 @@ public:
     int pathLength = 0;
     /// Race tick at which the lean locked; 0 = never.
     int leanLockTick = 0;
+    /// StartPhase of the recorded run's start signal (0 to 11); set by the race, sent
+    /// with the run so that it can be re-run; not stored in the racer record.
+    int startPhase = 0;
     /// Horizontal speed sqrt(vx² + vz²), world units per second.
     FloatPath velMagPath;
     /// Allocated, never recorded.
@@ -206,6 +209,10 @@ public:
     /// DEFAULT: neutral stats; RANDOM: stats drawn from one r in [0.5, 1] and the current legX
     /// (set the body proportions first); FROM_THIS or any other value: unchanged.
     void setStats(int setting);
+    /// Lowest and highest r that setStats(RANDOM) draws.
+    static constexpr float STATS_R_MIN = 0.5f, STATS_R_MAX = 1.0f;
+    /// Sets the nine stats as setStats(RANDOM) does for the draw `r` and leg factor `leg`.
+    void setStatsFrom(float r, float leg);
     /// RANDOM: draws animatorNum, leadLeg and arm speeds (a "Bot…"-tagged racer's right arm
     /// mirrors its left); every setting then gives the animator the chosen set-up.
     void setAnimations(int setting);

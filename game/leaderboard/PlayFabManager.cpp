@@ -1,6 +1,8 @@
 #include "game/leaderboard/PlayFabManager.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -10,6 +12,7 @@
 #include "game/leaderboard/ServiceCodec.h"
 #include "game/leaderboard/ServiceRules.h"
 #include "game/shell/DateGetter.h"
+#include "game/shell/RecordsBook.h"
 
 namespace game {
 namespace {
@@ -97,10 +100,14 @@ void PlayFabManager::sendEnded(bool accepted) {
 void PlayFabManager::sendLeaderboard(const std::string& packagedData) {
     leaderboardSent = false;
     leaderboardSendFailure = false;
+    sendNeedsUpdate = false;
     const std::vector<std::string> f = engine::splitText(packagedData, '#');
     int raceEvent = 0, userTotal = 0, racerTotal = 0;
     float best = 0.0f;
-    const bool readable = f.size() == 6 && engine::parseInt(f[0], raceEvent) && engine::parseFloat(f[1], best) &&
+    // A package kept by an older game has only the first six fields; the service says
+    // whether it can still re-run it.
+    const bool readable = (f.size() == 6 || f.size() == size_t(RecordsBook::PACKAGE_FIELDS)) &&
+                          engine::parseInt(f[0], raceEvent) && engine::parseFloat(f[1], best) &&
                           engine::parseInt(f[4], userTotal) && engine::parseInt(f[5], racerTotal);
     if (!loggedIn) return;
     ++c_.sendsInFlight;
@@ -113,20 +120,51 @@ void PlayFabManager::sendLeaderboard(const std::string& packagedData) {
             say(std::string("package not sent: ") + e.what());
         }
     } else {
-        say("package not sent: it is not six \"#\" fields with numbers in fields 0, 1, 4 and 5");
+        say("package not sent: it is not six or nine \"#\" fields with numbers in fields 0, 1, 4 and 5");
     }
     if (body.empty()) {
         client().later([this] { sendEnded(false); });
         return;
     }
     client().post("/v1/submit", std::move(body), Auth::Session, [this](const Response& r) -> LeaderboardClient::Applier {
-        WriteReply reply = ServiceCodec::readWrite(r);
+        WriteReply reply = ServiceCodec::readSubmit(r);
         return [this, reply] {
             if (reply.sessionLost) lostSession();
+            if (reply.ok && reply.pending) {
+                startSequence(pollSubmission(reply.ticket));
+                return;
+            }
+            if (reply.needsUpdate) sendNeedsUpdate = true;
             if (!reply.ok) say("send failed: " + reply.error);
             sendEnded(reply.ok);
         };
     });
+}
+
+engine::Sequence PlayFabManager::pollSubmission(std::string ticket) {
+    double wait = SUBMISSION_POLL_SECONDS;
+    for (int attempt = 0; attempt < SUBMISSION_POLLS; ++attempt) {
+        co_await engine::waitSeconds(wait);
+        wait = std::min(SUBMISSION_POLL_MAX_SECONDS, wait * 2.0);
+        auto answer = std::make_shared<std::optional<WriteReply>>();
+        client().post("/v1/submission", ServiceCodec::submissionBody(ticket), Auth::Session,
+                      [answer](const Response& r) -> LeaderboardClient::Applier {
+                          WriteReply reply = ServiceCodec::readSubmit(r);
+                          return [answer, reply] { *answer = reply; };
+                      });
+        // A plain pointer: g++ 12 mishandles temporaries with non-trivial captures in a
+        // co_await inside a loop. `answer` lives on in this frame and in the applier.
+        const std::optional<WriteReply>* arrived = answer.get();
+        co_await engine::waitUntil([arrived] { return arrived->has_value(); });
+        const WriteReply reply = **answer;
+        if (reply.sessionLost) lostSession();
+        if ((reply.ok && reply.pending) || reply.retryLater) continue;
+        if (!reply.ok) say("send failed: " + reply.error);
+        sendEnded(reply.ok);
+        co_return;
+    }
+    say("send failed: the service did not finish re-running the run in time");
+    sendEnded(false);
 }
 
 void PlayFabManager::getLeaderboard(int raceEvent, bool friendsOnly, int startPos, int maxEntries) {
@@ -250,6 +288,7 @@ void PlayFabManager::getWorldRecordInfo(int raceEvent) {
 
 engine::Sequence PlayFabManager::retrieveWR(int raceEvent) {
     leaderboardLoaded = false;
+    worldRecordEmpty = false;
     getLeaderboard(raceEvent, false, 0, 1);
     if (!loggedIn) {
         leaderboardGetError = true;  // no request was made: end the caller's wait
@@ -259,8 +298,14 @@ engine::Sequence PlayFabManager::retrieveWR(int raceEvent) {
     if (!leaderboardLoaded) co_return;
     const std::string pfid = leaderboardString.substr(0, leaderboardString.find('*'));
     if (pfid.empty()) {
-        say("no world record yet on board " + std::to_string(raceEvent));
-        leaderboardGetError = true;
+        // An empty board is an answer, not a failure: there is no record yet.
+        userPlayerId.clear();
+        userRacerName.clear();
+        userDisplayName.clear();
+        userRacerData.clear();
+        userScore = 0;
+        worldRecordEmpty = true;
+        userLeaderboardInfoRetrieved = true;
         co_return;
     }
     userLeaderboardInfoRetrieved = false;

@@ -28,6 +28,12 @@ class PlayFabManager : public engine::ComponentOf<PlayFabManager> {
 public:
     bool loggedIn = false, loginError = false;
     bool leaderboardSent = false, leaderboardSendFailure = false;
+    /// Set with leaderboardSendFailure when the service refused a package because it does
+    /// not re-run this game's simulation version: the game must be updated to submit.
+    bool sendNeedsUpdate = false;
+    /// Set with userLeaderboardInfoRetrieved by retrieveWR when the board has no entry
+    /// yet: there is no world record (the entry fields are cleared).
+    bool worldRecordEmpty = false;
     bool leaderboardLoaded = false, leaderboardGetError = false;
     /// The last page: per entry pfid*place*display name*score*racer name*date, then ":".
     std::string leaderboardString;
@@ -61,6 +67,13 @@ public:
     /// Each request gives up after this many seconds of connecting, sending or waiting.
     int timeoutSeconds = 10;
 
+    /// Seconds of game time before the first request for a submission's outcome; each
+    /// later one waits twice as long as the last, up to SUBMISSION_POLL_MAX_SECONDS.
+    static constexpr double SUBMISSION_POLL_SECONDS = 0.25;
+    static constexpr double SUBMISSION_POLL_MAX_SECONDS = 2.0;
+    /// Requests for a submission's outcome before the send counts as failed (about 90 s).
+    static constexpr int SUBMISSION_POLLS = 48;
+
     PlayFabManager() = default;
     /// Copies settings and flags; the copy starts with no connection, credentials or
     /// requests of its own.
@@ -73,8 +86,10 @@ public:
     /// loggedIn or loginError. A login under way is not started twice.
     void login();
     /// Submits a "#"-joined package; ends with leaderboardSent or leaderboardSendFailure.
-    /// Sends that overlap report together, once all have ended: sent only when every one
-    /// was accepted, so no waiting caller forgets a package that was not.
+    /// The service re-runs the package's run before it answers: the link asks for the
+    /// outcome, less often as it waits, at most SUBMISSION_POLLS times, before it counts
+    /// the send as failed (the package then stays unsent). Sends that overlap report together, once all have ended: sent only when
+    /// every one was accepted, so no waiting caller forgets a package that was not.
     void sendLeaderboard(const std::string& packagedData);
     /// Requests maxEntries - startPos places (at most 100) from startPos, among friends or
     /// globally; ends with leaderboardLoaded (leaderboardString) or leaderboardGetError.
@@ -89,7 +104,8 @@ public:
     /// Starts fetching the first entry of an event's board when logged in.
     void getWorldRecordInfo(int raceEvent);
     /// The first place of the board, then its entry without the ghost; ends with
-    /// userLeaderboardInfoRetrieved or leaderboardGetError (also for an empty board).
+    /// userLeaderboardInfoRetrieved (with worldRecordEmpty for an empty board) or
+    /// leaderboardGetError.
     engine::Sequence retrieveWR(int raceEvent);
     /// Forgets the stored device account: the next login creates a new one.
     void unlinkAccount();
@@ -122,6 +138,7 @@ private:
     LeaderboardClient& client();
     void requestEntry(int raceEvent, const std::string& pfid, bool withGhost);
     void sendEnded(bool accepted);
+    engine::Sequence pollSubmission(std::string ticket);
     void lostSession();
 
     Connection c_;

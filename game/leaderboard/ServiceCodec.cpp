@@ -135,6 +135,30 @@ WriteReply ServiceCodec::readWrite(const LeaderboardClient::Response& r) {
     return reply;
 }
 
+std::string ServiceCodec::submissionBody(const std::string& ticket) { return json{{"ticket", ticket}}.dump(); }
+
+WriteReply ServiceCodec::readSubmit(const LeaderboardClient::Response& r) {
+    WriteReply reply;
+    reply.needsUpdate = r.status == 426;
+    reply.retryLater = r.status == 429 || r.status == 503;
+    json j;
+    if (!open(r, reply, j)) return reply;
+    std::string status;
+    if (j.contains("status") && !text(j, "status", status)) {
+        reply.error = "the answer's status is not a text";
+        return reply;
+    }
+    if (status == "pending") {
+        if (!text(j, "ticket", reply.ticket) || !ServiceRules::isLowerHex(reply.ticket, 16, 64)) {
+            reply.error = "a pending submission's answer holds no ticket";
+            return reply;
+        }
+        reply.pending = true;
+    }
+    reply.ok = true;
+    return reply;
+}
+
 PageReply ServiceCodec::readPage(const LeaderboardClient::Response& r) {
     PageReply reply;
     json j;

@@ -44,6 +44,10 @@ struct PlaceReply : ServiceReply {
 /// A submission's or a rename's answer.
 struct WriteReply : ServiceReply {
     std::string displayName;  ///< a rename's new name
+    std::string ticket;       ///< a submission still being re-run: the ticket to ask again with
+    bool pending = false;     ///< the service has not finished re-running the submission
+    bool needsUpdate = false; ///< refused: the service does not re-run this game's simulation version
+    bool retryLater = false;  ///< refused for now: the service is busy or the asking too fast
 };
 
 /// The wire form of the link's requests (JSON bodies) and the checks on the answers:
@@ -69,6 +73,11 @@ public:
     static LoginReply readLogin(const LeaderboardClient::Response& r);
     /// The answer to a submission or a rename.
     static WriteReply readWrite(const LeaderboardClient::Response& r);
+    /// Body of a request for a submission's outcome by its ticket.
+    static std::string submissionBody(const std::string& ticket);
+    /// The answer to a submission or to a request for its outcome: accepted, pending
+    /// (with its ticket) or refused (needsUpdate for an outdated simulation version).
+    static WriteReply readSubmit(const LeaderboardClient::Response& r);
     /// The answer to a page request, as the page text.
     static PageReply readPage(const LeaderboardClient::Response& r);
     /// The answer to an entry request; with `withRacerData` it must carry racer data that

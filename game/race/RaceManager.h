@@ -45,8 +45,14 @@ public:
     static constexpr int STATUS_GO = 3;
     static constexpr int STATUS_FINISHED = 4;
     static constexpr int STATUS_INACTIVE = 5;
+    /// Version of the race simulation: what a recorded run re-runs to depends on it. Raise
+    /// it with every change that moves a recorded run (the pinned race hash), so that the
+    /// leaderboard service re-runs only runs of the simulation it has.
+    static constexpr int SIMULATION_VERSION = 2;
     /// Lane preference: a field of N racers uses the first N entries.
     static constexpr std::array<int, 8> LANE_ORDER = {5, 4, 6, 3, 7, 2, 8, 1};
+    /// The result sheet's world record when the event's board is still empty ("none").
+    static constexpr const char* NO_WORLD_RECORD = "无";
 
     // Links to other controllers (scene).
     GlobalController* gc = nullptr;

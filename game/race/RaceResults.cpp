@@ -117,7 +117,12 @@ engine::Sequence RaceManager::setResultSheetHeader() {
             [link] { return link->userLeaderboardInfoRetrieved || link->leaderboardGetError; });
     }
     std::string header;
-    if (!online || link->leaderboardGetError) {
+    if (online && !link->leaderboardGetError && link->worldRecordEmpty) {
+        // The board is empty: no world record yet, and the connection is fine.
+        wr_time = -1.0f;
+        wr_name = "NA";
+        header = raceEvent_string + " 短跑决赛\n==========================\n<color=magenta>世界纪录:</color> " + NO_WORLD_RECORD;
+    } else if (!online || link->leaderboardGetError) {
         wr_time = -1.0f;
         wr_name = "NA";
         header = raceEvent_string +

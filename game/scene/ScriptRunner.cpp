@@ -1,9 +1,11 @@
 #include "game/scene/ScriptRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "engine/app/FrameDriver.h"
 #include "engine/core/NumberFormat.h"
@@ -18,6 +20,7 @@
 #include "game/race/RaceManager.h"
 #include "game/scene/RhythmPlayer.h"
 #include "game/shell/GlobalController.h"
+#include "game/shell/RecordsBook.h"
 
 namespace game {
 
@@ -259,6 +262,18 @@ bool ScriptRunner::run(const std::string& rawLine) {
         if (!o) return fail("no object " + path);
         const engine::Vec2 c = engine::UiSystem::of(*world_).pointerCenterOf(*o);
         *out_ << int(std::lround(c.x)) << " " << int(std::lround(c.y)) << "\n";
+    } else if (cmd == "until-sent") {
+        // The leaderboard service re-runs a sent run in real time: frames give way to it.
+        int event = 0, maxFrames = 0;
+        if (!(in >> event >> maxFrames)) return fail("until-sent needs EVENT MAXFRAMES");
+        const std::string key = RecordsBook::unsentKey(event);
+        if (!driver_->runUntil(
+                [&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    return !prefs_->hasKey(key);
+                },
+                maxFrames))
+            return fail("\"" + key + "\" still unsent after " + std::to_string(maxFrames) + " frames");
     } else if (cmd == "print-key") {
         std::string key = rest();
         *out_ << (prefs_->hasKey(key) ? shorten(storedValue(*prefs_, key)) : std::string("(absent)")) << "\n";

@@ -18,7 +18,7 @@ namespace game {
 
 /// A scripted player driving the real game headless: one command a line (frames,
 /// click, click-at, touch-hold, key, key-down, key-up, pad, text, hold, type, rhythm,
-/// until-screen, print, print-centre, print-key, print-screen, print-store, hover, print-tooltip,
+/// until-screen, until-sent, print, print-centre, print-key, print-screen, print-store, hover, print-tooltip,
 /// screenshot), output to a stream. Every pointer, touch, key and controller command
 /// goes through the InputRouter the window uses, so what a covering panel or a lock
 /// would stop in the game stops the script too.

@@ -23,6 +23,7 @@
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/race/TipsManager.h"
 #include "game/shell/NotificationBlipController.h"
+#include "game/race/StartPhase.h"
 #include "game/shell/RecordsBook.h"
 #include "game/shell/ScreenCards.h"
 #include "game/shell/TaskManager.h"
@@ -108,6 +109,8 @@ void GlobalController::goRaceScreen() {
     startSequence("flash", flash());
     if (raceManager) {
         raceManager->raceStatus = RaceManager::STATUS_GO;
+        // The recording's start: a re-run of the run must start from the same phase.
+        if (raceManager->playerAtt) raceManager->playerAtt->startPhase = StartPhase::of(world().time());
         raceManager->setOffRacers();
     }
 }

@@ -177,6 +177,8 @@ public:
     /// Shows a message strip for `time` seconds of game time, after any message already
     /// on show.
     engine::Sequence showNotificationBlip(std::string message, float time);
+    /// Shown when the leaderboard service cannot re-run this game's runs.
+    static constexpr const char* UPDATE_TO_SUBMIT_NOTICE = "Update the game to submit scores to the leaderboard.";
 
     // Racer records.
     /// Stores a racer's record and runs (all four events for raceEvent -1), in the

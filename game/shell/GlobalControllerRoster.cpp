@@ -214,6 +214,9 @@ engine::Sequence GlobalController::handleLeaderboardSend(std::string package, in
     link->sendLeaderboard(package);
     co_await engine::waitUntil([link] { return link->leaderboardSent || link->leaderboardSendFailure; });
     if (link->leaderboardSent && prefs) RecordsBook::confirmSent(*prefs, raceEvent, package);
+    // The package stays unsent; only a newer game can submit it.
+    if (!link->leaderboardSent && link->sendNeedsUpdate)
+        startSequence(showNotificationBlip(UPDATE_TO_SUBMIT_NOTICE, 4.0f));
 }
 
 void GlobalController::sendUnsentScores() {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
+#include "game/race/RaceManager.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace game {
@@ -366,7 +367,8 @@ std::string RacerRecord::saveRacer(engine::PrefStore& store, const PlayerAttribu
     const RecordsBook::SentScores scores = RecordsBook::updateScoreTotals(store, bests);
     const std::string package =
         RecordsBook::buildPackage(raceEvent, bests[static_cast<size_t>(raceEvent)], racer.racerName,
-                                  record + "&" + path, scores.userScore, scores.racerScore);
+                                  record + "&" + path, scores.userScore, scores.racerScore,
+                                  {RaceManager::SIMULATION_VERSION, racer.lane, racer.startPhase});
     RecordsBook::keepUnsent(store, raceEvent, package);
     if (!batch.commit()) {
         engine::Log::write("racer " + racer.id + " not saved; its leaderboard package was not kept");

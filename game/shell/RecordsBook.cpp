@@ -98,13 +98,17 @@ RecordsBook::SentScores RecordsBook::updateScoreTotals(engine::PrefStore& store,
 }
 
 std::string RecordsBook::buildPackage(int raceEvent, float personalBest, std::string_view racerName,
-                                      std::string_view racerData, int userScore, int racerScore) {
+                                      std::string_view racerData, int userScore, int racerScore,
+                                      const RunStart& start) {
     std::string p = std::to_string(raceEvent);
     p.append("#").append(engine::formatFloatG(personalBest));
     p.append("#").append(racerName);
     p.append("#").append(racerData);
     p.append("#").append(std::to_string(userScore));
     p.append("#").append(std::to_string(racerScore));
+    p.append("#").append(std::to_string(start.simulationVersion));
+    p.append("#").append(std::to_string(start.lane));
+    p.append("#").append(std::to_string(start.startPhase));
     return p;
 }
 

@@ -57,10 +57,20 @@ public:
     /// totals count as 0); returns what was raised, -1 for each total that was not.
     static SentScores updateScoreTotals(engine::PrefStore& store, const std::array<float, 4>& personalBests);
 
-    /// The six-field package: event, personal best (general float format), racer name,
-    /// racer data (record "&" path string), user score, racer score, joined with "#".
+    /// Fields of a package from this version of the game; a package of the six first
+    /// fields alone comes from a game that did not say how its run started.
+    static constexpr int PACKAGE_FIELDS = 9;
+    /// How the packaged run was recorded, so that the service can re-run it.
+    struct RunStart {
+        int simulationVersion = 0;  ///< RaceManager::SIMULATION_VERSION of the recording game
+        int lane = 0;               ///< the lane the run was recorded on, 1 to 8
+        int startPhase = 0;         ///< StartPhase of its start signal, 0 to 11
+    };
+    /// The package: event, personal best (general float format), racer name, racer data
+    /// (record "&" path string), user score, racer score, then the simulation version,
+    /// the lane and the start phase, joined with "#".
     static std::string buildPackage(int raceEvent, float personalBest, std::string_view racerName,
-                                    std::string_view racerData, int userScore, int racerScore);
+                                    std::string_view racerData, int userScore, int racerScore, const RunStart& start);
 
     /// "UnsentScore " followed by the event number.
     static std::string unsentKey(int raceEvent);

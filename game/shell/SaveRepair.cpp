@@ -8,6 +8,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/shell/RacerRecord.h"
+#include "game/race/RaceManager.h"
 #include "game/shell/RecordsBook.h"
 
 namespace game {
@@ -62,7 +63,8 @@ std::vector<std::string> SaveRepair::run(engine::PrefStore& store) {
         const RecordsBook::SentScores scores = RecordsBook::updateScoreTotals(store, bests);
         const std::string package =
             RecordsBook::buildPackage(e, best, holder.racerName, RacerRecord::writeRecord(holder) + "&" + path,
-                                      scores.userScore, scores.racerScore);
+                                      scores.userScore, scores.racerScore,
+                                      {RaceManager::SIMULATION_VERSION, holder.lane, holder.startPhase});
         RecordsBook::keepUnsent(store, e, package);
         done.push_back("unsent package of event " + std::to_string(e) + " rebuilt from racer " + holder.id);
     }

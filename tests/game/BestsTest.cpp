@@ -7,10 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/attributes/PlayerAttributes.h"
+#include "game/race/RaceManager.h"
 #include "game/shell/RacerRecord.h"
 #include "game/shell/RecordsBook.h"
 
 using game::PlayerAttributes;
+using game::RaceManager;
 using game::RacerRecord;
 using game::RecordsBook;
 
@@ -43,6 +45,8 @@ struct BestsTest : ::testing::Test {
         racer.racerName = "Mia";
         racer.setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
         racer.pathLength = 3;
+        racer.lane = 3;
+        racer.startPhase = 7;
     }
     void TearDown() override { engine::Log::setQuiet(false); }
 
@@ -144,13 +148,17 @@ TEST_F(BestsTest, UserBestOfflineKeepsThePackageUntilALaterSend) {
     ASSERT_EQ(store->getString(RecordsBook::unsentKey(1), RecordsBook::NO_PACKAGE), package);
 
     const std::vector<std::string> fields = splitAt(package, '#');
-    ASSERT_EQ(fields.size(), 6u);
+    ASSERT_EQ(fields.size(), size_t(RecordsBook::PACKAGE_FIELDS));
     EXPECT_EQ(fields[0], "1");
     EXPECT_EQ(fields[1], "10");
     EXPECT_EQ(fields[2], "Mia");
     EXPECT_EQ(fields[3], store->getString(racer.id) + "&" + store->getString(RacerRecord::pathKey(racer.id, 1)));
     EXPECT_EQ(fields[4], "1206");  // only the 100m user best counts: 1206
     EXPECT_EQ(fields[5], "1206");
+    // How the run started, for the service's re-run.
+    EXPECT_EQ(fields[6], std::to_string(RaceManager::SIMULATION_VERSION));
+    EXPECT_EQ(fields[7], "3");
+    EXPECT_EQ(fields[8], "7");
     EXPECT_EQ(store->getInt(RecordsBook::TOTAL_SCORE_KEY), 1206);
     EXPECT_EQ(store->getInt(RecordsBook::BEST_RACER_SCORE_KEY), 1206);
 
@@ -168,7 +176,7 @@ TEST_F(BestsTest, UserBestThatDoesNotRaiseTheTotalSendsMinusOne) {
     std::vector<std::string> sent;
     const std::string package = finish(0, 7.0f, [&](const std::string& p) { return sent.push_back(p), true; });
     const std::vector<std::string> fields = splitAt(package, '#');
-    ASSERT_EQ(fields.size(), 6u);
+    ASSERT_EQ(fields.size(), size_t(RecordsBook::PACKAGE_FIELDS));
     EXPECT_EQ(fields[4], "-1");
     EXPECT_EQ(fields[5], "939");
     EXPECT_EQ(sent, std::vector<std::string>{package});

@@ -53,8 +53,11 @@ TEST(RaceIntegration, SameInputsGiveTheSameRaceWhateverTheBatchSize) {
 TEST(RaceIntegration, RecordedPathsMatchTheirExpectedHash) {
     // Pinned: any change to the simulation, the rig, the physics or the race set-up moves it.
     // The same value must come out of Debug and Release builds.
+    // A new hash needs a new RaceManager::SIMULATION_VERSION: the leaderboard service
+    // re-runs a run only with the simulation version that recorded it.
     RaceOutcome r = RaceHarness::run(sprintWithPlayer(11));
     EXPECT_EQ(r.pathsHash, 0x9bf6c9caacae854aull) << std::hex << "actual hash 0x" << r.pathsHash;
+    EXPECT_EQ(RaceManager::SIMULATION_VERSION, 2) << "raise it together with the hash";
 }
 
 TEST(RaceIntegration, PressesAtTicksZeroAndOneAreFalseStartsTickTwoIsNot) {

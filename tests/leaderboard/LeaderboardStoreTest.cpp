@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "LeaderboardTestKit.h"
 #include "engine/core/Log.h"
+#include "game/leaderboard/ServiceRules.h"
 #include "server/LeaderboardStore.h"
+#include "server/SubmissionTickets.h"
 
 using server::LeaderboardStore;
 using server::Submission;
@@ -168,6 +171,84 @@ TEST_P(LeaderboardStoreTest, EverythingSurvivesReopening) {
     EXPECT_EQ(store->playerCount(), 6);
     ASSERT_EQ(store->page(3, "", 0, 10).size(), 1u);
     EXPECT_EQ(store->page(3, "", 0, 10)[0].score, -480000);
+}
+
+TEST_P(LeaderboardStoreTest, EntriesBetweenAreTheRunsInTheRangeBestFirstWithTheirGhosts) {
+    submit(0, 1, -105000, "Mia");
+    submit(1, 1, -104000, "Zoe");
+    submit(2, 1, -110000, "Ada");  // outside the range
+    submit(3, 2, -104500, "Eve");  // another board
+    submit(4, 1, -104000, "Kim");  // ties the second: the earlier submission first
+    const auto rows = store->entriesBetween(1, -106000, -104000, 10);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].playerId, id(1));
+    EXPECT_EQ(rows[1].playerId, id(4));
+    EXPECT_EQ(rows[2].playerId, id(0));
+    EXPECT_EQ(rows[2].racerData, "ghost of Mia -105000");
+    EXPECT_EQ(rows[2].racerName, "Mia");
+    EXPECT_EQ(store->entriesBetween(1, -106000, -104000, 1).size(), 1u);
+    EXPECT_TRUE(store->entriesBetween(0, -106000, -104000, 10).empty());
+}
+
+TEST_P(LeaderboardStoreTest, TicketsKeepTheirOutcomeAcrossReopeningUntilSwept) {
+    ASSERT_TRUE(store->openTicket("t-old", id(0), 100));
+    ASSERT_TRUE(store->openTicket("t-new", id(1), 5000));
+    engine::Log::setQuiet(true);
+    EXPECT_FALSE(store->openTicket("t-new", id(2), 5001)) << "a ticket identifier is taken once";
+    engine::Log::setQuiet(false);
+    EXPECT_FALSE(store->finishTicket("t-none", 200, "{}"));
+    auto t = store->ticket("t-new");
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->pending);
+    EXPECT_EQ(t->playerId, id(1));
+    EXPECT_EQ(t->createdAt, 5000);
+    ASSERT_TRUE(store->finishTicket("t-new", 403, R"({"error":"it's 'quoted'; --"})"));
+
+    store.reset();
+    std::string error;
+    store = data.open(error);
+    ASSERT_TRUE(store) << error;
+    t = store->ticket("t-new");
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->pending);
+    EXPECT_EQ(t->status, 403);
+    EXPECT_EQ(t->outcome, R"({"error":"it's 'quoted'; --"})");
+    EXPECT_EQ(store->deleteTicketsBefore(5000), 1);
+    EXPECT_FALSE(store->ticket("t-old"));
+    EXPECT_TRUE(store->ticket("t-new"));
+    EXPECT_TRUE(store->dropTicket("t-new"));
+    EXPECT_FALSE(store->ticket("t-new"));
+}
+
+TEST_P(LeaderboardStoreTest, SubmissionTicketsAnswerOnlyTheirOwnerAndForgetAfterAnHour) {
+    int64_t now = 10000;
+    server::SubmissionTickets tickets(*store, [&now] { return now; });
+    const std::optional<std::string> mine = tickets.open(id(0));
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(game::ServiceRules::isLowerHex(*mine, 32, 32)) << *mine;
+    EXPECT_NE(tickets.open(id(0)).value_or(*mine), *mine);
+    ASSERT_TRUE(tickets.read(id(0), *mine));
+    EXPECT_TRUE(tickets.read(id(0), *mine)->pending);
+    EXPECT_FALSE(tickets.read(id(1), *mine)) << "another player's ticket reads as unknown";
+
+    // Another desk on the same data (another instance) answers it once finished.
+    server::SubmissionTickets other(*store, [&now] { return now; });
+    ASSERT_TRUE(other.finish(*mine, 200, {{"status", "accepted"}, {"submission", 7}}));
+    const auto o = tickets.read(id(0), *mine);
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o->pending);
+    EXPECT_EQ(o->status, 200);
+    EXPECT_EQ(o->body["submission"], 7);
+
+    // An unreadable stored outcome is an error, not an empty success.
+    ASSERT_TRUE(store->openTicket("broken", id(0), now));
+    ASSERT_TRUE(store->finishTicket("broken", 200, "not json"));
+    EXPECT_EQ(tickets.read(id(0), "broken")->status, 500);
+
+    now += server::SubmissionTickets::KEEP_SECONDS + 1;
+    EXPECT_FALSE(tickets.read(id(0), *mine)) << "forgotten after an hour, swept or not";
+    ASSERT_TRUE(tickets.open(id(2)));  // opening sweeps the old ones
+    EXPECT_FALSE(store->ticket(*mine));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LeaderboardStoreTest, lbtest::allStores(), lbtest::storeName);

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <random>
 #include <unistd.h>
 #include <memory>
@@ -26,7 +28,10 @@
 #include "engine/scene/World.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/leaderboard/PlayFabManager.h"
+#include "game/leaderboard/ServiceRules.h"
+#include "game/race/RaceManager.h"
 #include "game/race/ScoreCalculator.h"
+#include "game/scene/RunRecorder.h"
 #include "game/shell/RacerRecord.h"
 #include "game/shell/RecordsBook.h"
 #include "server/LeaderboardServer.h"
@@ -222,6 +227,17 @@ public:
     Answer post(const std::string& path, const json& body, const std::string& session = "") {
         return postText(path, body.dump(), session);
     }
+    /// A submission and, while it is being re-run (202), its ticket's outcome until it
+    /// is in: the final answer.
+    Answer submit(const json& body, const std::string& session) { return await(post("/v1/submit", body, session), session); }
+    /// The outcome of a submission answered with `queued`: asks for its ticket until it is in.
+    Answer await(Answer a, const std::string& session) {
+        for (int i = 0; i < 3000 && a.status == 202; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            a = post("/v1/submission", {{"ticket", a.body.value("ticket", std::string())}}, session);
+        }
+        return a;
+    }
 
 private:
     httplib::Client http_;
@@ -247,12 +263,14 @@ struct Device {
     }
 };
 
-/// A racer named `name` whose best for `event` is `time`, with a recorded run that
-/// finishes at the tick of that time.
+/// A racer named `name` whose best for `event` is `time`, with a made-up run that
+/// finishes at the tick of that time (a creator's racer, but no run its inputs give):
+/// for boards seeded straight into the store and for the validator's own checks.
 inline game::PlayerAttributes ghostRacer(const std::string& name, int event, float time) {
     game::PlayerAttributes a;
     a.id = name + "_Coach_123456789";
     a.racerName = name;
+    a.setStatsFrom(0.8f, a.legX);
     (*a.personalBests)[static_cast<size_t>(event)] = time;
     a.finishTime = time;
     const int ticks = static_cast<int>(std::lround(time * 100.0f));
@@ -273,13 +291,72 @@ inline std::string racerData(const game::PlayerAttributes& a) {
     return game::RacerRecord::writeRecord(a) + "&" + game::RacerRecord::writePathString(a);
 }
 
-/// A package the service accepts: `name` ran `time` on `event`; the racer score is the
-/// real score of its bests when `withRacerScore`.
-inline std::string validPackage(int event, float time, const std::string& name = "Mia", int userScore = -1,
-                                bool withRacerScore = false) {
+/// How this game's runs start: its simulation version, lane 4, start phase 0.
+inline game::RecordsBook::RunStart runStart(int lane = 4, int phase = 0) {
+    return {game::RaceManager::SIMULATION_VERSION, lane, phase};
+}
+
+/// A package of the made-up run of ghostRacer: passes the validator's checks, but
+/// not its re-run.
+inline std::string madeUpPackage(int event, float time, const std::string& name = "Mia", int userScore = -1,
+                                 bool withRacerScore = false) {
     const game::PlayerAttributes a = ghostRacer(name, event, time);
     const int racerScore = withRacerScore ? game::ScoreCalculator::calculateScore(*a.personalBests) : -1;
-    return game::RecordsBook::buildPackage(event, time, name, racerData(a), userScore, racerScore);
+    return game::RecordsBook::buildPackage(event, time, name, racerData(a), userScore, racerScore, runStart());
+}
+
+/// A real run, recorded once per process by the game itself (RunRecorder) and kept:
+/// racer `name` made from `seed`, leading with `leadLeg`, first press `reaction` ticks
+/// after the gun. Different reactions make ghosts that do not look copied.
+inline const game::RecordedRun& realRun(int event, const std::string& name = "Mia", uint64_t seed = 1,
+                                        int leadLeg = 1, int reaction = 10) {
+    static std::mutex mutex;
+    static std::map<std::string, game::RecordedRun> runs;
+    const std::string key = std::to_string(event) + "/" + name + "/" + std::to_string(seed) + "/" +
+                            std::to_string(leadLeg) + "/" + std::to_string(reaction);
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = runs.find(key);
+    if (it != runs.end()) return it->second;
+    game::RunRecorder::Options o;
+    o.event = event;
+    o.racerName = name;
+    o.seed = seed;
+    o.leadLeg = leadLeg;
+    o.reactionTicks = reaction;
+    return runs.emplace(key, game::RunRecorder::record(o)).first->second;
+}
+
+/// Field `i` of a "#"-joined package.
+inline std::string packageField(const std::string& package, int i) {
+    size_t from = 0;
+    for (int k = 0; k < i && from != std::string::npos; ++k) {
+        from = package.find('#', from);
+        if (from != std::string::npos) ++from;
+    }
+    if (from == std::string::npos) return std::string();
+    return package.substr(from, package.find('#', from) - from);
+}
+
+/// The package of realRun: what the game sends after that race.
+inline std::string validPackage(int event, const std::string& name = "Mia", uint64_t seed = 1, int leadLeg = 1,
+                                int reaction = 10) {
+    return realRun(event, name, seed, leadLeg, reaction).package;
+}
+
+/// An entry written straight into the store, as if its run had been accepted: boards
+/// for tests of what the service serves.
+inline bool seedEntry(server::LeaderboardStore& store, const std::string& player, int event, float time,
+                      const std::string& name) {
+    server::Submission s;
+    s.playerId = player;
+    s.raceEvent = event;
+    s.timeScore = game::ServiceRules::scoreOfTime(time);
+    s.racerName = name;
+    s.racerData = racerData(ghostRacer(name, event, time));
+    s.date = "2026-01-01";
+    s.receivedAt = 1;
+    server::SubmitResult r;
+    return store.submit(s, r);
 }
 
 /// A world with the link on a managers object, a temporary preference store, and a

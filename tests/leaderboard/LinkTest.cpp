@@ -74,21 +74,21 @@ struct LinkTest : ::testing::Test {
     }
     void TearDown() override { engine::Log::setQuiet(false); }
 
-    /// `n` other players, each with a 100m entry: player i ran 10 + i / 10 seconds.
-    std::vector<Device> othersOn100m(int n, float offset = 0.0f) {
+    /// `n` other players, each with a 100m entry in the store: player i ran
+    /// `base` + i / 10 seconds.
+    std::vector<Device> othersOn100m(int n, float base = 10.0f) {
         RawClient http(service.port());
         std::vector<Device> devices;
         for (int i = 0; i < n; ++i) {
             Device d(100 + i);
             EXPECT_TRUE(d.login(http));
-            const float t = 10.0f + 0.1f * static_cast<float>(i) + offset;
-            auto a = http.post("/v1/submit", {{"package", lbtest::validPackage(1, t, "Bot" + std::to_string(i))}},
-                               d.session);
-            EXPECT_EQ(a.status, 200) << a.error();
+            EXPECT_TRUE(lbtest::seedEntry(service.store(), d.player, 1, time(i, base), "Bot" + std::to_string(i)));
             devices.push_back(d);
         }
         return devices;
     }
+    static float time(int i, float base) { return base + 0.1f * static_cast<float>(i); }
+    static std::string score(float t) { return std::to_string(ServiceRules::scoreOfTime(t)); }
 };
 
 TEST(OfflineLinkTest, WithoutAnAddressEveryLoginFailsAtOnceAndNothingIsAsked) {
@@ -97,7 +97,7 @@ TEST(OfflineLinkTest, WithoutAnAddressEveryLoginFailsAtOnceAndNothingIsAsked) {
     link->login();
     EXPECT_TRUE(link->loginError);  // before any frame: the waits end on the next one
     EXPECT_FALSE(link->loggedIn);
-    link->sendLeaderboard(lbtest::validPackage(1, 10.54f));
+    link->sendLeaderboard(lbtest::madeUpPackage(1, 10.54f));
     link->getLeaderboard(1, false, 0, 10);
     link->getLeaderboardEntryInfo(1, "0123456789ABCDEF");
     link->getThisUserLeaderboardInfo();
@@ -162,10 +162,12 @@ TEST_F(LinkTest, LoginFailsWhenTheServiceIsDownOrSilent) {
 }
 
 TEST_F(LinkTest, SubmitPagesOfTenOwnPlaceAndEntryDetails) {
-    const std::vector<Device> others = othersOn100m(24);
+    const game::RecordedRun& mia = lbtest::realRun(1);
+    const float base = mia.finishTime - 0.55f;  // Mia runs between Bot5 and Bot6
+    const std::vector<Device> others = othersOn100m(24, base);
     LinkWorld w(service.url());
     ASSERT_TRUE(w.login());
-    ASSERT_TRUE(w.send(lbtest::validPackage(1, 10.55f, "Mia", 1200, true)));  // between Bot5 10.5 and Bot6 10.6
+    ASSERT_TRUE(w.send(mia.package));
     EXPECT_EQ(w.link->selectedRaceEvent, 1);
 
     ASSERT_TRUE(w.page(1, false, 0));
@@ -178,11 +180,11 @@ TEST_F(LinkTest, SubmitPagesOfTenOwnPlaceAndEntryDetails) {
     EXPECT_EQ(entries[0][0], others[0].player);
     EXPECT_EQ(entries[0][1], "0");
     EXPECT_EQ(entries[0][2], others[0].displayName);
-    EXPECT_EQ(entries[0][3], "-100000");
+    EXPECT_EQ(entries[0][3], score(base));
     EXPECT_EQ(entries[0][4], "Bot0");
     EXPECT_EQ(entries[0][5].size(), 10u);
     EXPECT_EQ(entries[6][0], w.link->thisUserPlayerId);
-    EXPECT_EQ(entries[6][3], "-105500");
+    EXPECT_EQ(entries[6][3], score(mia.finishTime));
     for (size_t i = 0; i < entries.size(); ++i) {
         ASSERT_EQ(entries[i].size(), 6u);
         EXPECT_EQ(entries[i][1], std::to_string(i));
@@ -202,7 +204,7 @@ TEST_F(LinkTest, SubmitPagesOfTenOwnPlaceAndEntryDetails) {
     ASSERT_TRUE(w.pump([&] { return w.link->thisUserInfoRetrieved || w.link->thisUserInfoError; }));
     EXPECT_TRUE(w.link->thisUserInfoRetrieved);
     EXPECT_EQ(w.link->thisUserPosition, 6);
-    EXPECT_EQ(w.link->thisUserScore, -105500);
+    EXPECT_EQ(w.link->thisUserScore, ServiceRules::scoreOfTime(mia.finishTime));
 
     // A board without the user's entry: placed after everyone.
     w.link->thisUserInfoRetrieved = false;
@@ -214,34 +216,34 @@ TEST_F(LinkTest, SubmitPagesOfTenOwnPlaceAndEntryDetails) {
     ASSERT_TRUE(w.entry(1, others[3].player));
     EXPECT_EQ(w.link->userRacerName, "Bot3");
     EXPECT_EQ(w.link->userDisplayName, others[3].displayName);
-    EXPECT_EQ(w.link->userScore, -103000);
+    EXPECT_EQ(w.link->userScore, ServiceRules::scoreOfTime(time(3, base)));
     EXPECT_EQ(w.link->userPosition, 3);
     EXPECT_EQ(w.link->userPlayerId, others[3].player);
     // The ghost arrives whole and loads like a stored racer.
     game::PlayerAttributes ghost;
     std::string error;
     ASSERT_TRUE(game::RacerRecord::readRacerData(w.link->userRacerData, "Bot3_X_000000001", ghost, error)) << error;
-    EXPECT_EQ(ghost.pathLength, 1030);
     EXPECT_EQ(ghost.racerName, "Bot3");
-    EXPECT_FLOAT_EQ((*ghost.personalBests)[1], 10.3f);
-    EXPECT_EQ(w.link->userRacerData, lbtest::racerData(lbtest::ghostRacer("Bot3", 1, 10.3f)));
+    EXPECT_EQ(w.link->userRacerData, lbtest::racerData(lbtest::ghostRacer("Bot3", 1, time(3, base))));
 
-    // The score boards list the submitted totals, with no ghost behind them.
+    // The score boards list the totals the service computed, with no ghost behind them.
+    const int total = game::ScoreCalculator::calculateScore({-1.0f, mia.finishTime, -1.0f, -1.0f});
     ASSERT_TRUE(w.page(ServiceRules::USER_SCORE_BOARD, false, 0));
     entries = lbtest::pageEntries(w.link->leaderboardString);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0][3], "1200");
+    EXPECT_EQ(entries[0][3], std::to_string(total));
     ASSERT_TRUE(w.entry(ServiceRules::BEST_RACER_BOARD, w.link->thisUserPlayerId));
     EXPECT_EQ(w.link->userRacerData, "");
-    EXPECT_EQ(w.link->userRacerName, "Mia");
-    EXPECT_EQ(w.link->userTotalScore, 1200);
+    EXPECT_EQ(w.link->userRacerName, lbtest::packageField(mia.package, 2));
+    EXPECT_EQ(w.link->userTotalScore, total);
 }
 
 TEST_F(LinkTest, FriendsAreTheUserAndThePlayersWhoseGhostsTheyDownloaded) {
-    const std::vector<Device> others = othersOn100m(12);
+    const game::RecordedRun& mia = lbtest::realRun(1);
+    const std::vector<Device> others = othersOn100m(12, mia.finishTime - 0.45f);  // Mia after Bot4
     LinkWorld w(service.url());
     ASSERT_TRUE(w.login());
-    ASSERT_TRUE(w.send(lbtest::validPackage(1, 10.95f)));
+    ASSERT_TRUE(w.send(mia.package));
     ASSERT_TRUE(w.page(1, true, 0));
     auto entries = lbtest::pageEntries(w.link->leaderboardString);
     ASSERT_EQ(entries.size(), 1u);
@@ -271,15 +273,19 @@ TEST_F(LinkTest, WorldRecordIsTheBoardsFirstPlaceWithoutItsGhost) {
     w.link->userLeaderboardInfoRetrieved = false;
     w.link->getWorldRecordInfo(2);
     ASSERT_TRUE(w.pump([&] { return w.link->userLeaderboardInfoRetrieved || w.link->leaderboardGetError; }));
-    EXPECT_TRUE(w.link->leaderboardGetError) << "an empty board has no record";
-    EXPECT_TRUE(engine::Log::contains("no world record yet on board 2"));
+    // An empty board is an answer: no record, and no error.
+    EXPECT_TRUE(w.link->userLeaderboardInfoRetrieved);
+    EXPECT_FALSE(w.link->leaderboardGetError);
+    EXPECT_TRUE(w.link->worldRecordEmpty);
+    EXPECT_EQ(w.link->userRacerName, "");
 
-    const std::vector<Device> others = othersOn100m(3, -0.463f);  // best: 9.537 s
+    const std::vector<Device> others = othersOn100m(3, 9.537f);
     w.link->userLeaderboardInfoRetrieved = false;
     w.link->getWorldRecordInfo(1);
     ASSERT_TRUE(w.pump([&] { return w.link->userLeaderboardInfoRetrieved || w.link->leaderboardGetError; }));
     ASSERT_TRUE(w.link->userLeaderboardInfoRetrieved);
     EXPECT_FALSE(w.link->leaderboardGetError);
+    EXPECT_FALSE(w.link->worldRecordEmpty);
     EXPECT_EQ(w.link->userScore, -95370);
     EXPECT_EQ(w.link->userRacerName, "Bot0");
     EXPECT_EQ(w.link->userDisplayName, others[0].displayName);
@@ -339,7 +345,7 @@ TEST_F(LinkTest, OverlappingSendsReportOnceAllHaveEnded) {
     LinkWorld w(service.url());
     ASSERT_TRUE(w.login());
     // One good and one refused package: nobody may take "sent" for the refused one.
-    w.link->sendLeaderboard(lbtest::validPackage(1, 10.5f));
+    w.link->sendLeaderboard(lbtest::validPackage(1));
     w.link->sendLeaderboard("3#50#Mia#no ghost#-1#-1");
     ASSERT_TRUE(w.pump([&] { return w.link->leaderboardSent || w.link->leaderboardSendFailure; }));
     EXPECT_TRUE(w.link->leaderboardSendFailure);
@@ -347,14 +353,14 @@ TEST_F(LinkTest, OverlappingSendsReportOnceAllHaveEnded) {
     EXPECT_EQ(w.link->pendingRequests(), 0);
     EXPECT_EQ(service.store().boardSize(1), 1);
     // Two good ones: sent.
-    w.link->sendLeaderboard(lbtest::validPackage(0, 7.0f));
-    w.link->sendLeaderboard(lbtest::validPackage(2, 21.0f));
+    w.link->sendLeaderboard(lbtest::validPackage(0));
+    w.link->sendLeaderboard(lbtest::validPackage(2));
     ASSERT_TRUE(w.pump([&] { return w.link->leaderboardSent || w.link->leaderboardSendFailure; }));
     EXPECT_TRUE(w.link->leaderboardSent);
     EXPECT_EQ(w.link->pendingRequests(), 0);
     EXPECT_EQ(service.store().boardSize(0), 1);
     EXPECT_EQ(service.store().boardSize(2), 1);
-    // A package that is not six fields fails without a request.
+    // A package that is neither six nor nine fields fails without a request.
     EXPECT_FALSE(w.send("1#10.5"));
     EXPECT_TRUE(w.link->leaderboardSendFailure);
 }

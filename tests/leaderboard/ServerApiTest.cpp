@@ -51,11 +51,16 @@ TEST_P(ServerApiTest, FirstLoginCreatesTheAccountLaterLoginsFindIt) {
 }
 
 TEST_P(ServerApiTest, AcceptedSubmissionIsOnTheBoard) {
-    Answer a = http->post("/v1/submit", {{"package", lbtest::validPackage(1, 10.537f, "Mia", 1206, true)},
-                                         {"player", alice.player}},
-                          alice.session);
+    const game::RecordedRun& run = lbtest::realRun(1);
+    // The service answers at once; the re-run's outcome waits on the ticket.
+    Answer queued = http->post("/v1/submit", {{"package", run.package}, {"player", alice.player}}, alice.session);
+    ASSERT_EQ(queued.status, 202) << queued.error();
+    EXPECT_EQ(queued.body["status"], "pending");
+    EXPECT_EQ(http->post("/v1/submission", {{"ticket", queued.body["ticket"]}}, bob.session).status, 404)
+        << "a ticket is only its submitter's";
+    Answer a = http->await(queued, alice.session);
     ASSERT_EQ(a.status, 200) << a.error();
-    EXPECT_EQ(a.body["score"], -105370);
+    EXPECT_EQ(a.body["score"], game::ServiceRules::scoreOfTime(run.finishTime));
     EXPECT_TRUE(a.body["improved"]["event"]);
     const auto page = service.store().page(1, "", 0, 10);
     ASSERT_EQ(page.size(), 1u);
@@ -108,16 +113,17 @@ TEST_P(ServerApiTest, MalformedRequestsAreRefusedAndCreateNothing) {
 }
 
 TEST_P(ServerApiTest, MalformedPackagesAreRefusedWithTheirReasonAndNothingStored) {
-    std::string tampered = lbtest::validPackage(1, 10.54f);
+    const std::string start = "#" + std::to_string(game::RaceManager::SIMULATION_VERSION) + "#4#0";
+    std::string tampered = lbtest::madeUpPackage(1, 10.54f);
     tampered.replace(tampered.find("#10.54#"), 7, "#9.54#");
     const std::vector<std::pair<std::string, const char*>> packages = {
         {"", "fields"},
         {"1#10.54#Mia", "fields"},
-        {"7#10.54#Mia#x&y#-1#-1", "field 0"},
-        {"1#-3#Mia#x&y#-1#-1", "field 1"},
-        {"1#10.54#Mia#not a ghost#-1#-1", "field 3"},
+        {"7#10.54#Mia#x&y#-1#-1" + start, "field 0"},
+        {"1#-3#Mia#x&y#-1#-1" + start, "field 1"},
+        {"1#10.54#Mia#not a ghost#-1#-1" + start, "field 3"},
         {tampered, "field 1"},  // a faster time than the ghost ran
-        {lbtest::validPackage(1, 10.54f, "Mia", 99999999), "field 4"},
+        {lbtest::madeUpPackage(1, 10.54f, "Mia", 99999999), "field 4"},
     };
     for (const auto& [package, reason] : packages) {
         Answer a = http->post("/v1/submit", {{"package", package}}, alice.session);
@@ -125,7 +131,7 @@ TEST_P(ServerApiTest, MalformedPackagesAreRefusedWithTheirReasonAndNothingStored
         EXPECT_NE(a.error().find("invalid package"), std::string::npos) << a.error();
         EXPECT_NE(a.error().find(reason), std::string::npos) << a.error();
     }
-    Answer badDate = http->post("/v1/submit", {{"package", lbtest::validPackage(1, 10.54f)}, {"date", "12:00*"}},
+    Answer badDate = http->post("/v1/submit", {{"package", lbtest::madeUpPackage(1, 10.54f)}, {"date", "12:00*"}},
                                 alice.session);
     EXPECT_EQ(badDate.status, 400);
     Answer notText = http->post("/v1/submit", {{"package", 42}}, alice.session);
@@ -135,7 +141,7 @@ TEST_P(ServerApiTest, MalformedPackagesAreRefusedWithTheirReasonAndNothingStored
 
 TEST_P(ServerApiTest, OversizeBodiesAreRefusedUnread) {
     // A long ghost inside a body over 1 MB.
-    std::string body = json{{"package", lbtest::validPackage(1, 10.54f)}, {"date", ""}}.dump();
+    std::string body = json{{"package", lbtest::madeUpPackage(1, 10.54f)}, {"date", ""}}.dump();
     body.insert(body.size() - 1, ",\"pad\":\"" + std::string((1 << 20), 'x') + "\"");
     Answer a = http->postText("/v1/submit", body, alice.session);
     EXPECT_EQ(a.status, 413);
@@ -148,7 +154,7 @@ TEST_P(ServerApiTest, OversizeBodiesAreRefusedUnread) {
 }
 
 TEST_P(ServerApiTest, MissingOrWrongSessionIsRefused) {
-    const std::string package = lbtest::validPackage(1, 10.54f);
+    const std::string package = lbtest::madeUpPackage(1, 10.54f);
     struct Case {
         const char* what;
         std::string header;
@@ -174,7 +180,7 @@ TEST_P(ServerApiTest, MissingOrWrongSessionIsRefused) {
 }
 
 TEST_P(ServerApiTest, AnotherPlayersEntryCannotBeWritten) {
-    Answer a = http->post("/v1/submit", {{"package", lbtest::validPackage(1, 10.54f)}, {"player", bob.player}},
+    Answer a = http->post("/v1/submit", {{"package", lbtest::madeUpPackage(1, 10.54f)}, {"player", bob.player}},
                           alice.session);
     EXPECT_EQ(a.status, 403);
     EXPECT_NE(a.error().find("owner"), std::string::npos) << a.error();
@@ -242,7 +248,7 @@ TEST_P(ServerRateLimitTest, RequestsBeyondTheBurstAreRefusedPerPlayer) {
     EXPECT_EQ(refused.status, 429);
     EXPECT_NE(refused.error().find("too many"), std::string::npos);
     // A rate-limited submission is not stored.
-    EXPECT_EQ(http.post("/v1/submit", {{"package", lbtest::validPackage(1, 10.54f)}}, a.session).status, 429);
+    EXPECT_EQ(http.post("/v1/submit", {{"package", lbtest::madeUpPackage(1, 10.54f)}}, a.session).status, 429);
     EXPECT_EQ(service.store().boardSize(1), 0);
     // Another player has a bucket of their own.
     EXPECT_EQ(http.post("/v1/place", {{"board", 1}}, b.session).status, 200);

@@ -166,16 +166,26 @@ TEST_F(ServerEdgeTest, HealthCountsRequestsSubmissionsAndConnections) {
     lbtest::RawClient http(service.port());
     lbtest::Device d(1);
     ASSERT_TRUE(d.login(http));
-    ASSERT_EQ(http.post("/v1/submit", {{"package", lbtest::validPackage(1, 10.54f)}}, d.session).status, 200);
+    // The submission, then its ticket asked for until the re-run is in: each one request.
+    lbtest::Answer a = http.post("/v1/submit", {{"package", lbtest::validPackage(1)}}, d.session);
+    int requests = 2;
+    ASSERT_EQ(a.status, 202) << a.error();
+    const std::string ticket = a.body.value("ticket", std::string());
+    for (int i = 0; i < 3000 && a.status == 202; ++i, ++requests) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        a = http.post("/v1/submission", {{"ticket", ticket}}, d.session);
+    }
+    ASSERT_EQ(a.status, 200) << a.error();
     EXPECT_EQ(http.post("/v1/place", {{"board", 9}}, d.session).status, 400);
     httplib::Client raw("127.0.0.1", service.port());
     auto res = raw.Get("/v1/health");
     ASSERT_TRUE(res);
     const lbtest::json h = lbtest::json::parse(res->body);
     EXPECT_TRUE(h["ok"]);
-    EXPECT_EQ(h["requests"], 3);
+    EXPECT_EQ(h["requests"], requests + 1);
     EXPECT_EQ(h["refused"], 1);
     EXPECT_EQ(h["submissions"], 1);
+    EXPECT_EQ(h["rerunLoad"], 0);
     EXPECT_GE(h["openConnections"], 1);
 }
 

@@ -43,6 +43,14 @@ TEST(ServerOptionsTest, DefaultsEnvironmentAndFlagsInThatOrder) {
     EXPECT_EQ(o.dataDir, "here");
     EXPECT_DOUBLE_EQ(o.limits.requestsPerSecond, 2.5);
     EXPECT_EQ(o.limits.threads, 4);
+    EXPECT_EQ(o.limits.rerunWorkers, 0) << "half the cores unless asked";
+    EXPECT_GE(o.limits.rerunWorkerCount(), 1);
+    ASSERT_TRUE(parse({"--rerun-workers", "3", "--rerun-queue", "7"}, {}, o, error)) << error;
+    EXPECT_EQ(o.limits.rerunWorkers, 3);
+    EXPECT_EQ(o.limits.rerunWorkerCount(), 3);
+    EXPECT_EQ(o.limits.rerunQueue, 7u);
+    for (const char* flag : {"--rerun-workers", "--rerun-queue"})
+        EXPECT_NE(ServerOptions::usage().find(flag), std::string::npos) << flag;
 
     ASSERT_TRUE(parse({"top", "--event", "400m", "--data-dir", "d"}, {}, o, error));
     EXPECT_EQ(o.command, ServerOptions::Command::Top);
@@ -60,6 +68,9 @@ TEST(ServerOptionsTest, BadValuesAreRefusedWithTheFlagNamed) {
         {{"--event", "100m"}, "--event"},  // only for top
         {{"--rate", "-1"}, "--rate"},
         {{"--data-dir", ""}, "--data-dir"},
+        {{"--rerun-workers", "-1"}, "--rerun-workers"},
+        {{"--rerun-queue", "0"}, "--rerun-queue"},
+        {{"--rerun-queue", "many"}, "--rerun-queue"},
     };
     for (const auto& [args, flag] : cases) {
         ServerOptions o;
@@ -81,11 +92,7 @@ TEST(BoardReportTest, TopTenListsPlaceNamesAndTime) {
     for (int i = 0; i < 12; ++i) {
         lbtest::Device d(i);
         ASSERT_TRUE(d.login(http));
-        ASSERT_EQ(http.post("/v1/submit", {{"package", lbtest::validPackage(1, 12.0f - 0.25f * i, "Bot" +
-                                                                                       std::to_string(i))}},
-                            d.session)
-                      .status,
-                  200);
+        ASSERT_TRUE(lbtest::seedEntry(service.store(), d.player, 1, 12.0f - 0.25f * i, "Bot" + std::to_string(i)));
     }
     const std::string report = server::BoardReport::topTen(service.store(), 1);
     const auto lines = std::count(report.begin(), report.end(), '\n');

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -58,8 +60,9 @@ TEST_F(TwoInstancesTest, ClientsSpreadOverBothSeeEveryAcknowledgedSubmissionOnBo
     struct Seen {
         std::string player;
         std::vector<int64_t> ackedIds;
-        int64_t lastScore = 0;
+        int64_t bestScore = std::numeric_limits<int64_t>::min();
         int failures = 0;
+        std::string firstFailure;
     };
     std::vector<Seen> seen(CLIENTS);
     std::vector<std::thread> clients;
@@ -76,27 +79,33 @@ TEST_F(TwoInstancesTest, ClientsSpreadOverBothSeeEveryAcknowledgedSubmissionOnBo
             }
             s.player = d.player;
             for (int r = 0; r < ROUNDS; ++r) {
+                // Submitted to one instance, its outcome asked of the other: tickets are
+                // the database's. Two runs per client, every client's reactions within
+                // 16 ticks of the others': no two players' inputs are the same rhythm
+                // shifted by a whole cycle, so none looks copied.
                 RawClient& via = r % 2 ? one : other;
-                const float time = 12.0f - 0.01f * static_cast<float>(r) - 0.1f * static_cast<float>(i);
-                Answer ack = via.post("/v1/submit", {{"package", lbtest::validPackage(1, time, "Mia")}}, d.session);
+                RawClient& asked = r % 2 ? other : one;
+                const std::string package =
+                    lbtest::validPackage(1, "Mia", uint64_t(i + 1), i % 2, 10 + i + (r % 2) * CLIENTS);
+                Answer ack = asked.await(via.post("/v1/submit", {{"package", package}}, d.session), d.session);
                 if (ack.status != 200) {
-                    ++s.failures;
+                    if (s.failures++ == 0) s.firstFailure = std::to_string(ack.status) + " " + ack.error();
                     continue;
                 }
                 s.ackedIds.push_back(ack.body["submission"].get<int64_t>());
-                s.lastScore = ack.body["score"].get<int64_t>();
+                s.bestScore = std::max(s.bestScore, ack.body["score"].get<int64_t>());
             }
         });
     for (auto& t : clients) t.join();
 
     for (const Seen& s : seen) {
-        EXPECT_EQ(s.failures, 0) << s.player;
+        EXPECT_EQ(s.failures, 0) << s.player << ": " << s.firstFailure;
         std::map<int64_t, bool> history;
         for (const server::SubmissionRow& r : storeA->submissions(s.player)) history[r.submissionId] = true;
         for (int64_t id : s.ackedIds) EXPECT_TRUE(history.count(id)) << "acknowledged submission " << id << " lost";
         const auto e = storeB->entry(1, s.player, false);
         ASSERT_TRUE(e) << s.player;
-        EXPECT_EQ(e->score, s.lastScore);  // the last run was each client's fastest
+        EXPECT_EQ(e->score, s.bestScore);  // each client's fastest acknowledged run
     }
     // Both instances serve the same board.
     Device viewer(99);
