@@ -32,19 +32,26 @@
     "  --verbose             echo the game's log to standard error\n"
 
 #define SCRIPT_COMMANDS                                                                                    \
-    "  frames N                   run N logic frames (1/60 s each)\n"                                       \
-    "  click PATH                 click a shown control, e.g. Welcome Window/Start Button\n"                \
-    "  key CODE                   press and release a key\n"                                                \
-    "  hold R|L N                 hold a run button for N frames\n"                                         \
-    "  type PATH TEXT             type TEXT into an input field\n"                                          \
-    "  rhythm HOLD GAP FRAMES     alternate the run buttons for FRAMES frames\n"                            \
-    "  until-screen NAME MAX      run until the screen NAME is shown (at most MAX frames)\n"                \
-    "  print PATH                 print a control's text\n"                                                 \
-    "  print-key KEY              print a stored setting\n"                                                 \
-    "  print-screen               print the current screen\n"                                               \
-    "  print-store                print every stored key\n"                                                 \
-    "  hover PATH                 put the pointer over a control\n"                                         \
-    "  print-tooltip              print the shown tooltip\n"                                                \
+    "  frames N                   run N logic frames (1/60 s each)\n"                                      \
+    "  click PATH                 press and release at a control's centre; fails naming what took it\n"  \
+    "  click-at X Y               press and release at a point of the 1920x1080 interface, y down\n"       \
+    "  touch-hold X Y FRAMES      touch a point for FRAMES frames\n"                                       \
+    "  key CODE                   press and release a key\n"                                               \
+    "  key-down CODE, key-up CODE press or release a key\n"                                                \
+    "  pad BUTTON [FRAMES]        press a controller button by SDL name (a, b, start, dpdown, leftx-)\n"    \
+    "  text TEXT                  type TEXT into the focused field\n"                                      \
+    "  hold R|L N                 hold a run button for N frames\n"                                        \
+    "  type PATH TEXT             click into a field, clear it, type TEXT and press Return\n"              \
+    "  rhythm HOLD GAP FRAMES     alternate the run buttons for FRAMES frames\n"                           \
+    "  until-screen NAME MAX      run until the screen NAME is shown (at most MAX frames)\n"               \
+    "  until-sent EVENT MAX       run until the event's leaderboard package is confirmed\n"                \
+    "  print PATH                 print a control's text\n"                                                \
+    "  print-centre PATH          print a control's centre in interface pixels\n"                          \
+    "  print-key KEY              print a stored setting\n"                                                \
+    "  print-screen               print the current screen\n"                                              \
+    "  print-store                print every stored key\n"                                                \
+    "  hover PATH                 move the pointer over a control\n"                                       \
+    "  print-tooltip              print the shown tooltip\n"                                               \
     "  screenshot FILE.png [W H]  render the game off-screen to a PNG\n"
 
 #define EXIT_STATUS                                                                                        \
