@@ -13,6 +13,7 @@
 #include "IconPainter.h"
 #include "SaveData.h"
 #include "engine/app/FrameDriver.h"
+#include "engine/app/DrawPacer.h"
 #include "engine/app/FrameInterpolator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/DisplaySettings.h"
 #include "game/publisher/DesktopServices.h"
+#include "game/race/RaceManager.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -91,6 +93,14 @@ struct Session {
     engine::FrameDriver driver;
 };
 
+// A race from the marks to the finish is never drawn at the idle rate, input or not.
+bool raceLive(const Session& s) {
+    if (!s.h.rm) return false;
+    const int st = s.h.rm->raceStatus;
+    return st == game::RaceManager::STATUS_MARKS || st == game::RaceManager::STATUS_SET ||
+           st == game::RaceManager::STATUS_GO;
+}
+
 // The window's icon: the same picture as the installed icons.
 void setIcon(engine::SdlWindow& window) {
     constexpr int SIZE = 64;
@@ -154,10 +164,15 @@ int WindowedGame::run(const Options& o) {
     long frames = 0;
     bool running = true;
     Clock::time_point next = Clock::now();
+    const Clock::time_point start = next;
+    auto seconds = [&start](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
+    engine::DrawPacer pacer;
     while (running) {
         SDL_Event e;
-        while (SDL_PollEvent(&e))
+        while (SDL_PollEvent(&e)) {
+            pacer.event(seconds(Clock::now()));
             if (!session->input.handle(e)) running = false;
+        }
         int ww = 0, wh = 0;
         window->windowSize(ww, wh);
         session->input.setWindowSize(ww, wh);
@@ -170,6 +185,7 @@ int WindowedGame::run(const Options& o) {
             if (smooth) interpolator.capture(*session->world);
             next += FRAME;
             ++ran;
+            pacer.logicFrame();
             if (o.maxFrames >= 0 && ++frames >= o.maxFrames) running = false;
         }
         // Too far behind: drop the backlog rather than spiral.
@@ -183,7 +199,9 @@ int WindowedGame::run(const Options& o) {
         session->display.apply();
         engine::World& world = *session->world;
 
-        if (ran > 0 || smooth) {
+        const bool live = raceLive(*session);
+        const bool draw = pacer.shouldDraw(seconds(now), live, !running) || (smooth && !pacer.idle(seconds(now), live));
+        if (draw) {
             int pw = 0, ph = 0;
             window->drawableSize(pw, ph);
             if (smooth) {
