@@ -118,6 +118,7 @@ void setIcon(engine::SdlWindow& window) {
 }  // namespace
 
 int WindowedGame::run(const Options& o) {
+    const Clock::time_point started = Clock::now();
     if (!engine::SdlWindow::displayAvailable()) return NO_DISPLAY;
     engine::SdlWindow::Options wo;
     wo.width = game::DisplaySettings::WINDOWED_WIDTH;
@@ -162,6 +163,7 @@ int WindowedGame::run(const Options& o) {
     engine::FrameInterpolator interpolator;
 
     long frames = 0;
+    bool firstShown = false;
     bool running = true;
     Clock::time_point next = Clock::now();
     const Clock::time_point start = next;
@@ -216,6 +218,12 @@ int WindowedGame::run(const Options& o) {
                     std::fprintf(stderr, "sprint: cannot write %s\n", o.finalShot.c_str());
             }
             window->swap();
+            if (!firstShown) {
+                // How long the player looks at an empty window: worth watching as the game grows.
+                firstShown = true;
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+                engine::Log::write("window: first frame shown " + std::to_string(int(ms + 0.5)) + " ms after start");
+            }
         } else {
             std::this_thread::sleep_until(next);
         }
