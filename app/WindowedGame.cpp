@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -60,12 +61,25 @@ private:
     uint64_t seen_ = 0;
 };
 
-// One loaded Track scene with its input and frame driver.
+// A built Track scene, not yet tied to the window: made on any thread.
+struct BuiltScene {
+    std::unique_ptr<engine::World> world;
+    game::TrackScene::Handles h;
+
+    static BuiltScene build(engine::PrefStore* prefs, const std::string& url, uint64_t seed) {
+        BuiltScene b;
+        b.world = std::make_unique<engine::World>(seed);
+        b.h = game::TrackScene::build(*b.world, prefs, url);
+        return b;
+    }
+};
+
+// One loaded Track scene with its input, sound and frame driver.
 struct Session {
-    Session(engine::SdlWindow& window, engine::GlRenderer& renderer, engine::PrefStore* prefs,
-            const std::string& leaderboardUrl, uint64_t seed, int desktopWidth, int desktopHeight)
-        : world(std::make_unique<engine::World>(seed)),
-          h(build(*world, prefs, leaderboardUrl)),
+    Session(BuiltScene built, engine::SdlWindow& window, engine::GlRenderer& renderer, int desktopWidth,
+            int desktopHeight)
+        : world(std::move(built.world)),
+          h(built.h),
           display(window, h.camera ? &h.camera->display : nullptr),
           input(*world),
           driver(*world) {
@@ -79,15 +93,19 @@ struct Session {
         input.setControlKeys([gc] { return std::pair<int, int>(gc->controlsLeft, gc->controlsRight); });
         driver.setBeforeFrame([this](uint64_t) { input.beforeFrame(); });
     }
-    static game::TrackScene::Handles build(engine::World& w, engine::PrefStore* prefs, const std::string& url) {
+
+    // The sound device: opening it can take a tenth of a second, so the first scene shows
+    // its first picture silent and gets its sound right after; what plays then starts sounding.
+    void openSound() {
         std::string audioNote;
-        engine::AudioSystem::of(w).setBackend(engine::SdlAudioBackend::open(&audioNote));
+        engine::AudioSystem::of(*world).setBackend(engine::SdlAudioBackend::open(&audioNote));
         engine::Log::write("audio: " + audioNote);
-        return game::TrackScene::build(w, prefs, url);
+        soundOpen = true;
     }
 
     std::unique_ptr<engine::World> world;
     game::TrackScene::Handles h;
+    bool soundOpen = false;
     DisplayFollower display;
     engine::SdlInput input;
     engine::FrameDriver driver;
@@ -120,6 +138,20 @@ void setIcon(engine::SdlWindow& window) {
 int WindowedGame::run(const Options& o) {
     const Clock::time_point started = Clock::now();
     if (!engine::SdlWindow::displayAvailable()) return NO_DISPLAY;
+    game::DesktopServices::setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    engine::Log::openFile(o.dataDir + "/sprint.log");
+    SaveData saveData = SaveData::open(o.dataDir);
+    std::unique_ptr<engine::PrefStore>& prefs = saveData.store;
+    if (!prefs) return fail("out of memory opening the save data in " + o.dataDir);
+    const uint64_t seed =
+        o.seed ? o.seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+
+    // The first scene is built while the window and the renderer open: the two share
+    // nothing, and the player sees the first picture that much sooner.
+    std::future<BuiltScene> firstScene = std::async(std::launch::async, [&prefs, &o, seed] {
+        return BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
+    });
+
     engine::SdlWindow::Options wo;
     wo.width = game::DisplaySettings::WINDOWED_WIDTH;
     wo.height = game::DisplaySettings::WINDOWED_HEIGHT;
@@ -132,25 +164,20 @@ int WindowedGame::run(const Options& o) {
     }
     std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::create(&error);
     if (!renderer) return fail("renderer: " + error);
-
     setIcon(*window);
-    game::DesktopServices::setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
 
-    engine::Log::openFile(o.dataDir + "/sprint.log");
-    SaveData saveData = SaveData::open(o.dataDir);
-    std::unique_ptr<engine::PrefStore>& prefs = saveData.store;
-    if (!prefs) return fail("out of memory opening the save data in " + o.dataDir);
-
-    const uint64_t seed =
-        o.seed ? o.seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     int dw = 0, dh = 0;
     window->desktopSize(dw, dh);
     std::unique_ptr<Session> session;
     bool reload = false;
-    // Loads the scene afresh: at the start, and once the player has cleared the game's data.
+    // Loads the scene afresh: at the start (built above), and once the player has cleared the game's data.
     auto load = [&] {
+        // The old world goes before the new one reads the store.
         session.reset();
-        session = std::make_unique<Session>(*window, *renderer, prefs.get(), o.leaderboardUrl, seed, dw, dh);
+        const bool first = firstScene.valid();
+        BuiltScene built = first ? firstScene.get() : BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
+        session = std::make_unique<Session>(std::move(built), *window, *renderer, dw, dh);
+        if (!first) session->openSound();
         // What opening the save data found is said once, at the first scene.
         if (session->h.gc) session->h.gc->startupNotice = std::exchange(saveData.notice, std::string());
         if (session->h.services) session->h.services->onDataCleared = [&reload] { reload = true; };
@@ -198,7 +225,6 @@ int WindowedGame::run(const Options& o) {
             interpolator = engine::FrameInterpolator();
             continue;
         }
-        session->display.apply();
         engine::World& world = *session->world;
 
         const bool live = raceLive(*session);
@@ -224,6 +250,9 @@ int WindowedGame::run(const Options& o) {
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
                 engine::Log::write("window: first frame shown " + std::to_string(int(ms + 0.5)) + " ms after start");
             }
+            // After the picture: a change of display mode waits on the window system.
+            session->display.apply();
+            if (!session->soundOpen) session->openSound();
         } else {
             std::this_thread::sleep_until(next);
         }
