@@ -252,7 +252,7 @@ int WindowedGame::run(const Options& o) {
             }
             // After the picture: a change of display mode waits on the window system.
             session->display.apply();
-            if (!session->soundOpen) session->openSound();
+            if (!session->soundOpen && running) session->openSound();
         } else {
             std::this_thread::sleep_until(next);
         }
