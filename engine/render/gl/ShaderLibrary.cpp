@@ -11,14 +11,17 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vLight;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vNormal = uNormalMatrix * aNormal;
     vWorld = world.xyz;
     vUv = aUv;
+    vLight = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
 )";
@@ -35,8 +38,8 @@ const char* SURFACE_FS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vLight;
 out vec4 fragColor;
-uniform mat4 uLightViewProj;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform int uHasTex;
@@ -55,8 +58,7 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 
 float shadowFactor(vec3 n) {
-    // The light's projection is orthographic: no division by w.
-    vec3 p = (uLightViewProj * vec4(vWorld, 1.0)).xyz * 0.5 + 0.5;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
     float bias = 0.0006 + 0.0025 * slope;
