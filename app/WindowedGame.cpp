@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "IconPainter.h"
 #include "SaveData.h"
 #include "engine/app/FrameDriver.h"
+#include "engine/app/DrawPacer.h"
 #include "engine/app/FrameInterpolator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -28,6 +30,7 @@
 #include "game/camera/DisplaySettings.h"
 #include "game/publisher/DesktopServices.h"
 #include "game/menus/AnalysisScreenController.h"
+#include "game/race/RaceManager.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -60,12 +63,25 @@ private:
     uint64_t seen_ = 0;
 };
 
-// One loaded Track scene with its input and frame driver.
+// A built Track scene, not yet tied to the window: made on any thread.
+struct BuiltScene {
+    std::unique_ptr<engine::World> world;
+    game::TrackScene::Handles h;
+
+    static BuiltScene build(engine::PrefStore* prefs, const std::string& url, uint64_t seed) {
+        BuiltScene b;
+        b.world = std::make_unique<engine::World>(seed);
+        b.h = game::TrackScene::build(*b.world, prefs, url);
+        return b;
+    }
+};
+
+// One loaded Track scene with its input, sound and frame driver.
 struct Session {
-    Session(engine::SdlWindow& window, engine::GlRenderer& renderer, engine::PrefStore* prefs,
-            const std::string& leaderboardUrl, uint64_t seed, int desktopWidth, int desktopHeight)
-        : world(std::make_unique<engine::World>(seed)),
-          h(build(*world, prefs, leaderboardUrl)),
+    Session(BuiltScene built, engine::SdlWindow& window, engine::GlRenderer& renderer, int desktopWidth,
+            int desktopHeight)
+        : world(std::move(built.world)),
+          h(built.h),
           display(window, h.camera ? &h.camera->display : nullptr),
           input(*world),
           driver(*world) {
@@ -79,19 +95,31 @@ struct Session {
         input.setControlKeys([gc] { return std::pair<int, int>(gc->controlsLeft, gc->controlsRight); });
         driver.setBeforeFrame([this](uint64_t) { input.beforeFrame(); });
     }
-    static game::TrackScene::Handles build(engine::World& w, engine::PrefStore* prefs, const std::string& url) {
+
+    // The sound device: opening it can take a tenth of a second, so the first scene shows
+    // its first picture silent and gets its sound right after; what plays then starts sounding.
+    void openSound() {
         std::string audioNote;
-        engine::AudioSystem::of(w).setBackend(engine::SdlAudioBackend::open(&audioNote));
+        engine::AudioSystem::of(*world).setBackend(engine::SdlAudioBackend::open(&audioNote));
         engine::Log::write("audio: " + audioNote);
-        return game::TrackScene::build(w, prefs, url);
+        soundOpen = true;
     }
 
     std::unique_ptr<engine::World> world;
     game::TrackScene::Handles h;
+    bool soundOpen = false;
     DisplayFollower display;
     engine::SdlInput input;
     engine::FrameDriver driver;
 };
+
+// A race from the marks to the finish is never drawn at the idle rate, input or not.
+bool raceLive(const Session& s) {
+    if (!s.h.rm) return false;
+    const int st = s.h.rm->raceStatus;
+    return st == game::RaceManager::STATUS_MARKS || st == game::RaceManager::STATUS_SET ||
+           st == game::RaceManager::STATUS_GO;
+}
 
 // The window's icon: the same picture as the installed icons.
 void setIcon(engine::SdlWindow& window) {
@@ -110,7 +138,22 @@ void setIcon(engine::SdlWindow& window) {
 }  // namespace
 
 int WindowedGame::run(const Options& o) {
+    const Clock::time_point started = Clock::now();
     if (!engine::SdlWindow::displayAvailable()) return NO_DISPLAY;
+    game::DesktopServices::setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    engine::Log::openFile(o.dataDir + "/sprint.log");
+    SaveData saveData = SaveData::open(o.dataDir);
+    std::unique_ptr<engine::PrefStore>& prefs = saveData.store;
+    if (!prefs) return fail("out of memory opening the save data in " + o.dataDir);
+    const uint64_t seed =
+        o.seed ? o.seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+
+    // The first scene is built while the window and the renderer open: the two share
+    // nothing, and the player sees the first picture that much sooner.
+    std::future<BuiltScene> firstScene = std::async(std::launch::async, [&prefs, &o, seed] {
+        return BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
+    });
+
     engine::SdlWindow::Options wo;
     wo.width = game::DisplaySettings::WINDOWED_WIDTH;
     wo.height = game::DisplaySettings::WINDOWED_HEIGHT;
@@ -123,25 +166,20 @@ int WindowedGame::run(const Options& o) {
     }
     std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::create(&error);
     if (!renderer) return fail("renderer: " + error);
-
     setIcon(*window);
-    game::DesktopServices::setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
 
-    engine::Log::openFile(o.dataDir + "/sprint.log");
-    SaveData saveData = SaveData::open(o.dataDir);
-    std::unique_ptr<engine::PrefStore>& prefs = saveData.store;
-    if (!prefs) return fail("out of memory opening the save data in " + o.dataDir);
-
-    const uint64_t seed =
-        o.seed ? o.seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     int dw = 0, dh = 0;
     window->desktopSize(dw, dh);
     std::unique_ptr<Session> session;
     bool reload = false;
-    // Loads the scene afresh: at the start, and once the player has cleared the game's data.
+    // Loads the scene afresh: at the start (built above), and once the player has cleared the game's data.
     auto load = [&] {
+        // The old world goes before the new one reads the store.
         session.reset();
-        session = std::make_unique<Session>(*window, *renderer, prefs.get(), o.leaderboardUrl, seed, dw, dh);
+        const bool first = firstScene.valid();
+        BuiltScene built = first ? firstScene.get() : BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
+        session = std::make_unique<Session>(std::move(built), *window, *renderer, dw, dh);
+        if (!first) session->openSound();
         // What opening the save data found is said once, at the first scene.
         if (session->h.gc) session->h.gc->startupNotice = std::exchange(saveData.notice, std::string());
         if (session->h.analysis) session->h.analysis->exporter = PlotExport::into(o.dataDir + "/plots");
@@ -155,12 +193,18 @@ int WindowedGame::run(const Options& o) {
     engine::FrameInterpolator interpolator;
 
     long frames = 0;
+    bool firstShown = false;
     bool running = true;
     Clock::time_point next = Clock::now();
+    const Clock::time_point start = next;
+    auto seconds = [&start](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
+    engine::DrawPacer pacer;
     while (running) {
         SDL_Event e;
-        while (SDL_PollEvent(&e))
+        while (SDL_PollEvent(&e)) {
+            pacer.event(seconds(Clock::now()));
             if (!session->input.handle(e)) running = false;
+        }
         int ww = 0, wh = 0;
         window->windowSize(ww, wh);
         session->input.setWindowSize(ww, wh);
@@ -173,6 +217,7 @@ int WindowedGame::run(const Options& o) {
             if (smooth) interpolator.capture(*session->world);
             next += FRAME;
             ++ran;
+            pacer.logicFrame();
             if (o.maxFrames >= 0 && ++frames >= o.maxFrames) running = false;
         }
         // Too far behind: drop the backlog rather than spiral.
@@ -183,10 +228,11 @@ int WindowedGame::run(const Options& o) {
             interpolator = engine::FrameInterpolator();
             continue;
         }
-        session->display.apply();
         engine::World& world = *session->world;
 
-        if (ran > 0 || smooth) {
+        const bool live = raceLive(*session);
+        const bool draw = pacer.shouldDraw(seconds(now), live, !running) || (smooth && !pacer.idle(seconds(now), live));
+        if (draw) {
             int pw = 0, ph = 0;
             window->drawableSize(pw, ph);
             if (smooth) {
@@ -201,6 +247,15 @@ int WindowedGame::run(const Options& o) {
                     std::fprintf(stderr, "sprint: cannot write %s\n", o.finalShot.c_str());
             }
             window->swap();
+            if (!firstShown) {
+                // How long the player looks at an empty window: worth watching as the game grows.
+                firstShown = true;
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+                engine::Log::write("window: first frame shown " + std::to_string(int(ms + 0.5)) + " ms after start");
+            }
+            // After the picture: a change of display mode waits on the window system.
+            session->display.apply();
+            if (!session->soundOpen && running) session->openSound();
         } else {
             std::this_thread::sleep_until(next);
         }

@@ -90,6 +90,12 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
+double mean(const std::vector<double>& v) {
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0.0 : sum / double(v.size());
+}
+
 void measure(benchmark::State& state, engine::World& world, engine::FrameDriver* driver) {
     std::string error;
     engine::GlRenderer* r = engine::Screenshot::offscreenRenderer(&error);
@@ -117,6 +123,9 @@ void measure(benchmark::State& state, engine::World& world, engine::FrameDriver*
     }
     state.counters["cpu_p50_ms"] = percentile(thread, 0.5);
     state.counters["cpu_p90_ms"] = percentile(thread, 0.9);
+    // The mean counts the frames that also draw the big screen at their true weight.
+    state.counters["cpu_mean_ms"] = mean(thread);
+    state.counters["all_threads_mean_ms"] = mean(process);
     state.counters["all_threads_p50_ms"] = percentile(process, 0.5);
     state.counters["p50_ms"] = percentile(ms, 0.5);
     state.counters["p90_ms"] = percentile(ms, 0.9);

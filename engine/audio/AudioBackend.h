@@ -27,6 +27,8 @@ public:
     virtual void setLoop(uint64_t source, bool loop) = 0;
     /// The master volume in [0, 1], applied on top of every source's volume.
     virtual void setMasterVolume(float volume) = 0;
+    /// Once a frame: a back-end may finish here what it began in the background.
+    virtual void poll() {}
 };
 
 }  // namespace engine

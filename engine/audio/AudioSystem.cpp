@@ -120,7 +120,10 @@ void AudioSystem::advance(double realSeconds) {
     for (AudioSource* s : ended) stopSource(*s);
 }
 
-void AudioSystem::endOfFrame() { advance(double(world_->time().unscaledDeltaTime())); }
+void AudioSystem::endOfFrame() {
+    advance(double(world_->time().unscaledDeltaTime()));
+    backend_->poll();
+}
 
 void AudioSystem::objectDestroyed(GameObject& o) {
     for (AudioSource* s : o.getComponents<AudioSource>()) stopSource(*s);

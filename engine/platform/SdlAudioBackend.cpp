@@ -4,6 +4,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -53,6 +54,8 @@ std::unique_ptr<AudioBackend> SdlAudioBackend::open(std::string* note) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    // Conversions still running use this backend's format: let them finish first.
+    for (Background& b : background_) b.bytes.wait();
     Mix_HaltChannel(-1);
     for (auto& [id, p] : playing_)
         if (p.chunk) Mix_FreeChunk(p.chunk);
@@ -60,11 +63,17 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::shared_ptr<std::vector<uint8_t>> SdlAudioBackend::convert(const std::shared_ptr<const AudioClip>& clip,
-                                                               float pitch) {
+std::shared_ptr<std::vector<uint8_t>> SdlAudioBackend::cached(const std::shared_ptr<const AudioClip>& clip,
+                                                              float pitch) {
     std::erase_if(converted_, [](const Converted& c) { return c.owner.expired(); });
     for (const Converted& c : converted_)
         if (c.owner.lock() == clip && std::abs(c.pitch - pitch) < 1e-3f) return c.bytes;
+    return nullptr;
+}
+
+std::shared_ptr<std::vector<uint8_t>> SdlAudioBackend::convert(const std::shared_ptr<const AudioClip>& clip,
+                                                               float pitch) const {
+    // Touches nothing of the backend's but its fixed device format: safe on a worker thread.
     const std::vector<float>& in = clip->samples();
     // Playing at `pitch` is playing the same samples as if recorded at rate / pitch.
     const int srcRate = std::max(1, int(std::lround(double(clip->sampleRate()) * pitch)));
@@ -77,9 +86,7 @@ std::shared_ptr<std::vector<uint8_t>> SdlAudioBackend::convert(const std::shared
     cvt.buf = buf.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return nullptr;
     buf.resize(size_t(cvt.needed ? cvt.len_cvt : cvt.len));
-    auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(buf));
-    converted_.push_back({clip, pitch, bytes});
-    return bytes;
+    return std::make_shared<std::vector<uint8_t>>(std::move(buf));
 }
 
 bool SdlAudioBackend::ours(const Playing& p) const {
@@ -89,7 +96,7 @@ bool SdlAudioBackend::ours(const Playing& p) const {
 void SdlAudioBackend::halt(Playing& p) {
     if (ours(p)) Mix_HaltChannel(p.channel);
     if (p.chunk) Mix_FreeChunk(p.chunk);
-    p = Playing{};
+    p = Playing{};  // also gives up waiting for a conversion
 }
 
 void SdlAudioBackend::applyVolume(const Playing& p) const {
@@ -104,13 +111,38 @@ void SdlAudioBackend::play(uint64_t source, std::shared_ptr<const AudioClip> cli
     p.loop = loop;
     if (!clip || !clip->hasSamples()) return;  // a placeholder: silent, but tracked
     const float rate = pitch > 0.0f ? pitch : 1.0f;
-    p.bytes = convert(clip, rate);
+    p.bytes = cached(clip, rate);
+    if (!p.bytes && clip->length() >= BACKGROUND_FROM_SECONDS) {
+        // Music: making and converting minutes of samples would stall the frame.
+        const bool running = std::any_of(background_.begin(), background_.end(), [&](const Background& b) {
+            return b.owner.lock() == clip && std::abs(b.pitch - rate) < 1e-3f;
+        });
+        if (!running)
+            background_.push_back({clip, rate, std::async(std::launch::async, [this, clip, rate] {
+                                       return convert(clip, rate);
+                                   })});
+        p.waitingFor = clip;
+        p.position = position;
+        p.rate = rate;
+        p.paused = pitch <= 0.0f;
+        p.askedAt = SDL_GetTicks64();
+        return;
+    }
+    if (!p.bytes) {
+        p.bytes = convert(clip, rate);
+        if (p.bytes) converted_.push_back({clip, rate, p.bytes});
+    }
+    start(p, position, pitch);
+}
+
+void SdlAudioBackend::start(Playing& p, double position, float pitch) {
+    const float rate = pitch > 0.0f ? pitch : 1.0f;
     if (!p.bytes || p.bytes->empty()) return;
     size_t offset = size_t(std::max(position, 0.0) / rate * rate_) * size_t(frameBytes_);
     if (offset >= p.bytes->size()) offset = 0;
     p.chunk = Mix_QuickLoad_RAW(p.bytes->data() + offset, Uint32(p.bytes->size() - offset));
     if (!p.chunk) return;
-    p.channel = Mix_PlayChannel(-1, p.chunk, loop ? -1 : 0);
+    p.channel = Mix_PlayChannel(-1, p.chunk, p.loop ? -1 : 0);
     if (p.channel < 0) {
         Mix_FreeChunk(p.chunk);
         p.chunk = nullptr;
@@ -118,6 +150,39 @@ void SdlAudioBackend::play(uint64_t source, std::shared_ptr<const AudioClip> cli
     }
     applyVolume(p);
     if (pitch <= 0.0f) Mix_Pause(p.channel);
+}
+
+void SdlAudioBackend::poll() {
+    for (auto it = background_.begin(); it != background_.end();) {
+        if (it->bytes.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        std::shared_ptr<std::vector<uint8_t>> bytes = it->bytes.get();
+        const std::shared_ptr<const AudioClip> clip = it->owner.lock();
+        const float rate = it->pitch;
+        it = background_.erase(it);
+        if (!clip || !bytes) continue;
+        converted_.push_back({clip, rate, bytes});
+        const uint64_t now = SDL_GetTicks64();
+        for (auto& [id, p] : playing_) {
+            if (p.waitingFor != clip || std::abs(p.rate - rate) >= 1e-3f) continue;
+            // Where the source would be by now, had it sounded from the start.
+            double position = p.position + (p.paused ? 0.0 : double(now - p.askedAt) / 1000.0 * double(rate));
+            if (p.loop && clip->length() > 0.0) position = std::fmod(position, clip->length());
+            p.waitingFor = nullptr;
+            p.bytes = bytes;
+            if (!p.loop && position >= clip->length()) continue;  // it would have ended by now
+            start(p, position, p.paused ? 0.0f : rate);
+        }
+    }
+}
+
+size_t SdlAudioBackend::waitingCount() const {
+    size_t n = 0;
+    for (const auto& [id, p] : playing_)
+        if (p.waitingFor) ++n;
+    return n;
 }
 
 void SdlAudioBackend::stop(uint64_t source) {
@@ -136,7 +201,17 @@ void SdlAudioBackend::setVolume(uint64_t source, float volume) {
 
 void SdlAudioBackend::setPitch(uint64_t source, float pitch) {
     auto it = playing_.find(source);
-    if (it == playing_.end() || !ours(it->second)) return;
+    if (it == playing_.end()) return;
+    Playing& p = it->second;
+    if (p.waitingFor) {
+        // Still converting: keep count of the time it would have sounded.
+        const uint64_t now = SDL_GetTicks64();
+        if (!p.paused) p.position += double(now - p.askedAt) / 1000.0 * double(p.rate);
+        p.askedAt = now;
+        p.paused = pitch <= 0.0f;
+        return;
+    }
+    if (!ours(p)) return;
     if (pitch <= 0.0f)
         Mix_Pause(it->second.channel);
     else

@@ -116,9 +116,18 @@ void SdlWindow::setDisplayMode(bool fullScreen, int width, int height) {
         // Desktop full screen: the display keeps its resolution, no mode switch flicker.
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
-        SDL_SetWindowFullscreen(window_, 0);
-        SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        // Each of these waits for the window system's answer (SDL gives up after 0.1 s
+        // when none comes, as when nothing changes): ask only for what differs.
+        const bool wasFull = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (wasFull) SDL_SetWindowFullscreen(window_, 0);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        if (wasFull || w != width || h != height) {
+            SDL_SetWindowSize(window_, width, height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
     }
     fullScreen_ = fullScreen;
 }

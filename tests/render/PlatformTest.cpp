@@ -163,4 +163,37 @@ TEST(SdlAudioBackend, MixesOnTheDummyDriverAndTracksWhatSounds) {
     EXPECT_EQ(mixer->soundingCount(), 0u);
 }
 
+// Music-length clips convert on a worker thread: the source waits without sounding, starts
+// at the first poll after the conversion, and one stopped meanwhile never starts.
+TEST(SdlAudioBackend, LongClipsConvertInTheBackgroundAndStartAtAPoll) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string note;
+    std::unique_ptr<engine::AudioBackend> b = engine::SdlAudioBackend::open(&note);
+    auto* mixer = dynamic_cast<engine::SdlAudioBackend*>(b.get());
+    ASSERT_NE(mixer, nullptr) << note;
+    const int rate = 22050;
+    const size_t n = size_t(rate * (engine::SdlAudioBackend::BACKGROUND_FROM_SECONDS + 1.0));
+    auto song = engine::AudioClip::deferred("Song", n, rate, [n] {
+        std::vector<float> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = 0.2f * std::sin(float(i) * 0.05f);
+        return v;
+    });
+    mixer->play(1, song, 0.0, 1.0f, 1.0f, true);   // waits, then sounds
+    mixer->play(2, song, 0.0, 1.0f, 1.0f, false);  // stopped before it is ready
+    EXPECT_EQ(mixer->waitingCount(), 2u);
+    EXPECT_EQ(mixer->soundingCount(), 0u) << "nothing sounds before a poll";
+    mixer->stop(2);
+    EXPECT_EQ(mixer->waitingCount(), 1u);
+    for (int i = 0; i < 2000 && mixer->waitingCount() > 0; ++i) {
+        mixer->poll();
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(mixer->waitingCount(), 0u);
+    EXPECT_EQ(mixer->soundingCount(), 1u) << "the looping source sounds; the stopped one does not";
+    // The conversion is kept: playing the clip again sounds at once.
+    mixer->play(3, song, 1.0, 1.0f, 1.0f, false);
+    EXPECT_EQ(mixer->waitingCount(), 0u);
+    EXPECT_EQ(mixer->soundingCount(), 2u);
+}
+
 }  // namespace

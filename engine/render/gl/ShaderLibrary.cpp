@@ -26,6 +26,14 @@ void main() {
 }
 )";
 
+// The shadow pass needs the position only.
+const char* DEPTH_VS = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+
 const char* SURFACE_FS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -228,7 +236,7 @@ bool ShaderLibrary::build(std::string* error) {
     const std::string cutout = "#define CUTOUT\n";
     return buildOne(lit, SURFACE_VS, SURFACE_FS, "", error, "lit") &&
            buildOne(litCutout, SURFACE_VS, SURFACE_FS, cutout, error, "lit cutout") &&
-           buildOne(depth, SURFACE_VS, DEPTH_FS, "", error, "depth") &&
+           buildOne(depth, DEPTH_VS, DEPTH_FS, "", error, "depth") &&
            buildOne(sky, SKY_VS, SKY_FS, "", error, "sky") &&
            buildOne(particles, PARTICLE_VS, PARTICLE_FS, "", error, "particles") &&
            buildOne(ui, UI_VS, UI_FS, "", error, "interface");
