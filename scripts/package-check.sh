@@ -60,7 +60,7 @@ grep -q "./usr/share/applications/$icon.desktop" "$work/contents.txt" || fail "t
 
 echo "== install the .deb and run the installed game"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get install -y -q --no-install-recommends "$(realpath "$deb")" > "$work/apt.log" \
+$SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "$(realpath "$deb")" > "$work/apt.log" \
   || { cat "$work/apt.log"; exit 1; }
 installed=1
 [ "$(command -v sprint)" = /usr/bin/sprint ] || fail "sprint is not /usr/bin/sprint"
