@@ -89,7 +89,8 @@ TEST(RaceField, CreatedRacersOfBothLeadLegsRunTheSameRhythmsToTheLine) {
                 o.bodyRandom = true;
                 o.seed = seed;
                 o.firstLeft = firstLeft;
-                const game::RacerResult& p = thePlayer(RaceHarness::run(o));
+                const RaceOutcome outcome = RaceHarness::run(o);
+                const game::RacerResult& p = thePlayer(outcome);
                 leads.insert(p.leadLeg);
                 EXPECT_GT(p.finishTime, 8.0f);
                 EXPECT_LT(p.finishTime, 11.5f);
