@@ -49,12 +49,13 @@ public:
     virtual void start() {}
     /// Each time the component stops being active and enabled.
     virtual void onDisable() {}
-    /// Once per logic frame.
-    virtual void update() {}
+    /// Once per logic frame. The three defaults do nothing and tell the world so, which
+    /// then stops calling them on this component; an override never calls them.
+    virtual void update() { unhandled_ |= NO_UPDATE; }
     /// Once per physics step (0.01 s of game time), before the simulation.
-    virtual void fixedUpdate() {}
+    virtual void fixedUpdate() { unhandled_ |= NO_FIXED_UPDATE; }
     /// Once per logic frame, after update and the due sequences.
-    virtual void lateUpdate() {}
+    virtual void lateUpdate() { unhandled_ |= NO_LATE_UPDATE; }
     /// Trigger contacts of this object's colliders (or its body's) with `other`.
     virtual void onTriggerEnter(Collider& other) { (void)other; }
     virtual void onTriggerStay(Collider& other) { (void)other; }
@@ -91,6 +92,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  ///< onEnable ran and onDisable has not since
+    /// Handlers this component's class leaves at the default (learnt on their first call).
+    static constexpr uint8_t NO_UPDATE = 1, NO_FIXED_UPDATE = 2, NO_LATE_UPDATE = 4;
+    uint8_t unhandled_ = 0;
 };
 
 /// Gives a component type its value-copying clone(). Use as `class Foo : public ComponentOf<Foo>`.

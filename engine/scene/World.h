@@ -131,8 +131,15 @@ private:
     GameObject* cloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
                           std::vector<Component*>& made);
     void destroyNow(GameObject* o);
+    /// The components one handler phase calls, as the full scan of components_ would find
+    /// them when the list was made: started, active, enabled, not known to leave the
+    /// handler at its default. Valid while the three versions below stay as they were.
+    struct HandlerList {
+        std::vector<std::pair<Component*, size_t>> calls;  ///< component and its index in components_
+        uint64_t hierarchy = ~uint64_t(0), activation = 0, starts = 0;
+    };
     template <class F>
-    void forEachActive(F&& f);
+    void forEachActive(HandlerList& list, uint8_t unhandledBit, F&& f);
 
     Time time_;
     Random random_;
@@ -141,6 +148,8 @@ private:
     uint64_t nextId_ = 1;
     uint64_t hierarchyVersion_ = 0;
     uint64_t activationVersion_ = 0;
+    uint64_t startsVersion_ = 0;  ///< grows whenever a component starts
+    HandlerList fixedUpdates_, updates_, lateUpdates_;
     bool drawn_ = true;
     std::map<uint64_t, std::unique_ptr<GameObject>> objects_;  ///< by id: creation order
     std::vector<Component*> components_;  ///< creation order; freed ones leave at the end of the flush

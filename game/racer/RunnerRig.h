@@ -83,7 +83,7 @@ public:
     static float lift(const engine::Animator& animator, bool rightLeg);
 
 private:
-    static void stepLeg(engine::Animator& a, const std::string& key, bool input, float limbDt);
+    static void stepLeg(engine::Animator& a, bool rightLeg, bool input, float limbDt);
     static void poseLeg(const engine::Animator& a, bool rightLeg, float setWeight);
     static void poseArm(engine::Animator& a, bool rightArm, float dt);
 };
