@@ -204,7 +204,7 @@ void World::runStarts() {
 }
 
 template <class F>
-void World::forEachActive(HandlerList& list, uint8_t unhandledBit, F&& f) {
+void World::forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f) {
     // Most components handle no phase at all: the callers are remembered, and the
     // registry is only scanned again once something started, moved, showed or hid.
     const size_t n = components_.size();
@@ -213,7 +213,7 @@ void World::forEachActive(HandlerList& list, uint8_t unhandledBit, F&& f) {
         list.calls.clear();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c->started_ && !(c->unhandled_ & unhandledBit) && c->isActiveAndEnabled())
+            if (c->started_ && c->mayHandle(noHandlerBit) && c->isActiveAndEnabled())
                 list.calls.emplace_back(c, i);
         }
         list.hierarchy = hierarchyVersion_;

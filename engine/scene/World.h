@@ -139,7 +139,7 @@ private:
         uint64_t hierarchy = ~uint64_t(0), activation = 0, starts = 0;
     };
     template <class F>
-    void forEachActive(HandlerList& list, uint8_t unhandledBit, F&& f);
+    void forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f);
 
     Time time_;
     Random random_;
