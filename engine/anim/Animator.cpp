@@ -78,7 +78,7 @@ GameObject* Animator::bone(std::string_view name) const {
 }
 
 void Animator::fixedUpdate() {
-    if (onlyWhenDrawn && !world().isDrawn()) return;
+    if (onlyWhenDrawn() && !world().isDrawn()) return;
     if (rig) rig->evaluate(*this, world().time().fixedDeltaTime() * speed);
 }
 

@@ -65,8 +65,9 @@ public:
     /// The rig evaluated each physics step; may be empty.
     std::shared_ptr<AnimatorRig> rig;
     /// The pose is only looked at, never read by the simulation: skip the rig while the
-    /// world is not drawn.
-    bool onlyWhenDrawn = false;
+    /// world is not drawn (the world then does not call the animator at all).
+    void setOnlyWhenDrawn(bool only) { setStepsOnlyWhileDrawn(only); }
+    bool onlyWhenDrawn() const { return stepsOnlyWhileDrawn(); }
     /// Free per-animator state for the rig (rig-defined meaning), 0 until written. The
     /// reference stays valid while the animator lives, whatever other slots are written.
     float& rigState(AnimatorParam p) {
@@ -84,7 +85,7 @@ public:
     /// Copies the values; the copy finds its own bones.
     Animator(const Animator& o)
         : ComponentOf<Animator>(o), setupIndex(o.setupIndex), speed(o.speed), rig(o.rig),
-          onlyWhenDrawn(o.onlyWhenDrawn), rigState_(o.rigState_),
+          rigState_(o.rigState_),
           bools_(o.bools_), floats_(o.floats_), ints_(o.ints_), layers_(o.layers_) {}
 
     void fixedUpdate() override;

@@ -22,7 +22,7 @@ class Component {
 public:
     Component() = default;
     /// Copies the values only: the copy belongs to no object until attached.
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component(const Component& other) : enabled_(other.enabled_), stepsOnlyWhileDrawn_(other.stepsOnlyWhileDrawn_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -74,6 +74,8 @@ public:
     static constexpr uint16_t NO_COLLISION_ENTER = 64, NO_COLLISION_STAY = 128, NO_COLLISION_EXIT = 256;
     /// False once the handler `noHandlerBit` names is known to do nothing for this component.
     bool mayHandle(uint16_t noHandlerBit) const { return !(unhandled_ & noHandlerBit); }
+    /// The step handler only matters while the world is drawn (World::isDrawn).
+    bool stepsOnlyWhileDrawn() const { return stepsOnlyWhileDrawn_; }
     /// Before the component is freed (only if it was awake).
     virtual void onDestroy() {}
 
@@ -93,6 +95,12 @@ public:
     /// True while a sequence of this component started under `name` runs.
     bool isSequenceRunning(const std::string& name) const;
 
+protected:
+    /// Says whether fixedUpdate only matters while the world is drawn; the world then
+    /// leaves it out while nothing draws, except in a step in which the scene changed: the
+    /// handler must still check for itself.
+    void setStepsOnlyWhileDrawn(bool only);
+
 private:
     friend class GameObject;
     friend class World;
@@ -105,6 +113,7 @@ private:
     /// NO_* bits of the handlers this component's class leaves at the default (learnt on
     /// their first call).
     uint16_t unhandled_ = 0;
+    bool stepsOnlyWhileDrawn_ = false;
 };
 
 /// Gives a component type its value-copying clone(). Use as `class Foo : public ComponentOf<Foo>`.

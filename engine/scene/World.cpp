@@ -204,7 +204,7 @@ void World::runStarts() {
 }
 
 template <class F>
-void World::forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f) {
+void World::forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f, bool steps) {
     // Most components handle no phase at all: the callers are remembered, and the
     // registry is only scanned again once something started, moved, showed or hid.
     const size_t n = components_.size();
@@ -213,7 +213,8 @@ void World::forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f) {
         list.calls.clear();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c->started_ && c->mayHandle(noHandlerBit) && c->isActiveAndEnabled())
+            if (c->started_ && c->mayHandle(noHandlerBit) && !(steps && !drawn_ && c->stepsOnlyWhileDrawn()) &&
+                c->isActiveAndEnabled())
                 list.calls.emplace_back(c, i);
         }
         list.hierarchy = hierarchyVersion_;
@@ -226,9 +227,10 @@ void World::forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f) {
     };
     for (size_t k = 0; k < list.calls.size(); ++k) {
         auto [c, index] = list.calls[k];
-        // A handler may hide, show or destroy others: each is asked again on its turn, and
-        // after any such change the rest of the phase is the plain scan.
-        if (c->started_ && c->isActiveAndEnabled()) f(*c);
+        // While nothing changed every listed component is still started, active and
+        // enabled. A handler may hide, show or destroy others: after any such change the
+        // rest of the phase is the plain scan, which asks each again on its turn.
+        f(*c);
         if (!unchanged()) {
             for (size_t i = index + 1; i < n; ++i) {
                 Component* d = components_[i];
@@ -241,7 +243,7 @@ void World::forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f) {
 
 void World::runFixedUpdate() {
     runStarts();
-    forEachActive(fixedUpdates_, Component::NO_FIXED_UPDATE, [](Component& c) { c.fixedUpdate(); });
+    forEachActive(fixedUpdates_, Component::NO_FIXED_UPDATE, [](Component& c) { c.fixedUpdate(); }, true);
 }
 
 // Index loops: a system may register another while the loop runs.

@@ -80,13 +80,17 @@ public:
     /// pointers, names and parent chains found earlier are still valid.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     /// Grows whenever an object is shown or hidden, a component is enabled or disabled,
-    /// or a component is added: while it (and hierarchyVersion) stays the same, which
+    /// or a component is added (and when the drawn state or a component's
+    /// stepsOnlyWhileDrawn changes): while it (and hierarchyVersion) stays the same, which
     /// objects are active and which components they hold is unchanged.
     uint64_t activationVersion() const { return activationVersion_; }
     /// Whether anything may draw this world (true unless a headless run says otherwise);
     /// what only shows on screen may be skipped while it is false. Never changes results.
     bool isDrawn() const { return drawn_; }
-    void setDrawn(bool drawn) { drawn_ = drawn; }
+    void setDrawn(bool drawn) {
+        if (drawn != drawn_) activationChanged();  // the step handlers called change with it
+        drawn_ = drawn;
+    }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -139,7 +143,7 @@ private:
         uint64_t hierarchy = ~uint64_t(0), activation = 0, starts = 0;
     };
     template <class F>
-    void forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f);
+    void forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f, bool steps = false);
 
     Time time_;
     Random random_;

@@ -142,7 +142,7 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
             fan->transform().setLocalRotation(engine::quatFromEuler(Vec3(0.0f, 270.0f, 0.0f)));
             auto* animator = fan->addComponent<engine::Animator>();
             animator->rig = SpectatorRig::shared();
-            animator->onlyWhenDrawn = true;
+            animator->setOnlyWhenDrawn(true);
             auto* cheer = fan->addComponent<SpectatorController>();
             cheer->animator = animator;
             GameObject* body = world.createObject(SpectatorRig::BODY, fan);

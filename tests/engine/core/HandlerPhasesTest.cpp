@@ -142,3 +142,32 @@ TEST(HandlerPhases, EachPhaseCallsWhatHandlesIt) {
     EXPECT_EQ(frames, 10);
     EXPECT_EQ(f.count("b"), f.count("a"));
 }
+
+namespace {
+/// Counts its steps; only worth stepping while the world is drawn.
+class Looks : public ComponentOf<Looks> {
+public:
+    int steps = 0;
+    Looks() { setStepsOnlyWhileDrawn(true); }
+    void fixedUpdate() override { ++steps; }
+};
+}  // namespace
+
+// Something only seen is left out of the steps while nothing draws, and stepped again as
+// soon as the world is drawn; a copy keeps the same wish.
+TEST(HandlerPhases, WhatIsOnlySeenIsNotSteppedWhileNothingDraws) {
+    Field f;
+    auto* looks = f.world.createObject("looks")->addComponent<Looks>();
+    f.world.setDrawn(false);
+    f.driver.runFrames(3);
+    const int settled = looks->steps;
+    f.driver.runFrames(20);
+    EXPECT_EQ(looks->steps, settled);
+    EXPECT_GT(f.count("a"), 20) << "the rest still steps";
+    f.world.setDrawn(true);
+    f.log.clear();
+    f.driver.runFrames(20);
+    EXPECT_EQ(long(looks->steps - settled), f.count("a"));
+    auto* copy = f.world.instantiate(looks->gameObject())->getComponent<Looks>();
+    EXPECT_TRUE(copy->stepsOnlyWhileDrawn());
+}
