@@ -108,9 +108,8 @@ void BM_RerunVsBare(benchmark::State& state) {
         benchmark::DoNotOptimize(r.pathsHash);
         steps = r.steps;
         const double b0 = threadCpuSeconds();
-        const double bareWall = bareSeconds(1, steps);
+        bareSeconds(1, steps);
         const double bareS = threadCpuSeconds() - b0;
-        (void)bareWall;
         state.SetIterationTime(raceS);
         cpu.push_back(raceS);
         bare.push_back(bareS);
