@@ -85,7 +85,8 @@ public:
     /// objects are active and which components they hold is unchanged.
     uint64_t activationVersion() const { return activationVersion_; }
     /// Whether anything may draw this world (true unless a headless run says otherwise);
-    /// what only shows on screen may be skipped while it is false. Never changes results.
+    /// what only shows on screen may be skipped while it is false, and a scene built while
+    /// it is false may be built without it. Never changes results.
     bool isDrawn() const { return drawn_; }
     void setDrawn(bool drawn) {
         if (drawn != drawn_) activationChanged();  // the step handlers called change with it
