@@ -2,12 +2,14 @@
 // Track scene (starting blocks, line triggers, track colliders, contact delivery, the
 // racers' rigs and models) timed against BareRunners stepping the same number of racers
 // for the same number of physics steps; and one physics step of a race in progress
-// against one bare step. Figures are ratios (x_bare); absolute times are for context.
+// against one bare step; and the re-run of one submitted run on the leaderboard service.
+// Figures are ratios (x_bare); absolute times are for context.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,68 @@ BENCHMARK(BM_RaceVsBare)
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// What the leaderboard service pays to re-run one submitted run: a one-racer 400 m with
+// a scripted player (the same simulation a re-run uses), in CPU time of this thread,
+// against one bare runner for the same steps. Also the part before the gun: building
+// the scene, its start-up frames and the countdown.
+void BM_RerunVsBare(benchmark::State& state) {
+    game::RaceOptions o;
+    o.event = game::RaceManager::RACE_EVENT_400M;
+    o.bots = 0;
+    o.player = true;
+    o.hold = 11;
+    o.gap = 6;
+    std::vector<double> cpu, bare, ratio, startup;
+    uint64_t steps = 0;
+    for (auto _ : state) {
+        const double c0 = threadCpuSeconds();
+        game::RaceOutcome r = game::RaceHarness::run(o);
+        const double raceS = threadCpuSeconds() - c0;
+        benchmark::DoNotOptimize(r.pathsHash);
+        steps = r.steps;
+        const double b0 = threadCpuSeconds();
+        bareSeconds(1, steps);
+        const double bareS = threadCpuSeconds() - b0;
+        state.SetIterationTime(raceS);
+        cpu.push_back(raceS);
+        bare.push_back(bareS);
+        ratio.push_back(bareS > 0.0 ? raceS / bareS : 0.0);
+
+        // To the gun, with one racer in the field.
+        const double s0 = threadCpuSeconds();
+        {
+            auto prefs = engine::PrefStore::openScratch();
+            auto world = std::make_unique<engine::World>(o.seed);
+            world->setDrawn(false);
+            engine::FrameDriver driver(*world);
+            game::TrackScene::Handles h = game::TrackScene::build(*world, prefs.get(), "");
+            driver.runFrames(30);
+            h.gc->selectedRaceEvent = o.event;
+            h.gc->loadBots(1);
+            h.gc->startRaceAsLive(true);
+            driver.runUntil(
+                [&] {
+                    if (h.tips->isShowing) h.tips->hide();
+                    return h.rm->raceStatus == game::RaceManager::STATUS_GO;
+                },
+                60 * 60);
+        }
+        startup.push_back(threadCpuSeconds() - s0);
+    }
+    state.counters["steps"] = double(steps);
+    state.counters["rerun_cpu_ms"] = median(cpu) * 1e3;
+    state.counters["to_gun_cpu_ms"] = median(startup) * 1e3;
+    state.counters["bare_ms"] = median(bare) * 1e3;
+    state.counters["x_bare"] = median(ratio);
+}
+BENCHMARK(BM_RerunVsBare)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One physics step of a 400 m in progress (every racer running on the curve), measured
 // over a window of frames, against one bare step of as many runners.

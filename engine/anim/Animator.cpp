@@ -1,23 +1,59 @@
 #include "engine/anim/Animator.h"
 
+#include <map>
+#include <mutex>
+#include <optional>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
-bool Animator::getBool(const std::string& name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
+namespace {
+
+/// Every name given a slot so far; worlds on other threads (a re-run beside the game) share it.
+struct SlotTable {
+    std::mutex mutex;
+    std::map<std::string, uint32_t, std::less<>> slots;
+};
+
+SlotTable& slotTable() {
+    static SlotTable table;
+    return table;
 }
 
-float Animator::getFloat(const std::string& name) const {
-    auto it = floats_.find(name);
-    return it == floats_.end() ? 0.0f : it->second;
+/// The slot of a name already given one; reading a name never set makes none.
+std::optional<AnimatorParam> existing(std::string_view name) {
+    SlotTable& t = slotTable();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.slots.find(name);
+    if (it == t.slots.end()) return std::nullopt;
+    return AnimatorParam{it->second};
 }
 
-int Animator::getInteger(const std::string& name) const {
-    auto it = ints_.find(name);
-    return it == ints_.end() ? 0 : it->second;
+}  // namespace
+
+AnimatorParam Animator::param(std::string_view name) {
+    SlotTable& t = slotTable();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.slots.find(name);
+    if (it == t.slots.end()) it = t.slots.emplace(std::string(name), uint32_t(t.slots.size())).first;
+    return AnimatorParam{it->second};
+}
+
+bool Animator::getBool(std::string_view name) const {
+    const auto p = existing(name);
+    return p && getBool(*p);
+}
+
+float Animator::getFloat(std::string_view name) const {
+    const auto p = existing(name);
+    return p ? getFloat(*p) : 0.0f;
+}
+
+int Animator::getInteger(std::string_view name) const {
+    const auto p = existing(name);
+    return p ? getInteger(*p) : 0;
 }
 
 void Animator::setLayerWeight(int layer, float w) {
@@ -42,7 +78,7 @@ GameObject* Animator::bone(std::string_view name) const {
 }
 
 void Animator::fixedUpdate() {
-    if (onlyWhenDrawn && !world().isDrawn()) return;
+    if (onlyWhenDrawn() && !world().isDrawn()) return;
     if (rig) rig->evaluate(*this, world().time().fixedDeltaTime() * speed);
 }
 

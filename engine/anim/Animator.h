@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
-#include <map>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,18 +25,35 @@ public:
     virtual void evaluate(Animator& animator, float dt) = 0;
 };
 
+/// A parameter or rig-state name resolved to a slot. The same name has the same slot in
+/// every animator of the process, so a rig shared by many racers resolves its names once.
+struct AnimatorParam {
+    uint32_t slot = 0;
+};
+
 /// Animation controller: named bool, float and int parameters, numbered layer
 /// weights (0 to 15), a chosen set-up index, and a rig evaluated per physics step.
+/// Code that runs every step passes handles from param(); the by-name forms are for
+/// everything else. A parameter never set reads as false / 0.
 class Animator : public ComponentOf<Animator> {
 public:
     static constexpr int MAX_LAYERS = 16;
 
-    void setBool(const std::string& name, bool v) { bools_[name] = v; }
-    bool getBool(const std::string& name) const;
-    void setFloat(const std::string& name, float v) { floats_[name] = v; }
-    float getFloat(const std::string& name) const;
-    void setInteger(const std::string& name, int v) { ints_[name] = v; }
-    int getInteger(const std::string& name) const;
+    /// The handle of `name`, made on first use (safe from any thread).
+    static AnimatorParam param(std::string_view name);
+
+    void setBool(AnimatorParam p, bool v) { at(bools_, p) = v; }
+    bool getBool(AnimatorParam p) const { return p.slot < bools_.size() && bools_[p.slot]; }
+    void setFloat(AnimatorParam p, float v) { at(floats_, p) = v; }
+    float getFloat(AnimatorParam p) const { return p.slot < floats_.size() ? floats_[p.slot] : 0.0f; }
+    void setInteger(AnimatorParam p, int v) { at(ints_, p) = v; }
+    int getInteger(AnimatorParam p) const { return p.slot < ints_.size() ? ints_[p.slot] : 0; }
+    void setBool(std::string_view name, bool v) { setBool(param(name), v); }
+    bool getBool(std::string_view name) const;
+    void setFloat(std::string_view name, float v) { setFloat(param(name), v); }
+    float getFloat(std::string_view name) const;
+    void setInteger(std::string_view name, int v) { setInteger(param(name), v); }
+    int getInteger(std::string_view name) const;
     /// Sets a layer's weight; out-of-range layers are ignored.
     void setLayerWeight(int layer, float w);
     /// A layer's weight; 0 for out-of-range layers (layer 0 starts at 1).
@@ -47,10 +65,16 @@ public:
     /// The rig evaluated each physics step; may be empty.
     std::shared_ptr<AnimatorRig> rig;
     /// The pose is only looked at, never read by the simulation: skip the rig while the
-    /// world is not drawn.
-    bool onlyWhenDrawn = false;
-    /// Free per-animator state for the rig (rig-defined meaning).
-    std::map<std::string, float> rigState;
+    /// world is not drawn (the world then does not call the animator at all).
+    void setOnlyWhenDrawn(bool only) { setStepsOnlyWhileDrawn(only); }
+    bool onlyWhenDrawn() const { return stepsOnlyWhileDrawn(); }
+    /// Free per-animator state for the rig (rig-defined meaning), 0 until written. The
+    /// reference stays valid while the animator lives, whatever other slots are written.
+    float& rigState(AnimatorParam p) {
+        if (p.slot >= rigState_.size()) rigState_.resize(size_t(p.slot) + 1, 0.0f);
+        return rigState_[p.slot];
+    }
+    float rigState(AnimatorParam p) const { return p.slot < rigState_.size() ? rigState_[p.slot] : 0.0f; }
 
     /// The first object named `name` under the animator's object (any depth, depth first,
     /// as findDescendant), or nullptr. Answers are remembered until the world's hierarchy
@@ -61,18 +85,27 @@ public:
     /// Copies the values; the copy finds its own bones.
     Animator(const Animator& o)
         : ComponentOf<Animator>(o), setupIndex(o.setupIndex), speed(o.speed), rig(o.rig),
-          onlyWhenDrawn(o.onlyWhenDrawn), rigState(o.rigState),
+          rigState_(o.rigState_),
           bools_(o.bools_), floats_(o.floats_), ints_(o.ints_), layers_(o.layers_) {}
 
     void fixedUpdate() override;
 
 private:
+    template <class T>
+    static T& at(std::vector<T>& values, AnimatorParam p) {
+        if (p.slot >= values.size()) values.resize(size_t(p.slot) + 1, T{});
+        return values[p.slot];
+    }
+
+    /// Rig state by slot; a deque, so references handed out survive growth.
+    std::deque<float> rigState_;
     /// Names asked for by bone() and what they found, valid at hierarchy version `bonesVersion_`.
     mutable std::vector<std::pair<std::string, GameObject*>> bones_;
     mutable uint64_t bonesVersion_ = ~uint64_t(0);
-    std::map<std::string, bool> bools_;
-    std::map<std::string, float> floats_;
-    std::map<std::string, int> ints_;
+    /// Parameter values by slot; slots past the end were never set.
+    std::vector<uint8_t> bools_;
+    std::vector<float> floats_;
+    std::vector<int> ints_;
     std::array<float, MAX_LAYERS> layers_{1.0f};
 };
 

@@ -81,6 +81,7 @@ void Input::beginFrame() {
                 break;
             case Event::Pointer:
                 pointer_ = e.pos;
+                pointerKnown_ = true;
                 pointerHeld_ = e.down;
                 break;
             case Event::Button:

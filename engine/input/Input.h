@@ -27,6 +27,9 @@ public:
 
     /// Pointer position in interface canvas pixels (1920×1080 reference, y down).
     Vec2 pointerPosition() const { return pointer_; }
+    /// A pointer position has been applied at least once (false: no pointer ever came,
+    /// as in a headless run, and pointerPosition() is only the default).
+    bool pointerKnown() const { return pointerKnown_; }
     /// The primary pointer button is held / went down / went up this frame.
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerDown() const { return pointerHeld_ && !pointerHeldBefore_; }
@@ -78,6 +81,7 @@ private:
     std::map<std::string, bool> pad_;
     std::map<std::string, bool> padPressed_;  ///< went down this frame (even if already up again)
     Vec2 pointer_{0.0f};
+    bool pointerKnown_ = false;
     bool pointerHeld_ = false;
     bool pointerHeldBefore_ = false;
     std::vector<Event> queue_;

@@ -19,8 +19,19 @@ void call(Component& comp, const ContactEvent& e, Collider& other, const Collisi
     }
 }
 
+uint16_t noHandlerBit(const ContactEvent& e) {
+    if (e.trigger)
+        return e.phase == ContactPhase::Enter  ? Component::NO_TRIGGER_ENTER
+               : e.phase == ContactPhase::Stay ? Component::NO_TRIGGER_STAY
+                                               : Component::NO_TRIGGER_EXIT;
+    return e.phase == ContactPhase::Enter  ? Component::NO_COLLISION_ENTER
+           : e.phase == ContactPhase::Stay ? Component::NO_COLLISION_STAY
+                                           : Component::NO_COLLISION_EXIT;
+}
+
 void deliverSide(const ContactEvent& e, uint64_t selfId, Collider* self, uint64_t otherId, Collider* otherHint,
                  const Vec3& normal, ContactDelivery::Registry& registry) {
+    const uint16_t skip = noHandlerBit(e);
     Collider* me = registry.live(selfId, self);
     Collider* other = registry.live(otherId, otherHint);
     if (!me || !other) return;
@@ -38,8 +49,11 @@ void deliverSide(const ContactEvent& e, uint64_t selfId, Collider* self, uint64_
         if (!o) continue;
         // Index loop: a handler may add components.
         for (size_t i = 0; i < o->components().size(); ++i) {
-            if (!registry.live(selfId, me) || !registry.live(otherId, other)) return;
+            // Most components handle no contact: nothing can change between two calls, so
+            // the sides need asking again only before a component that may act.
             Component* comp = o->components()[i].get();
+            if (!comp->mayHandle(skip)) continue;
+            if (!registry.live(selfId, me) || !registry.live(otherId, other)) return;
             if (comp->isActiveAndEnabled()) call(*comp, e, *other, c);
         }
     }

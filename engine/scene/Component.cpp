@@ -32,6 +32,12 @@ void Component::setEnabled(bool e) {
     }
 }
 
+void Component::setStepsOnlyWhileDrawn(bool only) {
+    if (only == stepsOnlyWhileDrawn_) return;
+    stepsOnlyWhileDrawn_ = only;
+    if (gameObject_) world().activationChanged();
+}
+
 void Component::startSequence(Sequence seq) { startSequence(std::string(), std::move(seq)); }
 
 void Component::startSequence(const std::string& name, Sequence seq) {

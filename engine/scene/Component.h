@@ -22,7 +22,7 @@ class Component {
 public:
     Component() = default;
     /// Copies the values only: the copy belongs to no object until attached.
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component(const Component& other) : enabled_(other.enabled_), stepsOnlyWhileDrawn_(other.stepsOnlyWhileDrawn_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -49,20 +49,33 @@ public:
     virtual void start() {}
     /// Each time the component stops being active and enabled.
     virtual void onDisable() {}
-    /// Once per logic frame.
-    virtual void update() {}
+    /// Once per logic frame. The three defaults do nothing and tell the world so, which
+    /// then stops calling them on this component; an override never calls them (nor the
+    /// contact handlers' defaults).
+    virtual void update() { unhandled_ |= NO_UPDATE; }
     /// Once per physics step (0.01 s of game time), before the simulation.
-    virtual void fixedUpdate() {}
+    virtual void fixedUpdate() { unhandled_ |= NO_FIXED_UPDATE; }
     /// Once per logic frame, after update and the due sequences.
-    virtual void lateUpdate() {}
-    /// Trigger contacts of this object's colliders (or its body's) with `other`.
-    virtual void onTriggerEnter(Collider& other) { (void)other; }
-    virtual void onTriggerStay(Collider& other) { (void)other; }
-    virtual void onTriggerExit(Collider& other) { (void)other; }
+    virtual void lateUpdate() { unhandled_ |= NO_LATE_UPDATE; }
+    /// Trigger contacts of this object's colliders (or its body's) with `other`. Like the
+    /// frame and step handlers, the defaults tell the contact delivery they do nothing.
+    virtual void onTriggerEnter(Collider& other) { (void)other, unhandled_ |= NO_TRIGGER_ENTER; }
+    virtual void onTriggerStay(Collider& other) { (void)other, unhandled_ |= NO_TRIGGER_STAY; }
+    virtual void onTriggerExit(Collider& other) { (void)other, unhandled_ |= NO_TRIGGER_EXIT; }
     /// Solid contacts; `c` names the other collider, its object and its tag.
-    virtual void onCollisionEnter(const Collision& c) { (void)c; }
-    virtual void onCollisionStay(const Collision& c) { (void)c; }
-    virtual void onCollisionExit(const Collision& c) { (void)c; }
+    virtual void onCollisionEnter(const Collision& c) { (void)c, unhandled_ |= NO_COLLISION_ENTER; }
+    virtual void onCollisionStay(const Collision& c) { (void)c, unhandled_ |= NO_COLLISION_STAY; }
+    virtual void onCollisionExit(const Collision& c) { (void)c, unhandled_ |= NO_COLLISION_EXIT; }
+
+    /// Handlers, as bits: one is known to be left at its default (a call does nothing)
+    /// once the default has run.
+    static constexpr uint16_t NO_UPDATE = 1, NO_FIXED_UPDATE = 2, NO_LATE_UPDATE = 4;
+    static constexpr uint16_t NO_TRIGGER_ENTER = 8, NO_TRIGGER_STAY = 16, NO_TRIGGER_EXIT = 32;
+    static constexpr uint16_t NO_COLLISION_ENTER = 64, NO_COLLISION_STAY = 128, NO_COLLISION_EXIT = 256;
+    /// False once the handler `noHandlerBit` names is known to do nothing for this component.
+    bool mayHandle(uint16_t noHandlerBit) const { return !(unhandled_ & noHandlerBit); }
+    /// The step handler only matters while the world is drawn (World::isDrawn).
+    bool stepsOnlyWhileDrawn() const { return stepsOnlyWhileDrawn_; }
     /// Before the component is freed (only if it was awake).
     virtual void onDestroy() {}
 
@@ -82,6 +95,12 @@ public:
     /// True while a sequence of this component started under `name` runs.
     bool isSequenceRunning(const std::string& name) const;
 
+protected:
+    /// Says whether fixedUpdate only matters while the world is drawn; the world then
+    /// leaves it out while nothing draws, except in a step in which the scene changed: the
+    /// handler must still check for itself.
+    void setStepsOnlyWhileDrawn(bool only);
+
 private:
     friend class GameObject;
     friend class World;
@@ -91,6 +110,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  ///< onEnable ran and onDisable has not since
+    /// NO_* bits of the handlers this component's class leaves at the default (learnt on
+    /// their first call).
+    uint16_t unhandled_ = 0;
+    bool stepsOnlyWhileDrawn_ = false;
 };
 
 /// Gives a component type its value-copying clone(). Use as `class Foo : public ComponentOf<Foo>`.

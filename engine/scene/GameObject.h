@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -68,12 +69,22 @@ public:
         attach(std::move(c));
         return raw;
     }
-    /// First component of type T (or derived), or nullptr.
+    /// First component of type T (or derived), or nullptr. The answer is remembered per
+    /// type until a component is added, so asking every step costs no casts.
     template <class T>
     T* getComponent() const {
+        if (lookupsFor_ != components_.size()) {
+            lookups_.clear();
+            lookupsFor_ = components_.size();
+        }
+        const std::type_info& want = typeid(T);
+        for (const Lookup& l : lookups_)
+            if (*l.type == want) return static_cast<T*>(const_cast<void*>(l.found));
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups_.push_back(Lookup{&want, found});
+        return found;
     }
     /// Every component of type T on this object.
     template <class T>
@@ -120,6 +131,15 @@ private:
     }
     void attach(std::unique_ptr<Component> c);
     void propagateActivation(bool nowActive);
+
+    /// A getComponent answer: the type asked for and what it found (as T*, or nullptr).
+    struct Lookup {
+        const std::type_info* type;
+        const void* found;
+    };
+    /// Answers given while the object held `lookupsFor_` components (they are only ever added).
+    mutable std::vector<Lookup> lookups_;
+    mutable size_t lookupsFor_ = 0;
 
     World* world_;
     uint64_t id_;

@@ -48,8 +48,12 @@ Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 void Transform::setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const Vec3& e) {
+    // A rig sets every bone each step, most to the angles they already hold.
+    if (eulerChanges_ == changes_ && std::memcmp(&e, &lastEuler_, sizeof e) == 0) return;
     localRotation_ = quatFromEuler(e);
     ++changes_;
+    lastEuler_ = e;
+    eulerChanges_ = changes_;
 }
 
 Vec3 Transform::lossyScale() const {

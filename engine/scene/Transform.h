@@ -1,4 +1,6 @@
 #pragma once
+#include <cstring>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -30,6 +32,7 @@ public:
     /// Position relative to the parent (scaled parent space).
     const Vec3& localPosition() const { return localPosition_; }
     void setLocalPosition(const Vec3& p) {
+        if (std::memcmp(&p, &localPosition_, sizeof p) == 0) return;  // the same bits: nothing changes
         localPosition_ = p;
         ++changes_;
     }
@@ -39,7 +42,8 @@ public:
         localRotation_ = glm::normalize(q);
         ++changes_;
     }
-    /// Local Euler angles in degrees, each in [0, 360).
+    /// Local Euler angles in degrees, each in [0, 360). Setting the angles last set, with
+    /// nothing set since, changes nothing.
     Vec3 localEulerAngles() const;
     void setLocalEulerAngles(const Vec3& e);
     /// Scale relative to the parent.
@@ -58,8 +62,9 @@ public:
         ++changes_;
         ++scaleChanges_;
     }
-    /// Counts the calls that set any local value (scaleChanges: the local scale). Both only
-    /// grow, so a sum of them over a parent chain changes exactly when a value in it was set.
+    /// Counts the calls that set any local value (scaleChanges: the local scale), leaving out
+    /// those that set what was already held. Both only grow, so a sum of them over a parent
+    /// chain stays the same only while no value in it changed.
     uint64_t changes() const { return changes_; }
     uint64_t scaleChanges() const { return scaleChanges_; }
     /// Product of the scales up the parent chain.
@@ -96,6 +101,10 @@ private:
     Vec3 localScale_{1.0f};
     uint64_t changes_ = 0;
     uint64_t scaleChanges_ = 0;
+    /// The angles of the last setLocalEulerAngles, whose rotation is still held while
+    /// changes_ is still eulerChanges_.
+    Vec3 lastEuler_{0.0f};
+    uint64_t eulerChanges_ = ~uint64_t(0);
 };
 
 }  // namespace engine

@@ -197,23 +197,53 @@ void World::runStarts() {
         for (Component* c : batch)
             if (!c->started_ && c->isActiveAndEnabled()) {
                 c->started_ = true;
+                ++startsVersion_;
                 c->start();
             }
     }
 }
 
 template <class F>
-void World::forEachActive(F&& f) {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) f(*c);
+void World::forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f, bool steps) {
+    // Most components handle no phase at all: the callers are remembered, and the
+    // registry is only scanned again once something started, moved, showed or hid.
+    const size_t n = components_.size();
+    if (list.hierarchy != hierarchyVersion_ || list.activation != activationVersion_ ||
+        list.starts != startsVersion_) {
+        list.calls.clear();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->mayHandle(noHandlerBit) && !(steps && !drawn_ && c->stepsOnlyWhileDrawn()) &&
+                c->isActiveAndEnabled())
+                list.calls.emplace_back(c, i);
+        }
+        list.hierarchy = hierarchyVersion_;
+        list.activation = activationVersion_;
+        list.starts = startsVersion_;
+    }
+    const uint64_t hierarchy = hierarchyVersion_, activation = activationVersion_, starts = startsVersion_;
+    auto unchanged = [&] {
+        return hierarchy == hierarchyVersion_ && activation == activationVersion_ && starts == startsVersion_;
+    };
+    for (size_t k = 0; k < list.calls.size(); ++k) {
+        auto [c, index] = list.calls[k];
+        // While nothing changed every listed component is still started, active and
+        // enabled. A handler may hide, show or destroy others: after any such change the
+        // rest of the phase is the plain scan, which asks each again on its turn.
+        f(*c);
+        if (!unchanged()) {
+            for (size_t i = index + 1; i < n; ++i) {
+                Component* d = components_[i];
+                if (d->started_ && d->isActiveAndEnabled()) f(*d);
+            }
+            return;
+        }
     }
 }
 
 void World::runFixedUpdate() {
     runStarts();
-    forEachActive([](Component& c) { c.fixedUpdate(); });
+    forEachActive(fixedUpdates_, Component::NO_FIXED_UPDATE, [](Component& c) { c.fixedUpdate(); }, true);
 }
 
 // Index loops: a system may register another while the loop runs.
@@ -227,11 +257,11 @@ void World::runPhysicsSystems() {
 
 void World::runUpdate() {
     runStarts();
-    forEachActive([](Component& c) { c.update(); });
+    forEachActive(updates_, Component::NO_UPDATE, [](Component& c) { c.update(); });
 }
 
 void World::runLateUpdate() {
-    forEachActive([](Component& c) { c.lateUpdate(); });
+    forEachActive(lateUpdates_, Component::NO_LATE_UPDATE, [](Component& c) { c.lateUpdate(); });
 }
 
 void World::runEndOfFrameSystems() {

@@ -80,13 +80,18 @@ public:
     /// pointers, names and parent chains found earlier are still valid.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
     /// Grows whenever an object is shown or hidden, a component is enabled or disabled,
-    /// or a component is added: while it (and hierarchyVersion) stays the same, which
+    /// or a component is added (and when the drawn state or a component's
+    /// stepsOnlyWhileDrawn changes): while it (and hierarchyVersion) stays the same, which
     /// objects are active and which components they hold is unchanged.
     uint64_t activationVersion() const { return activationVersion_; }
     /// Whether anything may draw this world (true unless a headless run says otherwise);
-    /// what only shows on screen may be skipped while it is false. Never changes results.
+    /// what only shows on screen may be skipped while it is false, and a scene built while
+    /// it is false may be built without it. Never changes results.
     bool isDrawn() const { return drawn_; }
-    void setDrawn(bool drawn) { drawn_ = drawn; }
+    void setDrawn(bool drawn) {
+        if (drawn != drawn_) activationChanged();  // the step handlers called change with it
+        drawn_ = drawn;
+    }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -131,8 +136,15 @@ private:
     GameObject* cloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
                           std::vector<Component*>& made);
     void destroyNow(GameObject* o);
+    /// The components one handler phase calls, as the full scan of components_ would find
+    /// them when the list was made: started, active, enabled, not known to leave the
+    /// handler at its default. Valid while the three versions below stay as they were.
+    struct HandlerList {
+        std::vector<std::pair<Component*, size_t>> calls;  ///< component and its index in components_
+        uint64_t hierarchy = ~uint64_t(0), activation = 0, starts = 0;
+    };
     template <class F>
-    void forEachActive(F&& f);
+    void forEachActive(HandlerList& list, uint16_t noHandlerBit, F&& f, bool steps = false);
 
     Time time_;
     Random random_;
@@ -141,6 +153,8 @@ private:
     uint64_t nextId_ = 1;
     uint64_t hierarchyVersion_ = 0;
     uint64_t activationVersion_ = 0;
+    uint64_t startsVersion_ = 0;  ///< grows whenever a component starts
+    HandlerList fixedUpdates_, updates_, lateUpdates_;
     bool drawn_ = true;
     std::map<uint64_t, std::unique_ptr<GameObject>> objects_;  ///< by id: creation order
     std::vector<Component*> components_;  ///< creation order; freed ones leave at the end of the flush

@@ -208,6 +208,8 @@ void UiSystem::processPointer() {
         handleOpenList(p, down, up);
         return;
     }
+    // Without any pointer there is nothing to hover, press or drag (a headless run).
+    if (!in.pointerKnown()) return;
     if (!hoverHeld_) setHovered(receiverAt(p));
 
     if (down) {

@@ -35,29 +35,33 @@ struct LowPass {
     float operator()(float x) { return y += k * (x - y); }
 };
 
-std::shared_ptr<engine::AudioClip> clip(const char* name, std::vector<float> s) {
+/// Scales `s` to a 0.9 peak.
+std::vector<float> normalised(std::vector<float> s) {
     float peak = 0.0f;
     for (float x : s) peak = std::max(peak, std::fabs(x));
     if (peak > 0.0f)
         for (float& x : s) x *= 0.9f / peak;
-    return engine::AudioClip::fromSamples(name, std::move(s), RacerSounds::SAMPLE_RATE);
+    return s;
 }
 
-std::shared_ptr<engine::AudioClip> makeFootfall() {
-    std::vector<float> s(size_t(0.12f * RATE), 0.0f);
+const size_t FOOTFALL_SAMPLES = size_t(0.12f * RATE);
+const size_t WIND_SAMPLES = size_t(2.0f * RATE);
+
+std::vector<float> makeFootfall() {
+    std::vector<float> s(FOOTFALL_SAMPLES, 0.0f);
     Noise noise(0x51f15eu);
     LowPass grit{0.5f};
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = float(i) / RATE;
         s[i] = std::sin(TWO_PI * 70.0f * t) * std::exp(-t * 45.0f) + grit(noise.next()) * std::exp(-t * 80.0f) * 0.5f;
     }
-    return clip("Footfall", std::move(s));
+    return normalised(std::move(s));
 }
 
-std::shared_ptr<engine::AudioClip> makeWind() {
+std::vector<float> makeWind() {
     // Made a little long, then its ends are crossfaded into each other so the loop has no seam.
     const size_t fade = size_t(0.3f * RATE);
-    std::vector<float> s(size_t(2.0f * RATE) + fade, 0.0f);
+    std::vector<float> s(WIND_SAMPLES + fade, 0.0f);
     Noise noise(0x77u);
     LowPass a{0.04f}, b{0.04f};
     for (size_t i = 0; i < s.size(); ++i) {
@@ -70,18 +74,21 @@ std::shared_ptr<engine::AudioClip> makeWind() {
         s[i] = s[i] * t + s[s.size() - fade + i] * (1.0f - t);
     }
     s.resize(s.size() - fade);
-    return clip("Wind", std::move(s));
+    return normalised(std::move(s));
 }
 
 }  // namespace
 
 std::shared_ptr<engine::AudioClip> RacerSounds::footfall() {
-    static const std::shared_ptr<engine::AudioClip> c = makeFootfall();
+    // Made when first played: a headless race never pays for it.
+    static const std::shared_ptr<engine::AudioClip> c =
+        engine::AudioClip::deferred("Footfall", FOOTFALL_SAMPLES, SAMPLE_RATE, makeFootfall);
     return c;
 }
 
 std::shared_ptr<engine::AudioClip> RacerSounds::wind() {
-    static const std::shared_ptr<engine::AudioClip> c = makeWind();
+    static const std::shared_ptr<engine::AudioClip> c =
+        engine::AudioClip::deferred("Wind", WIND_SAMPLES, SAMPLE_RATE, makeWind);
     return c;
 }
 

@@ -8,18 +8,27 @@ namespace game {
 
 using engine::Vec3;
 
+namespace {
+
+const engine::AnimatorParam PENDING = engine::Animator::param("pending");
+const engine::AnimatorParam TIME = engine::Animator::param("time");
+const engine::AnimatorParam BLEND = engine::Animator::param("blend");
+const engine::AnimatorParam CHEER = engine::Animator::param("cheer");
+
+}  // namespace
+
 void SpectatorRig::evaluate(engine::Animator& a, float dt) {
     // A crowd seen from the track needs no more than POSE_RATE poses a second; the time
     // between two poses is gathered and spent at once.
-    float& pending = a.rigState["pending"];
+    float& pending = a.rigState(PENDING);
     pending += dt;
     if (pending < 1.0f / POSE_RATE) return;
     dt = pending;
     pending = 0.0f;
-    float& t = a.rigState["time"];
-    float& blend = a.rigState["blend"];
+    float& t = a.rigState(TIME);
+    float& blend = a.rigState(BLEND);
     t += dt;
-    const float target = a.getBool("cheer") ? 1.0f : 0.0f;
+    const float target = a.getBool(CHEER) ? 1.0f : 0.0f;
     blend = engine::moveTowards(blend, target, BLEND_RATE * dt);
 
     engine::GameObject* body = a.gameObject().findChild(BODY);

@@ -78,7 +78,12 @@ void RaceManager::updateSpeedometer() {
             std::snprintf(clock, sizeof clock, "%d:%d.%02d", minutes, seconds, milliseconds);
         if (clockText) clockText->setText(clock);
 
-        if (!playerAnim) throw std::runtime_error("the race has no player runner");
+        if (!playerAnim) {
+            // A field of bots only: said once, every frame, without an exception each time.
+            if (!speedometerErrorLogged) engine::Log::write("the race has no player runner");
+            speedometerErrorLogged = true;
+            return;
+        }
         float s = playerAnim->speedHoriz * 0.5f * 2.236936f;
         s = float(std::nearbyint(double(s) * 10.0) / 10.0);  // halves to even under the default rounding
         if (speedText) {

@@ -30,6 +30,23 @@ constexpr float LEAN_TURN_FORWARD = 0.38333336f;
 constexpr float LEAN_TURN_BACK = 0.78333336f;
 constexpr float TILT_LIMIT = 45.0f;
 
+/// Animator parameters set every step, resolved once.
+const engine::AnimatorParam ARM_EXTEND_L = engine::Animator::param("armExtendL");
+const engine::AnimatorParam ARM_EXTEND_R = engine::Animator::param("armExtendR");
+const engine::AnimatorParam ARM_FLEX_L = engine::Animator::param("armFlexL");
+const engine::AnimatorParam ARM_FLEX_R = engine::Animator::param("armFlexR");
+const engine::AnimatorParam GROUND_CONTACT = engine::Animator::param("groundContact");
+const engine::AnimatorParam HORIZ_SPEED = engine::Animator::param("horizSpeed");
+const engine::AnimatorParam INPUT = engine::Animator::param("input");
+const engine::AnimatorParam LAUNCH = engine::Animator::param("launch");
+const engine::AnimatorParam LEAD_LEG = engine::Animator::param("leadLeg");
+const engine::AnimatorParam LEAN = engine::Animator::param("lean");
+const engine::AnimatorParam LEFT = engine::Animator::param("left");
+const engine::AnimatorParam LIMB_SPEED = engine::Animator::param("limbSpeed");
+const engine::AnimatorParam ON_CURVE = engine::Animator::param("onCurve");
+const engine::AnimatorParam RIGHT = engine::Animator::param("right");
+const engine::AnimatorParam UP_IN_SET = engine::Animator::param("upInSet");
+
 void remapTransform(const engine::CloneMap& map, engine::Transform*& t) {
     if (!t) return;
     t = &map.map(&t->gameObject())->transform();
@@ -63,7 +80,7 @@ void PlayerAnimationV2::init(int event) {
         armFlexR = attributes->armSpeedFlexL;
         armExtendR = attributes->armSpeedExtendL;
     }
-    if (animator) animator->setInteger("leadLeg", leadLeg);
+    if (animator) animator->setInteger(LEAD_LEG, leadLeg);
     // 4. Derived constants.
     const float kd = knee_dominance;
     driveModifier = std::pow(kd, 1.2f) * std::pow(2.0f - (cruise + 0.5f), 0.25f);
@@ -103,7 +120,7 @@ Vec3 PlayerAnimationV2::gyroForward() const {
 float PlayerAnimationV2::pivotSpeed() const { return attributes ? attributes->TRANSITION_PIVOT_SPEED : 200.0f; }
 
 void PlayerAnimationV2::fixedUpdate() {
-    if (animator) animator->setBool("groundContact", anyFootContact());
+    if (animator) animator->setBool(GROUND_CONTACT, anyFootContact());
     dTime = D_TIME;
     if (rb) {
         const Vec3 v = rb->velocity();
@@ -124,7 +141,7 @@ void PlayerAnimationV2::fixedUpdate() {
 }
 
 void PlayerAnimationV2::setPositionStep() {
-    if (animator) animator->setBool("upInSet", upInSet);
+    if (animator) animator->setBool(UP_IN_SET, upInSet);
     setPositionWeight = 1.0f;
     runWeight = 0.0f;
 }
@@ -136,7 +153,7 @@ void PlayerAnimationV2::runningStep() {
         const bool curveNow = oc && (oc->trackSegment == 1 || oc->trackSegment == 3);
         if (curveNow != onCurve) {
             onCurve = curveNow;
-            if (animator) animator->setBool("onCurve", onCurve);
+            if (animator) animator->setBool(ON_CURVE, onCurve);
         }
     }
     // 2. Torso angle as the rig posed root this step.
@@ -149,11 +166,11 @@ void PlayerAnimationV2::runningStep() {
     // 4. Animation speeds.
     const float l = q * quicknessMod;
     if (animator) {
-        animator->setFloat("limbSpeed", l);
-        animator->setFloat("armFlexL", l * armFlexL);
-        animator->setFloat("armExtendL", l * armExtendL);
-        animator->setFloat("armFlexR", l * armFlexR);
-        animator->setFloat("armExtendR", l * armExtendR);
+        animator->setFloat(LIMB_SPEED, l);
+        animator->setFloat(ARM_FLEX_L, l * armFlexL);
+        animator->setFloat(ARM_EXTEND_L, l * armExtendL);
+        animator->setFloat(ARM_FLEX_R, l * armFlexR);
+        animator->setFloat(ARM_EXTEND_R, l * armExtendR);
     }
     // 5. Blend from the set posture into running.
     const float c = transitionSpeed * quickness_base * dTime;
@@ -245,26 +262,26 @@ void PlayerAnimationV2::applyInput(int tick) {
         return;
     }
     if (mode != Run) return;
-    if (animator) animator->setBool("input", rightInput || leftInput);
+    if (animator) animator->setBool(INPUT, rightInput || leftInput);
     if (rightFootScript) rightFootScript->input = rightInput;
     if (leftFootScript) leftFootScript->input = leftInput;
     if (rightInput) {
-        if (animator) animator->setBool("right", true);
+        if (animator) animator->setBool(RIGHT, true);
         if (!launchFlag) {
             launchFlag = true;
             startSequence("launch", launch(leadLeg == 1));
         }
     } else if (animator) {
-        animator->setBool("right", false);
+        animator->setBool(RIGHT, false);
     }
     if (leftInput) {
-        if (animator) animator->setBool("left", true);
+        if (animator) animator->setBool(LEFT, true);
         if (!launchFlag) {
             launchFlag = true;
             startSequence("launch", launch(leadLeg == 0));
         }
     } else if (animator) {
-        animator->setBool("left", false);
+        animator->setBool(LEFT, false);
     }
 }
 
@@ -318,7 +335,7 @@ engine::Sequence PlayerAnimationV2::launch(bool leadLegLaunch) {
     if (isPlayer && raceManager && raceManager->viewMode == RaceManager::VIEW_MODE_LIVE && globalController &&
         globalController->audioController)
         globalController->audioController->playSound(AudioController::BLOCK_EXIT, 0.0f);
-    if (animator) animator->setBool("launch", true);
+    if (animator) animator->setBool(LAUNCH, true);
     cruiseWeight = 0.0f;
     float launchPower = launch_power * 27.489f;
     if (!leadLegLaunch) launchPower *= 0.2f;
@@ -328,7 +345,7 @@ engine::Sequence PlayerAnimationV2::launch(bool leadLegLaunch) {
         co_await engine::waitSeconds(D_TIME);
     }
     for (int j = 0; j < 10; ++j) co_await engine::waitSeconds(D_TIME);
-    if (animator) animator->setBool("launch", false);
+    if (animator) animator->setBool(LAUNCH, false);
 }
 
 engine::Sequence PlayerAnimationV2::pop(float delay) {
@@ -394,7 +411,7 @@ void PlayerAnimationV2::adjustRotation() {
         zTilt = -TILT_LIMIT;
     }
     // The rig bends the spine by the accumulated lean: the lean the power rule reads is seen.
-    if (animator) animator->setFloat("lean", zTilt);
+    if (animator) animator->setFloat(LEAN, zTilt);
 }
 
 void PlayerAnimationV2::updateLayerWeights() {
@@ -425,7 +442,7 @@ void PlayerAnimationV2::updateLayerWeights() {
         animator->setLayerWeight(10, notDrive);
         animator->setLayerWeight(11, drive);
         animator->setLayerWeight(12, drive);
-        animator->setFloat("horizSpeed", speedHoriz / 28.0f);
+        animator->setFloat(HORIZ_SPEED, speedHoriz / 28.0f);
     }
 }
 

@@ -14,17 +14,43 @@ using engine::Vec3;
 
 namespace {
 
-float state(const Animator& a, const std::string& key) {
-    auto it = a.rigState.find(key);
-    return it == a.rigState.end() ? 0.0f : it->second;
-}
+using P = engine::AnimatorParam;
+
+/// Parameters the runner sets for the rig.
+const P LIMB_SPEED = Animator::param("limbSpeed");
+const P RIGHT = Animator::param("right");
+const P LEFT = Animator::param("left");
+const P LEAN = Animator::param("lean");
+const P LEAD_LEG = Animator::param("leadLeg");
+const P ARM_FLEX_R = Animator::param("armFlexR");
+const P ARM_FLEX_L = Animator::param("armFlexL");
+const P ARM_EXTEND_R = Animator::param("armExtendR");
+const P ARM_EXTEND_L = Animator::param("armExtendL");
+
+/// One leg's rig state: "R.phase", "R.time", ... for the right leg, "L.*" for the left.
+struct LegState {
+    P phase, time, height, input, want;
+    explicit LegState(const std::string& key)
+        : phase(Animator::param(key + ".phase")),
+          time(Animator::param(key + ".time")),
+          height(Animator::param(key + ".height")),
+          input(Animator::param(key + ".input")),
+          want(Animator::param(key + ".want")) {}
+};
+const LegState RIGHT_LEG("R");
+const LegState LEFT_LEG("L");
+const P LAST_LIFT = Animator::param("lastLift");
+const P ARM_R = Animator::param("armR");
+const P ARM_L = Animator::param("armL");
+
+const LegState& leg(bool rightLeg) { return rightLeg ? RIGHT_LEG : LEFT_LEG; }
+
+float state(const Animator& a, P key) { return a.rigState(key); }
 
 float smooth(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return t * t * (3.0f - 2.0f * t);
 }
-
-std::string legKey(bool rightLeg) { return rightLeg ? "R" : "L"; }
 
 }  // namespace
 
@@ -39,16 +65,17 @@ float RunnerRig::basePitch(const Animator& a) {
 }
 
 RunnerRig::Phase RunnerRig::phase(const Animator& a, bool rightLeg) {
-    return Phase(int(state(a, legKey(rightLeg) + ".phase")));
+    return Phase(int(state(a, leg(rightLeg).phase)));
 }
 
-float RunnerRig::lift(const Animator& a, bool rightLeg) { return state(a, legKey(rightLeg) + ".height"); }
+float RunnerRig::lift(const Animator& a, bool rightLeg) { return state(a, leg(rightLeg).height); }
 
-void RunnerRig::stepLeg(Animator& a, const std::string& key, bool input, float limbDt) {
-    float& ph = a.rigState[key + ".phase"];
+void RunnerRig::stepLeg(Animator& a, bool rightLeg, bool input, float limbDt) {
+    const LegState& key = leg(rightLeg);
+    float& ph = a.rigState(key.phase);
     const float swing = float(SWING), fall = float(FALL);
-    float& time = a.rigState[key + ".time"];
-    float& height = a.rigState[key + ".height"];
+    float& time = a.rigState(key.time);
+    float& height = a.rigState(key.height);
     if (ph == swing) {
         time += limbDt;
         height = LIFT_HEIGHT * smooth(time / LIFT_TIME);
@@ -63,50 +90,50 @@ void RunnerRig::stepLeg(Animator& a, const std::string& key, bool input, float l
 }
 
 void RunnerRig::evaluate(Animator& a, float dt) {
-    float limbSpeed = a.getFloat("limbSpeed");
+    float limbSpeed = a.getFloat(LIMB_SPEED);
     if (!(limbSpeed > 0.0f)) limbSpeed = 1.0f;
     const float limbDt = dt * limbSpeed;
-    const bool right = a.getBool("right");
-    const bool left = a.getBool("left");
+    const bool right = a.getBool(RIGHT);
+    const bool left = a.getBool(LEFT);
 
     // A press is a request to lift that leg; one made while a leg is in the air waits
     // (in "R.want"/"L.want") until both feet stand, so no rhythm loses a stride.
-    auto noteRequest = [&a](const std::string& key, bool input) {
-        float& prev = a.rigState[key + ".input"];
-        if (input && prev == 0.0f) a.rigState[key + ".want"] = 1.0f;
+    auto noteRequest = [&a](const LegState& key, bool input) {
+        float& prev = a.rigState(key.input);
+        if (input && prev == 0.0f) a.rigState(key.want) = 1.0f;
         prev = input ? 1.0f : 0.0f;
     };
-    noteRequest("R", right);
-    noteRequest("L", left);
+    noteRequest(RIGHT_LEG, right);
+    noteRequest(LEFT_LEG, left);
 
     // Moving legs first, so a foot that lands this step frees the other leg at once.
-    stepLeg(a, "R", right, limbDt);
-    stepLeg(a, "L", left, limbDt);
+    stepLeg(a, true, right, limbDt);
+    stepLeg(a, false, left, limbDt);
 
     // A leg lifts only from a full stance on both feet; both asking at once lifts the
     // leg that did not lift last time, so mashing alternates at the legs' own cadence.
-    const bool wantRight = right || state(a, "R.want") != 0.0f;
-    const bool wantLeft = left || state(a, "L.want") != 0.0f;
+    const bool wantRight = right || state(a, RIGHT_LEG.want) != 0.0f;
+    const bool wantLeft = left || state(a, LEFT_LEG.want) != 0.0f;
     const bool bothDown = phase(a, true) == STANCE && phase(a, false) == STANCE;
     if (bothDown && (wantRight || wantLeft)) {
         bool liftRight = wantRight;
-        if (wantRight && wantLeft) liftRight = state(a, "lastLift") != 1.0f;
-        const std::string key = legKey(liftRight);
-        a.rigState[key + ".phase"] = float(SWING);
-        a.rigState[key + ".time"] = limbDt;
-        a.rigState[key + ".height"] = LIFT_HEIGHT * smooth(limbDt / LIFT_TIME);
-        a.rigState["lastLift"] = liftRight ? 1.0f : 0.0f;
+        if (wantRight && wantLeft) liftRight = state(a, LAST_LIFT) != 1.0f;
+        const LegState& key = leg(liftRight);
+        a.rigState(key.phase) = float(SWING);
+        a.rigState(key.time) = limbDt;
+        a.rigState(key.height) = LIFT_HEIGHT * smooth(limbDt / LIFT_TIME);
+        a.rigState(LAST_LIFT) = liftRight ? 1.0f : 0.0f;
     }
     // A press of a leg that is swinging is that swing; it asks for nothing more.
-    if (phase(a, true) == SWING) a.rigState["R.want"] = 0.0f;
-    if (phase(a, false) == SWING) a.rigState["L.want"] = 0.0f;
+    if (phase(a, true) == SWING) a.rigState(RIGHT_LEG.want) = 0.0f;
+    if (phase(a, false) == SWING) a.rigState(LEFT_LEG.want) = 0.0f;
 
     const float setW = a.getLayerWeight(2);
     if (GameObject* root = a.bone(ROOT))
         root->transform().setLocalEulerAngles(Vec3(basePitch(a), 0.0f, 0.0f));
     if (GameObject* spine = a.bone(SPINE))
         spine->transform().setLocalEulerAngles(
-            Vec3(SPINE_REST_PITCH + LEAN_SHOWN * std::max(a.getFloat("lean"), 0.0f), 0.0f, 0.0f));
+            Vec3(SPINE_REST_PITCH + LEAN_SHOWN * std::max(a.getFloat(LEAN), 0.0f), 0.0f, 0.0f));
     poseLeg(a, true, setW);
     poseLeg(a, false, setW);
     poseArm(a, true, dt);
@@ -116,7 +143,7 @@ void RunnerRig::evaluate(Animator& a, float dt) {
 
 void RunnerRig::poseLeg(const Animator& a, bool rightLeg, float setW) {
     const float h = lift(a, rightLeg);
-    const bool leads = (a.getInteger("leadLeg") == 1) == rightLeg;
+    const bool leads = (a.getInteger(LEAD_LEG) == 1) == rightLeg;
     if (GameObject* foot = a.bone(rightLeg ? FOOT_RIGHT : FOOT_LEFT)) {
         // Only the height and the blocks' stagger change: the sole stays level over the
         // ground plane, so the physics sees a clean vertical approach.
@@ -129,9 +156,9 @@ void RunnerRig::poseArm(Animator& a, bool rightArm, float dt) {
     // Each arm follows the opposite leg: forward while that leg swings, back otherwise.
     const bool oppositeSwings = phase(a, !rightArm) == SWING;
     const float target = oppositeSwings ? -45.0f : 35.0f;
-    float& angle = a.rigState[rightArm ? "armR" : "armL"];
-    const float rate = 600.0f * a.getFloat(oppositeSwings ? (rightArm ? "armFlexR" : "armFlexL")
-                                                          : (rightArm ? "armExtendR" : "armExtendL"));
+    float& angle = a.rigState(rightArm ? ARM_R : ARM_L);
+    const float rate = 600.0f * a.getFloat(oppositeSwings ? (rightArm ? ARM_FLEX_R : ARM_FLEX_L)
+                                                          : (rightArm ? ARM_EXTEND_R : ARM_EXTEND_L));
     const float stepDeg = std::max(rate, 0.0f) * dt;
     if (angle < target)
         angle = std::min(angle + stepDeg, target);

@@ -84,7 +84,7 @@ public:
     static float lift(const engine::Animator& animator, bool rightLeg);
 
 private:
-    static void stepLeg(engine::Animator& a, const std::string& key, bool input, float limbDt);
+    static void stepLeg(engine::Animator& a, bool rightLeg, bool input, float limbDt);
     static void poseLeg(const engine::Animator& a, bool rightLeg, float setWeight);
     /// Moves an arm's swing angle (rigState "armR"/"armL") towards its side of the stride;
     /// SprintPose draws the arm from it.

@@ -122,11 +122,13 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
                material("Crowd", engine::COLOR_WHITE, StadiumMeshes::crowdTexture()));
     meshObject(world, "Roof", stand, StadiumMeshes::standRoof(STAND_LENGTH), material("Roof", Color(0.86f, 0.87f, 0.9f)));
 
-    // A few figures per row stand and cheer in front of the seated crowd.
-    auto atlas = material("Spectators", engine::COLOR_WHITE, StadiumMeshes::spectatorAtlas());
+    // A few figures per row stand and cheer in front of the seated crowd. Their meshes
+    // are only made for a world that is drawn; the figures themselves cheer either way
+    // (their draws come from the world's random source).
+    const bool drawn = world.isDrawn();
     const int variants = StadiumMeshes::SHIRTS * StadiumMeshes::SKINS;
     std::vector<std::shared_ptr<engine::Mesh>> bodies, arms;
-    for (int v = 0; v < variants; ++v) {
+    for (int v = 0; drawn && v < variants; ++v) {
         bodies.push_back(StadiumMeshes::spectatorBody(v % StadiumMeshes::SHIRTS, v / StadiumMeshes::SHIRTS));
         arms.push_back(StadiumMeshes::spectatorArm(v % StadiumMeshes::SHIRTS, v / StadiumMeshes::SHIRTS));
     }
@@ -142,21 +144,23 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
             fan->transform().setLocalRotation(engine::quatFromEuler(Vec3(0.0f, 270.0f, 0.0f)));
             auto* animator = fan->addComponent<engine::Animator>();
             animator->rig = SpectatorRig::shared();
-            animator->onlyWhenDrawn = true;
+            animator->setOnlyWhenDrawn(true);
             auto* cheer = fan->addComponent<SpectatorController>();
             cheer->animator = animator;
             GameObject* body = world.createObject(SpectatorRig::BODY, fan);
-            crowd.add(body, bodies[size_t(v)]);
+            if (drawn) crowd.add(body, bodies[size_t(v)]);
             for (bool right : {true, false}) {
                 GameObject* arm = world.createObject(right ? SpectatorRig::ARM_RIGHT : SpectatorRig::ARM_LEFT, body);
                 arm->transform().setLocalPosition(
                     Vec3(right ? StadiumMeshes::SHOULDER_X : -StadiumMeshes::SHOULDER_X, StadiumMeshes::SHOULDER_Y, 0.0f));
-                crowd.add(arm, arms[size_t(v)]);
+                if (drawn) crowd.add(arm, arms[size_t(v)]);
             }
             s.spectators.push_back(cheer);
         }
     // The figures' bodies and arms are bones of a few batched meshes: one draw per batch
     // rather than three per figure. The margin covers a jump with both arms raised.
+    if (!drawn) return;
+    auto atlas = material("Spectators", engine::COLOR_WHITE, StadiumMeshes::spectatorAtlas());
     for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f))
         batch->getComponent<engine::SkinnedMeshRenderer>()->layer = CROWD_LAYER;
 }

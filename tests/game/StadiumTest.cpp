@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/app/FrameDriver.h"
@@ -38,6 +40,7 @@
 #include "game/racer/SpectatorController.h"
 #include "game/scene/LooksWiring.h"
 #include "game/scene/TrackGeometry.h"
+#include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
 using engine::GameObject;
@@ -344,4 +347,32 @@ TEST_F(WiredScene, TheFinishConfettiIsCentimetrePiecesThrownAFewMetres) {
     EXPECT_LE(confetti->startSpeed * k, 7.0f * metre);
     EXPECT_GE(confetti->burstCount + confetti->emissionRate * confetti->duration, 100.0f) << "a shower, not a few flakes";
     EXPECT_FALSE(confetti->looping);
+}
+
+// A scene built for nobody to watch has the same crowd, cheering from the same draws of
+// the world's random source, without its meshes; a watched one draws it.
+TEST(HeadlessStadium, TheCrowdCheersAsOftenWithoutItsMeshes) {
+    auto run = [](bool drawn) {
+        auto prefs = engine::PrefStore::openScratch();
+        engine::World world(5);
+        world.setDrawn(drawn);
+        engine::FrameDriver driver(world);
+        game::TrackScene::build(world, prefs.get(), "");
+        GameObject* stadium = world.find("Stadium");
+        const auto fans = stadium->getComponentsInChildren<game::SpectatorController>();
+        size_t batches = 0;
+        for (auto* r : stadium->getComponentsInChildren<engine::SkinnedMeshRenderer>())
+            batches += r->gameObject().name() == "Spectator Figures";
+        driver.runFrames(60 * 4);
+        std::vector<int> draws;
+        for (auto* f : fans) draws.push_back(f->animator->getBool(game::SpectatorController::CHEER) ? 1000 : f->r);
+        return std::make_tuple(fans.size(), batches, draws, world.random().range(0, 1 << 30));
+    };
+    const auto [watchedFans, watchedBatches, watchedDraws, watchedNext] = run(true);
+    const auto [headlessFans, headlessBatches, headlessDraws, headlessNext] = run(false);
+    EXPECT_EQ(headlessFans, watchedFans);
+    EXPECT_GT(watchedBatches, 0u);
+    EXPECT_EQ(headlessBatches, 0u);
+    EXPECT_EQ(headlessDraws, watchedDraws);
+    EXPECT_EQ(headlessNext, watchedNext) << "the random source is where it would be";
 }

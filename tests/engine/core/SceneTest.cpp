@@ -173,3 +173,54 @@ TEST(Scene, DeterministicTraceWhateverTheBatchSize) {
     EXPECT_TRUE(one == many);
     EXPECT_TRUE(one == some);
 }
+
+namespace {
+struct Base : ComponentOf<Base> {};
+struct Tagged {
+    virtual ~Tagged() = default;
+};
+struct Derived : ComponentOf<Derived, Base>, Tagged {};
+}  // namespace
+
+// A lookup asked before a matching component exists is answered again once one is added;
+// base types and other interfaces find the component too, the first in attachment order.
+TEST(Scene, ComponentLookupsFollowAddedComponents) {
+    World world;
+    GameObject* o = world.createObject("o");
+    EXPECT_EQ(o->getComponent<Base>(), nullptr);
+    EXPECT_EQ(o->getComponent<Tagged>(), nullptr);
+    o->addComponent<Linker>();
+    EXPECT_EQ(o->getComponent<Base>(), nullptr);
+    Derived* d = o->addComponent<Derived>();
+    EXPECT_EQ(o->getComponent<Base>(), d);
+    EXPECT_EQ(o->getComponent<Derived>(), d);
+    EXPECT_EQ(o->getComponent<Tagged>(), static_cast<Tagged*>(d));
+    o->addComponent<Derived>();
+    EXPECT_EQ(o->getComponent<Base>(), d) << "still the first";
+    const GameObject& c = *o;
+    EXPECT_EQ(c.getComponent<const Derived>(), d);
+    GameObject* copy = world.instantiate(*o);
+    EXPECT_NE(copy->getComponent<Derived>(), d);
+    EXPECT_EQ(copy->getComponent<Derived>(), copy->getComponents<Derived>().front());
+}
+
+// Setting the angles last set is a no-op only while nothing else turned the object.
+TEST(Scene, SameLocalAnglesAgainKeepTheRotationUnlessItWasChanged) {
+    World world;
+    Transform& t = world.createObject("o")->transform();
+    t.setLocalEulerAngles(Vec3(30, 0, 0));
+    const Quat first = t.localRotation();
+    const uint64_t changes = t.changes();
+    t.setLocalEulerAngles(Vec3(30, 0, 0));
+    EXPECT_EQ(t.changes(), changes);
+    t.rotate(VEC_RIGHT, 10.0f);
+    EXPECT_NE(t.localRotation(), first);
+    t.setLocalEulerAngles(Vec3(30, 0, 0));
+    EXPECT_EQ(t.localRotation(), first) << "the turn in between is undone";
+    EXPECT_GT(t.changes(), changes);
+    t.setLocalPosition(Vec3(0.0f));
+    const uint64_t placed = t.changes();
+    t.setLocalPosition(Vec3(-0.0f, 0.0f, 0.0f));
+    EXPECT_GT(t.changes(), placed) << "-0 is not the same value as 0";
+    EXPECT_TRUE(std::signbit(t.localPosition().x));
+}

@@ -282,6 +282,9 @@ public:
     }
 };
 
+/// Handles no contact: the delivery passes over it without asking the sides again.
+class Quiet : public ComponentOf<Quiet> {};
+
 class HandlerSabotage : public ::testing::TestWithParam<Sabotage> {};
 
 TEST_P(HandlerSabotage, LeavingDuringDeliveryEndsThatCollidersEvents) {
@@ -295,6 +298,7 @@ TEST_P(HandlerSabotage, LeavingDuringDeliveryEndsThatCollidersEvents) {
     saboteur->racer = r.root;
     saboteur->calls = &calls;
     std::vector<ContactRecord> footHeard, bodyHeard;  // the logs may be destroyed with their objects
+    r.leftFoot->addComponent<Quiet>();
     r.leftFoot->addComponent<ContactLog>()->sink = &footHeard;  // after the saboteur on the same object
     r.root->addComponent<ContactLog>()->sink = &bodyHeard;
     FrameDriver driver(world);

@@ -305,3 +305,20 @@ TEST_F(HitTest, PointerHandledBeforeThePhysicsStepsIsNotHandledAgain) {
     EXPECT_GE(early, 3);
     EXPECT_EQ(takeLog(), (Log{"down 200,200", "up 200,200", "click palette"}));
 }
+
+// No pointer has come (a headless run): nothing is hovered, even what covers the place a
+// pointer would start at. Once one comes, a button shown under it while it rests is entered.
+TEST_F(HitTest, NothingIsHoveredBeforeAPointerComesThenHoverFollowsTheScene) {
+    Button* all = button("All", root, {0, 0, 1920, 1080});
+    driver.runFrames(5);
+    EXPECT_EQ(ui().hovered(), nullptr);
+    EXPECT_TRUE(takeLog().empty());
+
+    world.input().queuePointer(Vec2(0.0f), false);
+    driver.runFrame();
+    EXPECT_TRUE(all->hovered());
+    Button* top = button("Top", root, {0, 0, 1920, 1080});
+    driver.runFrame();
+    EXPECT_TRUE(top->hovered()) << "the pointer did not move, the scene did";
+    EXPECT_EQ(takeLog(), (Log{"enter All", "leave All", "enter Top"}));
+}
