@@ -138,7 +138,7 @@ void RunnerRig::evaluate(Animator& a, float dt) {
     poseLeg(a, false, setW);
     poseArm(a, true, dt);
     poseArm(a, false, dt);
-    SprintPose::apply(a, a.gameObject(), dt, setW, state(a, "armR"), state(a, "armL"));
+    SprintPose::apply(a, a.gameObject(), dt, setW, state(a, ARM_R), state(a, ARM_L));
 }
 
 void RunnerRig::poseLeg(const Animator& a, bool rightLeg, float setW) {

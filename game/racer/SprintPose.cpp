@@ -19,10 +19,9 @@ constexpr float DEG = 3.14159265f / 180.0f;
 /// A jump of the body further than this in one step is a placement, not running.
 constexpr float TELEPORT = 3.0f;
 
-float state(const Animator& a, const std::string& key) {
-    auto it = a.rigState.find(key);
-    return it == a.rigState.end() ? 0.0f : it->second;
-}
+using P = engine::AnimatorParam;
+
+float state(const Animator& a, P key) { return a.rigState(key); }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
@@ -33,7 +32,26 @@ float smooth(float t) {
 /// Share of the way an angle closes on its target in `dt` at `rate` per second.
 float approach(float rate, float dt) { return 1.0f - std::exp(-rate * std::max(dt, 0.0f)); }
 
-std::string key(bool rightLeg, const char* what) { return std::string(rightLeg ? "pose.R." : "pose.L.") + what; }
+// The pose's own state per leg, resolved once.
+struct LegKeys {
+    explicit LegKeys(const std::string& side)
+        : phase(Animator::param(side + "phase")),
+          since(Animator::param(side + "since")),
+          thigh(Animator::param(side + "thigh")),
+          shin(Animator::param(side + "shin")),
+          fallThigh(Animator::param(side + "fallThigh")),
+          fallShin(Animator::param(side + "fallShin")) {}
+    P phase, since, thigh, shin, fallThigh, fallShin;
+};
+const LegKeys& keys(bool rightLeg) {
+    static const LegKeys right("pose.R."), left("pose.L.");
+    return rightLeg ? right : left;
+}
+const P SEEN = Animator::param("pose.seen");
+const P POS_X = Animator::param("pose.x");
+const P POS_Z = Animator::param("pose.z");
+const P SPEED = Animator::param("pose.speed");
+const P BOB = Animator::param("pose.bob");
 
 void pitch(const Animator& a, const char* bone, float degrees) {
     if (GameObject* b = a.bone(bone)) b->transform().setLocalEulerAngles(Vec3(degrees, 0.0f, 0.0f));
@@ -41,18 +59,18 @@ void pitch(const Animator& a, const char* bone, float degrees) {
 
 }  // namespace
 
-float SprintPose::speed(const Animator& a) { return state(a, "pose.speed"); }
+float SprintPose::speed(const Animator& a) { return state(a, SPEED); }
 
 float SprintPose::sinceStrike(const Animator& a, bool rightLeg) {
-    return RunnerRig::phase(a, rightLeg) == RunnerRig::STANCE ? state(a, key(rightLeg, "since")) : 0.0f;
+    return RunnerRig::phase(a, rightLeg) == RunnerRig::STANCE ? state(a, keys(rightLeg).since) : 0.0f;
 }
 
 float SprintPose::measureSpeed(Animator& a, const GameObject& model, float dt) {
     const Vec3 p = model.transform().position();
-    float& seen = a.rigState["pose.seen"];
-    float& x = a.rigState["pose.x"];
-    float& z = a.rigState["pose.z"];
-    float& v = a.rigState["pose.speed"];
+    float& seen = a.rigState(SEEN);
+    float& x = a.rigState(POS_X);
+    float& z = a.rigState(POS_Z);
+    float& v = a.rigState(SPEED);
     const float moved = std::hypot(p.x - x, p.z - z);
     if (seen == 1.0f && dt > 0.0f && moved < TELEPORT) v += (moved / dt - v) * approach(6.0f, dt);
     seen = 1.0f;
@@ -64,9 +82,9 @@ float SprintPose::measureSpeed(Animator& a, const GameObject& model, float dt) {
 SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, float& dip) {
     const RunnerRig::Phase ph = RunnerRig::phase(a, right);
     const float h = clamp01(RunnerRig::lift(a, right) / RunnerRig::LIFT_HEIGHT);
-    float& last = a.rigState[key(right, "phase")];
-    float& since = a.rigState[key(right, "since")];
-    Leg leg{state(a, key(right, "thigh")), state(a, key(right, "shin"))};
+    float& last = a.rigState(keys(right).phase);
+    float& since = a.rigState(keys(right).since);
+    Leg leg{state(a, keys(right).thigh), state(a, keys(right).shin)};
     const float touch = -5.0f * v;    // lands just ahead of the hip, over its collider
     const float toeOff = TOE_OFF * v;  // leaves the ground behind it
     const float legLength = THIGH_LENGTH + SHIN_LENGTH;
@@ -100,16 +118,16 @@ SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, 
         // Falling to the strike: thigh down and the shin reaching out, arriving as the sole
         // collider meets the ground.
         if (last != float(RunnerRig::FALL)) {
-            a.rigState[key(right, "fallThigh")] = leg.thigh;
-            a.rigState[key(right, "fallShin")] = leg.shin;
+            a.rigState(keys(right).fallThigh) = leg.thigh;
+            a.rigState(keys(right).fallShin) = leg.shin;
         }
         const float u = smooth(1.0f - h);
-        leg.thigh = lerp(state(a, key(right, "fallThigh")), touch, u);
-        leg.shin = lerp(state(a, key(right, "fallShin")), 4.0f * v, u);
+        leg.thigh = lerp(state(a, keys(right).fallThigh), touch, u);
+        leg.shin = lerp(state(a, keys(right).fallShin), 4.0f * v, u);
     }
     last = float(ph);
-    a.rigState[key(right, "thigh")] = leg.thigh;
-    a.rigState[key(right, "shin")] = leg.shin;
+    a.rigState(keys(right).thigh) = leg.thigh;
+    a.rigState(keys(right).shin) = leg.shin;
     return leg;
 }
 
@@ -140,7 +158,7 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
     poseArm(a, false, armDriveLeft, v, setWeight);
 
     // The body rides over the planted leg and rises in flight.
-    float& bob = a.rigState["pose.bob"];
+    float& bob = a.rigState(BOB);
     const float target = (planted ? -dip : FLIGHT_RISE * v) * run;
     bob += (target - bob) * approach(40.0f, dt);
     if (GameObject* armature = a.bone(ARMATURE)) {
