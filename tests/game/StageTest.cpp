@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "engine/render/Camera.h"
 #include "engine/ui/FontMetrics.h"
@@ -12,6 +13,7 @@
 #include "game/race/RaceManager.h"
 #include "game/race/TipsManager.h"
 #include "game/scene/ScriptRunner.h"
+#include "tests/integration/FirstRaceScript.h"
 #include "MenuScene.h"
 
 using engine::Vec2;
@@ -105,20 +107,7 @@ TEST(Stage, BackFromARaceTheSetupViewFramesTheStartAgain) {
     auto prefs = engine::PrefStore::openTemporary();
     std::ostringstream out;
     ScriptRunner runner(*prefs, 4, out);
-    ASSERT_EQ(runner.runScript("frames 30\n"
-                               "click Welcome Window/Start Button\n"
-                               "until-screen Character Creator Screen 120\n"
-                               "type Character Creator Screen/Name Input Back\n"
-                               "click Character Creator Screen/Confirm Button\n"
-                               "until-screen Countdown Screen 200\n"
-                               "click Tips Window/Close Button\n"
-                               "frames 320\n"
-                               "rhythm 11 5 1300\n"
-                               "until-screen Finish Screen 600\n"
-                               "click Unlock Window/Close Button\n"
-                               "click Finish Screen/Setup Button\n"
-                               "until-screen Setup Screen 240\n"
-                               "frames 180\n"),
+    ASSERT_EQ(runner.runScript(std::string(testscripts::FIRST_RACE_TO_SETUP) + "frames 180\n"),
               0)
         << out.str();
     const TrackScene::Handles& h = runner.handles();

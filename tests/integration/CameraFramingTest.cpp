@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "FirstRaceScript.h"
 #include "engine/app/FrameDriver.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
@@ -29,21 +30,8 @@ namespace {
 
 const Vec2 VIEW(1920.0f, 1080.0f);  // the interface's reference canvas: one canvas pixel per screen pixel
 
-const char* TO_COUNTDOWN =
-    "frames 30\n"
-    "click Welcome Window/Start Button\n"
-    "until-screen Character Creator Screen 120\n"
-    "type Character Creator Screen/Name Input Framed\n"
-    "click Character Creator Screen/Confirm Button\n"
-    "until-screen Countdown Screen 200\n"
-    "click Tips Window/Close Button\n"
-    // The first race is against three bots; the next one from the setup screen is a full field.
-    "frames 320\n"
-    "rhythm 11 5 1300\n"
-    "until-screen Finish Screen 600\n"
-    "click Unlock Window/Close Button\n"
-    "click Finish Screen/Setup Button\n"
-    "until-screen Setup Screen 240\n";
+// The first race is against three bots; the next one from the setup screen is a full field.
+const char* const TO_COUNTDOWN = testscripts::FIRST_RACE_TO_SETUP;
 // Then the chosen event (the first race unlocked the 200m), started as a player would.
 std::string startEvent(int event) {
     return std::string("click Setup Screen/Event ") + (event == RaceManager::RACE_EVENT_200M ? "200m" : "100m") +
