@@ -31,10 +31,10 @@
 
 #include "engine/core/Log.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "game/scene/RunRecorder.h"
-#include "game/shell/RacerRecord.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RacerRecord.h"
+#include "game/model/RecordsBook.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardStore.h"
 #include "server/PgConnection.h"

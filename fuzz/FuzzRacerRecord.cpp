@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "game/attributes/PlayerAttributes.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 using game::PlayerAttributes;
 using game::RacerRecord;

@@ -6,7 +6,7 @@
 
 #include "game/leaderboard/LeaderboardClient.h"
 #include "game/leaderboard/ServiceCodec.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 
 using game::LeaderboardClient;
 using game::ServiceCodec;

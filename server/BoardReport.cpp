@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/NumberFormat.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "server/LeaderboardStore.h"
 
 namespace server {

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "server/HttpConnection.h"
 #include "server/LeaderboardStore.h"
 #include "server/PackageValidator.h"

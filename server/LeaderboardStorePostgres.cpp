@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "server/PgConnection.h"
 
 namespace server {

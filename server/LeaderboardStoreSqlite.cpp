@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "server/SqlConnection.h"
 #include "server/SqlStatement.h"
 

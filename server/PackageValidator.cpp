@@ -7,13 +7,13 @@
 #include "engine/core/NumberFormat.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/attributes/RacerLegality.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "game/race/RaceManager.h"
-#include "game/race/ScoreCalculator.h"
-#include "game/race/StartPhase.h"
-#include "game/scene/TrackGeometry.h"
-#include "game/shell/RacerRecord.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/ScoreCalculator.h"
+#include "game/model/StartPhase.h"
+#include "game/model/TrackGeometry.h"
+#include "game/model/RacerRecord.h"
+#include "game/model/RecordsBook.h"
 
 namespace server {
 namespace {

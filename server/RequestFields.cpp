@@ -1,6 +1,6 @@
 #include "server/RequestFields.h"
 
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 
 namespace server {
 namespace {

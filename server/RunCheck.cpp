@@ -6,7 +6,7 @@
 #include "game/attributes/PlayerAttributes.h"
 #include "game/attributes/RacerLegality.h"
 #include "game/scene/RunVerifier.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 namespace server {
 namespace {

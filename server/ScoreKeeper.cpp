@@ -4,9 +4,9 @@
 #include <array>
 
 #include "game/attributes/PlayerAttributes.h"
-#include "game/leaderboard/ServiceRules.h"
-#include "game/race/ScoreCalculator.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/ServiceRules.h"
+#include "game/model/ScoreCalculator.h"
+#include "game/model/RacerRecord.h"
 
 namespace server {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 
 namespace server {
 namespace {

@@ -1,7 +1,7 @@
 #include "server/SubmissionDesk.h"
 
 #include "engine/core/Log.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "server/RunCheck.h"
 
 namespace server {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/assets/MeshBuilder.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 
 namespace game {
 

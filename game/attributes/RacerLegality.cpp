@@ -9,7 +9,7 @@
 #include "engine/core/NumberFormat.h"
 #include "game/attributes/ClothingManager.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 namespace game {
 namespace {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "engine/prefs/PrefStore.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 
 namespace game {
 

@@ -10,9 +10,9 @@
 #include "engine/core/NumberFormat.h"
 #include "game/leaderboard/LeaderboardClient.h"
 #include "game/leaderboard/ServiceCodec.h"
-#include "game/leaderboard/ServiceRules.h"
-#include "game/shell/DateGetter.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/ServiceRules.h"
+#include "game/model/DateGetter.h"
+#include "game/model/RecordsBook.h"
 
 namespace game {
 namespace {

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/attributes/PlayerAttributes.h"
-#include "game/leaderboard/ServiceRules.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/ServiceRules.h"
+#include "game/model/RacerRecord.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/race/RaceGap.h"
 #include "game/race/RaceTelemetry.h"
 #include "game/race/RunAnalysis.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 #include "game/shell/GlobalController.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "game/menus/SelectionListScript.h"
 #include "game/menus/TooltipController.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 #include "game/attributes/PlayerAttributes.h"
 
 namespace game {

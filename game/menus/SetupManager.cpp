@@ -13,7 +13,7 @@
 #include "game/menus/SelectionListScript.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 namespace game {
 

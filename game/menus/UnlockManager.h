@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RecordsBook.h"
 
 namespace engine {
 class Button;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 
 namespace game {
 

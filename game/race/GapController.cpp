@@ -7,9 +7,9 @@
 #include "game/attributes/PlayerAttributes.h"
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 namespace game {
 

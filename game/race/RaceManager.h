@@ -6,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sequence/Sequence.h"
+#include "game/model/SimulationVersion.h"
 
 namespace engine {
 class RigidBody;
@@ -45,10 +46,8 @@ public:
     static constexpr int STATUS_GO = 3;
     static constexpr int STATUS_FINISHED = 4;
     static constexpr int STATUS_INACTIVE = 5;
-    /// Version of the race simulation: what a recorded run re-runs to depends on it. Raise
-    /// it with every change that moves a recorded run (the pinned race hash), so that the
-    /// leaderboard service re-runs only runs of the simulation it has.
-    static constexpr int SIMULATION_VERSION = 2;
+    /// Version of the race simulation (see game::SIMULATION_VERSION, where it is raised).
+    static constexpr int SIMULATION_VERSION = game::SIMULATION_VERSION;
     /// Lane preference: a field of N racers uses the first N entries.
     static constexpr std::array<int, 8> LANE_ORDER = {5, 4, 6, 3, 7, 2, 8, 1};
     /// The result sheet's world record when the event's board is still empty ("none").

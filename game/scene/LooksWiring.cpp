@@ -22,7 +22,7 @@
 #include "game/camera/EnvironmentController.h"
 #include "game/camera/EnvironmentThemes.h"
 #include "game/racer/RacerAudio.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 #include "game/shell/GlobalController.h"
 
 namespace game {

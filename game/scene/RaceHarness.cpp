@@ -25,7 +25,7 @@
 #include "game/scene/RhythmPlayer.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 namespace game {
 

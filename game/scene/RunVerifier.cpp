@@ -15,11 +15,11 @@
 #include "game/race/RaceManager.h"
 #include "game/race/TipsManager.h"
 #include "game/racer/PlayerAnimationV2.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
-#include "game/race/StartPhase.h"
+#include "game/model/RacerRecord.h"
+#include "game/model/StartPhase.h"
 
 namespace game {
 

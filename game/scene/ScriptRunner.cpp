@@ -20,7 +20,7 @@
 #include "game/race/RaceManager.h"
 #include "game/scene/RhythmPlayer.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RecordsBook.h"
 
 namespace game {
 

@@ -20,7 +20,7 @@
 #include "game/racer/HurdleController.h"
 #include "game/racer/SpectatorController.h"
 #include "game/scene/SkinnedBatch.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include "game/race/SplitsController.h"
 #include "game/race/SplitsLineController.h"
 #include "game/race/StartingBlockController.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 
 namespace game {
 

@@ -23,8 +23,8 @@
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/race/TipsManager.h"
 #include "game/shell/NotificationBlipController.h"
-#include "game/race/StartPhase.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/StartPhase.h"
+#include "game/model/RecordsBook.h"
 #include "game/shell/ScreenCards.h"
 #include "game/shell/TaskManager.h"
 

@@ -6,8 +6,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sequence/Sequence.h"
-#include "game/shell/RacerRecord.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RacerRecord.h"
+#include "game/model/RecordsBook.h"
 
 namespace engine {
 class PrefStore;

@@ -6,13 +6,13 @@
 #include "engine/ui/Utf8.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/leaderboard/PlayFabManager.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "game/menus/SelectionButtonScript.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/menus/UnlockManager.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 #include "game/shell/TaskManager.h"
 
 namespace game {

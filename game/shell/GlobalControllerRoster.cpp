@@ -13,7 +13,7 @@
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RecordsBook.h"
 #include "game/shell/TaskManager.h"
 
 namespace game {

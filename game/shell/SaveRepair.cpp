@@ -7,9 +7,9 @@
 #include "engine/core/NumberFormat.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 #include "game/race/RaceManager.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RecordsBook.h"
 
 namespace game {
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/race/RaceManager.h"
-#include "game/shell/RacerRecord.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RacerRecord.h"
+#include "game/model/RecordsBook.h"
 
 using game::PlayerAttributes;
 using game::RaceManager;

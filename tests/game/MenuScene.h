@@ -22,7 +22,7 @@
 #include "game/menus/SelectionListScript.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 namespace menutest {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/HeadlessFontMetrics.h"
 #include "engine/ui/Text.h"
 #include "game/race/FinishLineController.h"
-#include "game/race/ScoreCalculator.h"
+#include "game/model/ScoreCalculator.h"
 #include "RacerTestWorld.h"
 
 using namespace game;

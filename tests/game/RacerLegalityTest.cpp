@@ -13,7 +13,7 @@
 #include "game/scene/RunRecorder.h"
 #include "game/scene/RunVerifier.h"
 #include "game/scene/TrackScene.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 using namespace game;
 

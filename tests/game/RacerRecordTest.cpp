@@ -15,7 +15,7 @@
 #include "engine/core/NumberFormat.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 using game::PlayerAttributes;
 using game::RacerRecord;

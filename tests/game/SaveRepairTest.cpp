@@ -5,8 +5,8 @@
 #include "engine/core/NumberFormat.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/shell/RacerRecord.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RacerRecord.h"
+#include "game/model/RecordsBook.h"
 #include "game/shell/SaveRepair.h"
 
 using namespace game;

@@ -39,7 +39,7 @@
 #include "game/racer/RacerAudio.h"
 #include "game/racer/SpectatorController.h"
 #include "game/scene/LooksWiring.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 

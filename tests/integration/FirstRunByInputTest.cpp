@@ -19,7 +19,7 @@
 #include "game/race/RaceManager.h"
 #include "game/scene/ScriptRunner.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 using game::GlobalController;
 using game::RacerRecord;

@@ -27,10 +27,10 @@
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/scene/RaceHarness.h"
 #include "game/scene/RhythmPlayer.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 using namespace game;
 using engine::GameObject;

@@ -6,8 +6,8 @@
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/shell/RacerRecord.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RacerRecord.h"
+#include "game/model/RecordsBook.h"
 
 using sprint_test::LiveRace;
 

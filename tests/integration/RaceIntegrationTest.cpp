@@ -11,7 +11,7 @@
 #include "game/race/TipsManager.h"
 #include "game/racer/OrientationController.h"
 #include "game/scene/RaceHarness.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -53,7 +53,7 @@ TEST(RaceIntegration, SameInputsGiveTheSameRaceWhateverTheBatchSize) {
 TEST(RaceIntegration, RecordedPathsMatchTheirExpectedHash) {
     // Pinned: any change to the simulation, the rig, the physics or the race set-up moves it.
     // The same value must come out of Debug and Release builds.
-    // A new hash needs a new RaceManager::SIMULATION_VERSION: the leaderboard service
+    // A new hash needs a new SIMULATION_VERSION: the leaderboard service
     // re-runs a run only with the simulation version that recorded it.
     RaceOutcome r = RaceHarness::run(sprintWithPlayer(11));
     EXPECT_EQ(r.pathsHash, 0x9bf6c9caacae854aull) << std::hex << "actual hash 0x" << r.pathsHash;

@@ -16,7 +16,7 @@
 #include "game/scene/ScriptRunner.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/NotificationBlipController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 using namespace game;
 

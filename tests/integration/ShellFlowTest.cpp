@@ -11,7 +11,7 @@
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/scene/ScriptRunner.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 using namespace game;
 

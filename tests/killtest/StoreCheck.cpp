@@ -12,8 +12,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/menus/UnlockManager.h"
-#include "game/shell/RacerRecord.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RacerRecord.h"
+#include "game/model/RecordsBook.h"
 
 using game::RacerRecord;
 using game::RecordsBook;

@@ -8,7 +8,7 @@
 
 #include "LeaderboardTestKit.h"
 #include "engine/core/Log.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "server/LeaderboardStore.h"
 #include "server/SubmissionTickets.h"
 

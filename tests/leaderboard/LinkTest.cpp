@@ -14,8 +14,8 @@
 #include "LeaderboardTestKit.h"
 #include "engine/core/Log.h"
 #include "game/leaderboard/DeviceCredentials.h"
-#include "game/leaderboard/ServiceRules.h"
-#include "game/shell/RacerRecord.h"
+#include "game/model/ServiceRules.h"
+#include "game/model/RacerRecord.h"
 
 using game::PlayFabManager;
 using game::ServiceRules;

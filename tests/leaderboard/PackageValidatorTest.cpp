@@ -6,8 +6,8 @@
 
 #include "LeaderboardTestKit.h"
 #include "engine/core/Log.h"
-#include "game/race/ScoreCalculator.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/ScoreCalculator.h"
+#include "game/model/RecordsBook.h"
 #include "server/PackageValidator.h"
 
 using game::RecordsBook;

@@ -5,7 +5,7 @@
 
 #include "LeaderboardTestKit.h"
 #include "engine/core/Log.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 
 using lbtest::Answer;
 using lbtest::Device;

@@ -13,8 +13,8 @@
 #include "LeaderboardTestKit.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
-#include "game/leaderboard/ServiceRules.h"
-#include "game/race/ScoreCalculator.h"
+#include "game/model/ServiceRules.h"
+#include "game/model/ScoreCalculator.h"
 #include "server/PackageValidator.h"
 
 using game::ServiceRules;

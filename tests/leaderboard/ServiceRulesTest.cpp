@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 
 using game::ServiceRules;
 

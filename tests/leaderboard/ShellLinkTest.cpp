@@ -5,11 +5,11 @@
 #include "LeaderboardTestKit.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 #include "game/race/RaceManager.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/NotificationBlipController.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RecordsBook.h"
 
 using game::GlobalController;
 using game::RecordsBook;

@@ -15,7 +15,7 @@
 #include "game/attributes/PlayerAttributes.h"
 #include "game/race/RaceManager.h"
 #include "game/race/TipsManager.h"
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 

@@ -1,4 +1,4 @@
-#include "game/shell/RecordsBook.h"
+#include "game/model/RecordsBook.h"
 
 #include <cmath>
 #include <string>
@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/race/ScoreCalculator.h"
+#include "game/model/ScoreCalculator.h"
 
 namespace game {
 namespace {

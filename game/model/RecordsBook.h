@@ -62,7 +62,7 @@ public:
     static constexpr int PACKAGE_FIELDS = 9;
     /// How the packaged run was recorded, so that the service can re-run it.
     struct RunStart {
-        int simulationVersion = 0;  ///< RaceManager::SIMULATION_VERSION of the recording game
+        int simulationVersion = 0;  ///< SIMULATION_VERSION of the recording game
         int lane = 0;               ///< the lane the run was recorded on, 1 to 8
         int startPhase = 0;         ///< StartPhase of its start signal, 0 to 11
     };

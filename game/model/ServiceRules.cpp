@@ -1,4 +1,4 @@
-#include "game/leaderboard/ServiceRules.h"
+#include "game/model/ServiceRules.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>

@@ -1,4 +1,4 @@
-#include "game/shell/RacerRecord.h"
+#include "game/model/RacerRecord.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
-#include "game/race/RaceManager.h"
+#include "game/model/SimulationVersion.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace game {
@@ -368,7 +368,7 @@ std::string RacerRecord::saveRacer(engine::PrefStore& store, const PlayerAttribu
     const std::string package =
         RecordsBook::buildPackage(raceEvent, bests[static_cast<size_t>(raceEvent)], racer.racerName,
                                   record + "&" + path, scores.userScore, scores.racerScore,
-                                  {RaceManager::SIMULATION_VERSION, racer.lane, racer.startPhase});
+                                  {SIMULATION_VERSION, racer.lane, racer.startPhase});
     RecordsBook::keepUnsent(store, raceEvent, package);
     if (!batch.commit()) {
         engine::Log::write("racer " + racer.id + " not saved; its leaderboard package was not kept");

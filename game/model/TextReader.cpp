@@ -1,4 +1,4 @@
-#include "game/shell/TextReader.h"
+#include "game/model/TextReader.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "game/race/ScoreCalculator.h"
+#include "game/model/ScoreCalculator.h"
 
 #include <algorithm>
 #include <cmath>

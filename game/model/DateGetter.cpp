@@ -1,4 +1,4 @@
-#include "game/shell/DateGetter.h"
+#include "game/model/DateGetter.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/scene/TrackGeometry.h"
+#include "game/model/TrackGeometry.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/attributes/PlayerAttributes.h"
-#include "game/shell/RecordsBook.h"
+#include "game/model/RecordsBook.h"
 
 namespace engine {
 class PrefStore;

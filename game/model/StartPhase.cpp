@@ -1,4 +1,4 @@
-#include "game/race/StartPhase.h"
+#include "game/model/StartPhase.h"
 
 #include <cmath>
 
