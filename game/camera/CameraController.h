@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "game/camera/DisplaySettings.h"
+#include "game/race/RaceCamera.h"
 
 namespace engine {
 class Animator;
@@ -24,7 +25,7 @@ class PlayerAnimationV2;
 /// marker or the finish placeholder) in one of nine modes, each with its own offset,
 /// follow speeds and look rule. Also keeps the chosen live and replay modes, the camera
 /// distance, the display-mode request and the horizontal stretch of the projection.
-class CameraController : public engine::ComponentOf<CameraController> {
+class CameraController : public engine::ComponentOf<CameraController>, public RaceCamera {
 public:
     /// Camera modes held in `mode`.
     static constexpr int STATIONARY = 0;       ///< behind the reference, quick, its rotation
@@ -129,18 +130,22 @@ public:
     /// Follows `g` (null: hold still) in `cameraMode`: loads the mode's offset, speeds and
     /// shake (SIDE_RIGHT with the current D), sends "shake" and "fov" and looks up g's runner
     /// model. An unknown mode keeps the previous offset, speeds and shake.
-    void setCameraFocus(engine::GameObject* g, int cameraMode);
+    void setCameraFocus(engine::GameObject* g, int cameraMode) override;
     /// Follows the start marker named `startName` ("60m Start" ... "400m Start"); any other
     /// name, or a marker that is not wired, does nothing.
     void setCameraFocus(const std::string& startName, int cameraMode);
     /// Follows the start marker of the event selected on the setup screen in STATIONARY.
-    void setCameraFocusOnStart();
+    void setCameraFocusOnStart() override;
     /// D = `d` clamped to [0.1, 1], then the current focus is re-applied.
     void setCameraDistance(float d);
     /// Moves to the next mode of the live list (viewMode VIEW_MODE_LIVE) or the replay list,
     /// wrapping; a current mode not in the list goes to the list's first entry. Stores the
     /// result as cameraGameplayMode or cameraReplayMode. An empty list does nothing.
-    void cycleCameraMode(int viewMode);
+    void cycleCameraMode(int viewMode) override;
+    /// The mode in use (`mode`).
+    int currentMode() const override { return mode; }
+    /// Keeps the mode and follows `racer` (sets referenceObject).
+    void followRacer(engine::GameObject* racer) override { referenceObject = racer; }
     /// Requests display mode `dm` ("Windowed" or anything else: full screen) in `display`.
     void initViewSettings(const std::string& dm);
     /// Sets the camera's default projection with its horizontal scale times 1.5.

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/render/Color.h"
 #include "engine/scene/Component.h"
+#include "game/racer/EnergyGauge.h"
 
 namespace engine {
 class Image;
@@ -11,7 +12,7 @@ namespace game {
 
 /// A racer's energy meter: drives the racer's sweat from its energy and, on the one meter
 /// that carries the HUD bar, the bar's fill and colour (green to red, blinking when low).
-class EnergyMeterController : public engine::ComponentOf<EnergyMeterController> {
+class EnergyMeterController : public engine::ComponentOf<EnergyMeterController>, public EnergyGauge {
 public:
     /// Energy at or above which the bar keeps its full creation look.
     static constexpr float FULL_ENERGY = 100.0f;
@@ -20,8 +21,7 @@ public:
     /// Below this energy the bar blinks.
     static constexpr float BLINK_THRESHOLD = 37.0f;
 
-    /// The racer's energy as last reported, 0 to 100.
-    float energy = FULL_ENERGY;
+    // `energy` (the level last reported, 0 to 100) is the gauge's.
     /// The HUD energy bar; only meaningful while hasUIImage.
     engine::Image* UIImage = nullptr;
     /// True once a bar has been attached with setUIImage.
@@ -39,7 +39,7 @@ public:
     void setUIImage(engine::Image* img);
     /// Reports a new energy level. Below 60 the first report starts the sweat and every
     /// later one sets its scale to 1 - e/100.
-    void adjustForEnergyLevel(float e);
+    void adjustForEnergyLevel(float e) override;
 
     /// Bar colour (r, g, b, a) for an energy below 100 at game time `gameTime` seconds:
     /// (1 - a, a, 0) with a = clamp(e/120, 0, 1); below 37 the alpha is a triangle wave

@@ -8,7 +8,8 @@
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/model/TrackGeometry.h"
-#include "game/shell/GlobalController.h"
+#include "game/race/RaceHost.h"
+#include "game/racer/InterfaceRemap.h"
 #include "game/model/RacerRecord.h"
 
 namespace game {
@@ -83,8 +84,8 @@ void GapController::prepare() {
         referenceName_ = best->racerName;
     } else {
         const PlayerAttributes* fastest = nullptr;
-        for (int i = 0; i < rm.ghostCount; ++i) {
-            const PlayerAttributes* a = rm.ghostAtts[size_t(i)];
+        for (const RaceManager::FieldRacer& ghost : rm.ghostRacers()) {
+            const PlayerAttributes* a = ghost.att;
             if (!a || a->pathLength <= 0) continue;
             auto time = [event](const PlayerAttributes* x) {
                 const float t = event < 4 ? (*x->personalBests)[event] : -1.0f;
@@ -96,11 +97,11 @@ void GapController::prepare() {
             stored(*fastest);
             reference_ = Reference::Ghost;
             referenceName_ = fastest->racerName;
-        } else if (gc && gc->prefs && rm.playerAtt && event < 4 && (*rm.playerAtt->personalBests)[event] > 0.0f) {
+        } else if (gc && gc->store() && rm.playerAtt && event < 4 && (*rm.playerAtt->personalBests)[event] > 0.0f) {
             // The field copy records over its arrays as it runs: read the best run from the store.
             PlayerAttributes best;
             std::string error;
-            if (RacerRecord::loadInto(*gc->prefs, rm.playerAtt->id, int(event), false, best, error) &&
+            if (RacerRecord::loadInto(*gc->store(), rm.playerAtt->id, int(event), false, best, error) &&
                 best.pathLength > 0) {
                 stored(best);
                 reference_ = Reference::PersonalBest;
@@ -132,7 +133,7 @@ void GapController::show(const GapMark& m) {
 
 void GapController::remapReferences(const engine::CloneMap& map) {
     map.remap(raceManager);
-    map.remap(gc);
+    remapInterface(map, gc);
     map.remap(panel);
     map.remap(gapText);
     map.remap(referenceText);

@@ -15,7 +15,7 @@ class Text;
 
 namespace game {
 
-class GlobalController;
+class RaceHost;
 class RaceManager;
 
 /// The live gap on the race HUD: chooses the reference when a field is set up (the
@@ -28,7 +28,7 @@ public:
     enum class Reference { None, Ghost, PersonalBest, LeadingBot, Finisher };
 
     RaceManager* raceManager = nullptr;  ///< scene
-    GlobalController* gc = nullptr;      ///< scene; its store holds the player's best run
+    RaceHost* gc = nullptr;              ///< scene; its store holds the player's best run
     engine::GameObject* panel = nullptr;  ///< scene; shown from the first decided mark
     engine::Text* gapText = nullptr;      ///< scene: "-0.37 s"
     engine::Text* referenceText = nullptr;  ///< scene: who the gap is to

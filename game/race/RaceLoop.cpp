@@ -12,15 +12,13 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/camera/CameraController.h"
-#include "game/menus/AudioController.h"
 #include "game/race/CountdownController.h"
+#include "game/race/RaceCamera.h"
+#include "game/race/RaceHost.h"
 #include "game/race/RaceManager.h"
 #include "game/race/TimerController.h"
 #include "game/racer/Bot_AI.h"
 #include "game/racer/PlayerAnimationV2.h"
-#include "game/shell/GlobalController.h"
-#include "game/shell/TaskManager.h"
 
 namespace game {
 
@@ -30,14 +28,14 @@ void RaceManager::update() {
     updateSpeedometer();
 
     const engine::Input& in = world().input();
-    if (gc && gc->allowInput) {
+    if (gc && gc->inputAllowed()) {
         if ((in.getKeyDown(engine::KeyCode::C) || in.getPadButtonDown("y")) && cameraController)
             cameraController->cycleCameraMode(viewMode);
         if (viewMode == VIEW_MODE_REPLAY && !racers_laneOrder.empty()) {
             int n = int(racers_laneOrder.size());
             bool moved = false;
-            int right = gc->controlsRight;
-            int left = gc->controlsLeft;
+            int right = gc->controlKey(true);
+            int left = gc->controlKey(false);
             if (in.getKeyDown(right)) {
                 focusIndex = focusIndex + 1 >= n ? 0 : focusIndex + 1;
                 moved = true;
@@ -46,14 +44,14 @@ void RaceManager::update() {
                 focusIndex = focusIndex - 1 < 0 ? n - 1 : focusIndex - 1;
                 moved = true;
             }
-            if (moved && cameraController) cameraController->referenceObject = racers_laneOrder[size_t(focusIndex)];
+            if (moved && cameraController) cameraController->followRacer(racers_laneOrder[size_t(focusIndex)]);
         }
     }
 
     if (!longRaceNoticeShown && raceTime >= 90.0f) {
         longRaceNoticeShown = true;
         cancelSaveGhost = true;
-        if (gc) gc->startSequence(gc->showNotificationBlip("Your ghost will not be saved (too much data).", 5.0f));
+        if (gc) gc->notify("Your ghost will not be saved (too much data).", 5.0f);
     }
 }
 
@@ -109,8 +107,8 @@ void RaceManager::fixedUpdate() {
 void RaceManager::setRacerModes(int mode) {
     auto eachAnim = [this](auto&& f) {
         if (viewMode == VIEW_MODE_LIVE && playerAnim) f(*playerAnim);
-        for (int i = 0; i < ghostCount; ++i) f(*ghostAnims[size_t(i)]);
-        for (int i = 0; i < botCount; ++i) f(*botAnims[size_t(i)]);
+        for (const FieldRacer& g : ghostRacers_) f(*g.anim);
+        for (const FieldRacer& b : botRacers_) f(*b.anim);
     };
     switch (mode) {
         case STATUS_MARKS:
@@ -119,17 +117,17 @@ void RaceManager::setRacerModes(int mode) {
         case STATUS_SET:
             if (viewMode == VIEW_MODE_REPLAY) {
                 world().time().setTimeScale(2.0f);
-            } else if (playerAnim && !playerAnim->upInSet && gc && gc->audioController) {
-                gc->audioController->playSound(AudioController::BLOCK_RATTLE, 0.0f);
-                gc->audioController->playSound(AudioController::VOICE_SET, 0.0f);
+            } else if (playerAnim && !playerAnim->upInSet && gc) {
+                gc->playCue(RaceHost::Cue::BlockRattle);
+                gc->playCue(RaceHost::Cue::VoiceSet);
             }
             eachAnim([](PlayerAnimationV2& a) { a.upInSet = true; });
             break;
         case STATUS_GO:
             if (viewMode == VIEW_MODE_REPLAY) world().time().setTimeScale(1.0f);
             if (viewMode == VIEW_MODE_LIVE && playerAtt) playerAtt->isRacing = true;
-            for (int i = 0; i < ghostCount; ++i) ghostAtts[size_t(i)]->isRacing = true;
-            for (int i = 0; i < botCount; ++i) botAtts[size_t(i)]->isRacing = true;
+            for (const FieldRacer& g : ghostRacers_) g.att->isRacing = true;
+            for (const FieldRacer& b : botRacers_) b.att->isRacing = true;
             break;
         default:
             break;
@@ -141,7 +139,7 @@ void RaceManager::manageRace() {
     bool finishedNow = racersFinished >= racerCount;
     if (playerFinished) {
         playerFinished = false;
-        if (gc) gc->showResultsScreen();
+        if (gc) gc->showResults();
     }
     if (finishedNow) raceStatus = STATUS_FINISHED;
     if (viewMode == VIEW_MODE_LIVE && playerAnim) {
@@ -149,51 +147,50 @@ void RaceManager::manageRace() {
         playerAnim->applyInput(t);
         playerTc->recordInput(t);
     }
-    for (int i = 0; i < botCount; ++i) {
-        botAIs[size_t(i)]->runAI(t);
-        botAnims[size_t(i)]->readInput(t);
-        botAnims[size_t(i)]->applyInput(t);
-        botTcs[size_t(i)]->recordInput(t);
+    for (const FieldRacer& b : botRacers_) {
+        b.ai->runAI(t);
+        b.anim->readInput(t);
+        b.anim->applyInput(t);
+        b.tc->recordInput(t);
     }
-    for (int i = 0; i < ghostCount; ++i) {
-        ghostAnims[size_t(i)]->readInput(t);
-        ghostAnims[size_t(i)]->applyInput(t);
-        if (t > 0) ghostAnims[size_t(i)]->setPositionAndVelocity(t);
+    for (const FieldRacer& g : ghostRacers_) {
+        g.anim->readInput(t);
+        g.anim->applyInput(t);
+        if (t > 0) g.anim->setPositionAndVelocity(t);
     }
 }
 
 void RaceManager::setOffRacers() {
     if (fStart) return;
-    if (viewMode == VIEW_MODE_LIVE && gc && gc->audioController) {
-        gc->audioController->playSound(AudioController::GUNSHOT, 0.0f);
-        gc->audioController->playSound(AudioController::CHEERING, 0.0f);
+    if (viewMode == VIEW_MODE_LIVE && gc) {
+        gc->playCue(RaceHost::Cue::Gunshot);
+        gc->playCue(RaceHost::Cue::Cheering);
     }
 }
 
 engine::Sequence RaceManager::falseStart() {
     fStart = true;
     if (gc) {
-        gc->goRaceScreen();
-        if (gc->countdownController) gc->countdownController->showFalseStartText();
+        gc->showRaceScreen();
+        if (CountdownController* countdown = gc->countdown()) countdown->showFalseStartText();
     }
     co_await engine::waitSeconds(0.2);
     world().time().setTimeScale(0.15f);
     co_await engine::waitSeconds(2.0 * 0.15);
     world().time().setTimeScale(1.0f);
-    if (gc) gc->restartRace();
+    if (gc) gc->restartAfterFalseStart();
 }
 
 void RaceManager::quitRace() {
-    if (gc && gc->taskManager) gc->taskManager->addTask(TaskManager::SAVE_DEFAULT_CAMERA_MODES);
-    if (gc) gc->clearListAndObjects(gc->racers);
+    if (gc) gc->dropRace();
     if (cameraController) cameraController->setCameraFocusOnStart();
-    if (gc) gc->goSetupScreen();
+    if (gc) gc->showSetupScreen();
 }
 
 void RaceManager::falseStartBotsReaction() {
-    for (int i = 0; i < botCount; ++i) {
-        botAtts[size_t(i)]->isRacing = true;
-        botAIs[size_t(i)]->runAI(raceTick + 1);
+    for (const FieldRacer& b : botRacers_) {
+        b.att->isRacing = true;
+        b.ai->runAI(raceTick + 1);
     }
     ++raceTick;
 }

@@ -12,12 +12,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/camera/CameraController.h"
-#include "game/menus/AudioController.h"
+#include "game/model/RecordsBook.h"
 #include "game/race/CheckpointController.h"
 #include "game/race/CountdownController.h"
 #include "game/race/EnergyMeterController.h"
 #include "game/race/FinishLineController.h"
+#include "game/race/RaceCamera.h"
+#include "game/race/RaceHost.h"
 #include "game/race/SplitsController.h"
 #include "game/race/StartingBlockController.h"
 #include "game/race/TimerController.h"
@@ -25,9 +26,8 @@
 #include "game/racer/Bot_AI.h"
 #include "game/racer/OrientationController.h"
 #include "game/racer/PlayerAnimationV2.h"
+#include "game/racer/InterfaceRemap.h"
 #include "game/racer/RacerFootV2.h"
-#include "game/shell/GlobalController.h"
-#include "game/shell/TaskManager.h"
 
 namespace game {
 
@@ -78,11 +78,18 @@ void RaceManager::hideStartingBlocks() {
 }
 
 void RaceManager::checkTipsConditions() {
-    if (!gc || !gc->tipsManager) return;
-    if (!gc->hasFirstRace)
-        gc->tipsManager->showTips_firstRace();
-    else if (raceEvent == RACE_EVENT_400M && !gc->hasFirstRace_400m)
-        gc->tipsManager->showTips_400m();
+    TipsManager* tips = gc ? gc->tips() : nullptr;
+    if (!tips) return;
+    if (!gc->firstTimeSeen(RaceHost::FirstTime::Race))
+        tips->showTips_firstRace();
+    else if (raceEvent == RACE_EVENT_400M && !gc->firstTimeSeen(RaceHost::FirstTime::Race400m))
+        tips->showTips_400m();
+}
+
+void RaceManager::kickStartingBlock(int lane) {
+    if (lane < 1 || size_t(lane) > startingBlocks_current.size() || !startingBlocks_current[size_t(lane - 1)]) return;
+    if (auto* sbc = startingBlocks_current[size_t(lane - 1)]->getComponent<StartingBlockController>())
+        sbc->addLaunchForce();
 }
 
 static std::string fieldTag(const std::string& backEndTag) {
@@ -93,10 +100,23 @@ static std::string fieldTag(const std::string& backEndTag) {
 std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& backEndRacers, int event, int mode,
                                                 bool newLanes) {
     racers_backEnd = backEndRacers;
+    resetRaceState(event, mode);
+    prepareViewMode();
+    for (GameObject* backEnd : racers_backEnd) placeOnField(backEnd);
+    selectEventFurniture();
+    takeReplayPlayer();
+    hideStartingBlocks();
+    assignLanes(racers, newLanes);
+    if (playerAtt) playerLane = playerAtt->lane;
+    orderByLane();
+    armTrackLines();
+    return racers;
+}
+
+void RaceManager::resetRaceState(int event, int mode) {
     racers.clear();
     bots.clear();
     ghosts.clear();
-
     fStart = userPB = cancelSaveGhost = playerFinished = racerPB = false;
     longRaceNoticeShown = false;
     speedometerErrorLogged = false;
@@ -105,14 +125,13 @@ std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& 
     raceTick = 0;
     raceEvent = event;
     viewMode = mode;
-    userPB_time = gc ? gc->getUserPB(raceEvent) : GlobalController::NO_TIME;
+    userPB_time = gc ? gc->userBest(raceEvent) : RecordsBook::NO_TIME;
     racerCount = playerCount = botCount = ghostCount = racersFinished = 0;
+    botRacers_.clear();
+    ghostRacers_.clear();
+}
 
-    botAtts.fill(nullptr); botAnims.fill(nullptr); botRbs.fill(nullptr); botTcs.fill(nullptr);
-    botEmcs.fill(nullptr); botAIs.fill(nullptr);
-    ghostAtts.fill(nullptr); ghostAnims.fill(nullptr); ghostRbs.fill(nullptr); ghostTcs.fill(nullptr);
-    ghostEmcs.fill(nullptr);
-
+void RaceManager::prepareViewMode() {
     if (viewMode == VIEW_MODE_LIVE) {
         startSequence("setResultSheetHeader", setResultSheetHeader());
         player_backEnd = nullptr;
@@ -123,72 +142,66 @@ std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& 
             }
         botDifficulty = difficultyOverride >= 0.0f
                             ? difficultyOverride
-                            : calculateDifficulty(raceEvent, gc ? gc->getUserPB(raceEvent) : GlobalController::NO_TIME);
+                            : calculateDifficulty(raceEvent, gc ? gc->userBest(raceEvent) : RecordsBook::NO_TIME);
         if (cameraButton) cameraButton->setActive(false);
     } else if (cameraButton) {
         cameraButton->setActive(true);
     }
+}
 
-    for (GameObject* backEnd : racers_backEnd) {
-        backEnd->setActive(false);
-        GameObject* copy = world().instantiate(*backEnd, RacersFieldParent);
-        copy->setTag(fieldTag(backEnd->tag()));
-        copy->setActive(true);
-        auto* rb = copy->getComponent<engine::RigidBody>();
-        if (rb) rb->setVelocity(engine::Vec3(0.0f));
+void RaceManager::placeOnField(GameObject* backEnd) {
+    backEnd->setActive(false);
+    GameObject* copy = world().instantiate(*backEnd, RacersFieldParent);
+    copy->setTag(fieldTag(backEnd->tag()));
+    copy->setActive(true);
+    FieldRacer r;
+    r.rb = copy->getComponent<engine::RigidBody>();
+    if (r.rb) r.rb->setVelocity(engine::Vec3(0.0f));
 
-        auto* att = copy->getComponent<PlayerAttributes>();
-        att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
-        att->copyAttributesFromOther(*backEnd, "all");
-        att->isRacing = false;
+    r.att = copy->getComponent<PlayerAttributes>();
+    r.att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
+    r.att->copyAttributesFromOther(*backEnd, "all");
+    r.att->isRacing = false;
 
-        auto* anim = copy->getComponent<PlayerAnimationV2>();
-        anim->globalController = gc;
-        anim->init(raceEvent);
-        anim->mode = PlayerAnimationV2::Set;
-        anim->finished = false;
-        anim->launchFlag = false;
-        anim->energy = 100.0f;
+    r.anim = copy->getComponent<PlayerAnimationV2>();
+    r.anim->globalController = gc;
+    r.anim->init(raceEvent);
+    r.anim->mode = PlayerAnimationV2::Set;
+    r.anim->finished = false;
+    r.anim->launchFlag = false;
+    r.anim->energy = 100.0f;
 
-        auto* tc = copy->getComponent<TimerController>();
-        auto* emc = copy->getComponent<EnergyMeterController>();
-        tc->attributes = att;
-        tc->animation = anim;
-        tc->oc = anim->oc;
-        ++racerCount;
+    r.tc = copy->getComponent<TimerController>();
+    r.emc = copy->getComponent<EnergyMeterController>();
+    r.tc->attributes = r.att;
+    r.tc->animation = r.anim;
+    r.tc->oc = r.anim->oc;
+    ++racerCount;
 
-        if (copy->tag() == "Player") {
-            setPlayer(copy);
-            ++playerCount;
-            if (anim->marker) anim->marker->setActive(true);
-            if (anim->hudIndicatorT) anim->hudIndicatorT->translate(engine::VEC_UP, engine::Space::World);
-            emc->setUIImage(energyUIImage);
-            emc->adjustForEnergyLevel(100.0f);
-        } else if (copy->tag() == "Bot" && botCount < 8) {
-            auto* ai = copy->getComponent<Bot_AI>();
-            ai->raceManager = this;
-            ai->init(botDifficulty);
-            anim->init(raceEvent);
-            bots.push_back(copy);
-            botAtts[size_t(botCount)] = att;
-            botAnims[size_t(botCount)] = anim;
-            botRbs[size_t(botCount)] = rb;
-            botTcs[size_t(botCount)] = tc;
-            botEmcs[size_t(botCount)] = emc;
-            botAIs[size_t(botCount)] = ai;
-            ++botCount;
-        } else if (copy->tag() == "Ghost" && ghostCount < 8) {
-            ghosts.push_back(copy);
-            ghostAtts[size_t(ghostCount)] = att;
-            ghostAnims[size_t(ghostCount)] = anim;
-            ghostRbs[size_t(ghostCount)] = rb;
-            ghostTcs[size_t(ghostCount)] = tc;
-            ghostEmcs[size_t(ghostCount)] = emc;
-            ++ghostCount;
-        }
-        racers.push_back(copy);
+    if (copy->tag() == "Player") {
+        setPlayer(copy);
+        ++playerCount;
+        if (r.anim->marker) r.anim->marker->setActive(true);
+        if (r.anim->hudIndicatorT) r.anim->hudIndicatorT->translate(engine::VEC_UP, engine::Space::World);
+        r.emc->setUIImage(energyUIImage);
+        r.emc->adjustForEnergyLevel(100.0f);
+    } else if (copy->tag() == "Bot" && botCount < FIELD_KIND_CAPACITY) {
+        r.ai = copy->getComponent<Bot_AI>();
+        r.ai->raceManager = this;
+        r.ai->init(botDifficulty);
+        r.anim->init(raceEvent);
+        bots.push_back(copy);
+        botRacers_.push_back(r);
+        ++botCount;
+    } else if (copy->tag() == "Ghost" && ghostCount < FIELD_KIND_CAPACITY) {
+        ghosts.push_back(copy);
+        ghostRacers_.push_back(r);
+        ++ghostCount;
     }
+    racers.push_back(copy);
+}
 
+void RaceManager::selectEventFurniture() {
     switch (raceEvent) {
         case RACE_EVENT_100M:
             startingLines_current = startingLines_100m;
@@ -213,27 +226,30 @@ std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& 
         default:
             break;  // keeps the previous lines and label
     }
+}
 
-    if (viewMode == VIEW_MODE_REPLAY && gc && gc->playerIndex >= 0 && size_t(gc->playerIndex) < racers.size()) {
-        setPlayer(racers[size_t(gc->playerIndex)]);
-        if (playerAnim->marker) playerAnim->marker->setActive(true);
-        if (playerAnim->hudIndicatorRenderer && gc->hudIndicatorMat_player)
-            playerAnim->hudIndicatorRenderer->setMaterial(gc->hudIndicatorMat_player);
-        if (playerAnim->hudIndicatorT) playerAnim->hudIndicatorT->translate(engine::VEC_UP, engine::Space::World);
-        playerEmc->setUIImage(energyUIImage);
-        playerEmc->adjustForEnergyLevel(100.0f);
-        world().time().setTimeScale(4.0f);
-    }
+void RaceManager::takeReplayPlayer() {
+    if (viewMode != VIEW_MODE_REPLAY || !gc) return;
+    const int index = gc->replayPlayerIndex();
+    if (index < 0 || size_t(index) >= racers.size()) return;
+    setPlayer(racers[size_t(index)]);
+    if (playerAnim->marker) playerAnim->marker->setActive(true);
+    if (playerAnim->hudIndicatorRenderer)
+        if (auto material = gc->markerMaterial(true)) playerAnim->hudIndicatorRenderer->setMaterial(material);
+    if (playerAnim->hudIndicatorT) playerAnim->hudIndicatorT->translate(engine::VEC_UP, engine::Space::World);
+    playerEmc->setUIImage(energyUIImage);
+    playerEmc->adjustForEnergyLevel(100.0f);
+    world().time().setTimeScale(4.0f);
+}
 
-    hideStartingBlocks();
-    assignLanes(racers, newLanes);
-    if (playerAtt) playerLane = playerAtt->lane;
-
+void RaceManager::orderByLane() {
     racers_laneOrder = racers;
     std::sort(racers_laneOrder.begin(), racers_laneOrder.end(), [](GameObject* a, GameObject* b) {
         return a->getComponent<PlayerAttributes>()->lane < b->getComponent<PlayerAttributes>()->lane;
     });
+}
 
+void RaceManager::armTrackLines() {
     if (finishLineController) finishLineController->init();
     if (splitsController) splitsController->init(raceEvent);
     if (checkpointController) checkpointController->player = player;
@@ -242,7 +258,6 @@ std::vector<GameObject*> RaceManager::setupRace(const std::vector<GameObject*>& 
     checkTipsConditions();
     auto it = std::find(racers_laneOrder.begin(), racers_laneOrder.end(), player);
     focusIndex = it == racers_laneOrder.end() ? 0 : int(it - racers_laneOrder.begin());
-    return racers;
 }
 
 void RaceManager::assignLanes(std::vector<GameObject*>& field, bool newLanes) {
@@ -313,8 +328,8 @@ void RaceManager::resetCounts() { racerCount = playerCount = botCount = ghostCou
 void RaceManager::resetClock() { minutes = seconds = milliseconds = 0; }
 
 void RaceManager::remapReferences(const engine::CloneMap& map) {
-    map.remap(gc);
-    map.remap(cameraController);
+    remapInterface(map, gc);
+    remapInterface(map, cameraController);
     map.remap(finishLineController);
     map.remap(splitsController);
     map.remap(checkpointController);

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/sequence/Sequence.h"
 #include "game/model/SimulationVersion.h"
+#include "game/racer/RaceContext.h"
 
 namespace engine {
 class RigidBody;
@@ -16,8 +17,8 @@ class Image;
 
 namespace game {
 
-class GlobalController;
-class CameraController;
+class RaceHost;
+class RaceCamera;
 class FinishLineController;
 class SplitsController;
 class CheckpointController;
@@ -29,17 +30,11 @@ class Bot_AI;
 
 /// The race controller: the race constants, the set-up of a race from inactive
 /// back-end racers, lane assignment, the race loop and its status machine, false
-/// starts, the start signal, finishers and the result sheet.
-class RaceManager : public engine::ComponentOf<RaceManager> {
+/// starts, the start signal, finishers and the result sheet. The race events
+/// (RACE_EVENT_60M ...) and view modes (VIEW_MODE_LIVE, VIEW_MODE_REPLAY) are the
+/// RaceContext's, which this controller is for every racer in the field.
+class RaceManager : public engine::ComponentOf<RaceManager>, public RaceContext {
 public:
-    /// Race events; also the index of every per-event array.
-    static constexpr int RACE_EVENT_60M = 0;
-    static constexpr int RACE_EVENT_100M = 1;
-    static constexpr int RACE_EVENT_200M = 2;
-    static constexpr int RACE_EVENT_400M = 3;
-    /// View modes.
-    static constexpr int VIEW_MODE_LIVE = 0;
-    static constexpr int VIEW_MODE_REPLAY = 1;
     /// Race status, compared by order: marks < set < go < finished < inactive.
     static constexpr int STATUS_MARKS = 1;
     static constexpr int STATUS_SET = 2;
@@ -53,9 +48,24 @@ public:
     /// The result sheet's world record when the event's board is still empty ("none").
     static constexpr const char* NO_WORLD_RECORD = "无";
 
+    /// The component references of one field racer the race drives: its attributes,
+    /// runner, body, input recorder, energy meter and (bots only) its controller.
+    struct FieldRacer {
+        PlayerAttributes* att = nullptr;
+        PlayerAnimationV2* anim = nullptr;
+        engine::RigidBody* rb = nullptr;
+        TimerController* tc = nullptr;
+        EnergyMeterController* emc = nullptr;
+        Bot_AI* ai = nullptr;  ///< null for ghosts
+    };
+    /// At most this many bots and this many ghosts take part in a race.
+    static constexpr int FIELD_KIND_CAPACITY = 8;
+
     // Links to other controllers (scene).
-    GlobalController* gc = nullptr;
-    CameraController* cameraController = nullptr;
+    /// The game hosting the race (settings, screens, sounds, records); may be null.
+    RaceHost* gc = nullptr;
+    /// The race camera; may be null.
+    RaceCamera* cameraController = nullptr;
     FinishLineController* finishLineController = nullptr;
     SplitsController* splitsController = nullptr;
     CheckpointController* checkpointController = nullptr;
@@ -81,9 +91,6 @@ public:
     float wr_time = -1.0f;
     std::string wr_name;
     std::string raceEvent_string;   ///< "60m", "100m", "200m" or "400m"
-    int focusIndex = 0;             ///< index into racers_laneOrder of the replay camera's racer
-    bool longRaceNoticeShown = false;  ///< the 90 s notice was shown in this race
-    bool speedometerErrorLogged = false;  ///< the HUD's failure was logged once this race
 
     // Racers.
     engine::GameObject* player_backEnd = nullptr;
@@ -110,7 +117,6 @@ public:
     // Head-up display (scene).
     engine::Text* speedText = nullptr;
     engine::Text* clockText = nullptr;
-    int minutes = 0, seconds = 0, milliseconds = 0;
     engine::Image* energyUIImage = nullptr;
 
     // Counts and difficulty.
@@ -119,18 +125,26 @@ public:
     /// When >= 0, replaces the computed bot difficulty of live races (tools and tuning).
     float difficultyOverride = -1.0f;
 
-    // Component references of the player and of each bot and ghost (capacity 8).
+    // Component references of the player (set by setPlayer).
     PlayerAttributes* playerAtt = nullptr;
     PlayerAnimationV2* playerAnim = nullptr;
     engine::RigidBody* playerRb = nullptr;
     TimerController* playerTc = nullptr;
     EnergyMeterController* playerEmc = nullptr;
-    std::array<PlayerAttributes*, 8> botAtts{}, ghostAtts{};
-    std::array<PlayerAnimationV2*, 8> botAnims{}, ghostAnims{};
-    std::array<engine::RigidBody*, 8> botRbs{}, ghostRbs{};
-    std::array<TimerController*, 8> botTcs{}, ghostTcs{};
-    std::array<EnergyMeterController*, 8> botEmcs{}, ghostEmcs{};
-    std::array<Bot_AI*, 8> botAIs{};
+
+    /// The bots of this race in set-up order (botCount of them).
+    const std::vector<FieldRacer>& botRacers() const { return botRacers_; }
+    /// The ghosts of this race in set-up order (ghostCount of them).
+    const std::vector<FieldRacer>& ghostRacers() const { return ghostRacers_; }
+
+    // --- What the racers read of this race (RaceContext) ---
+    int currentEvent() const override { return raceEvent; }
+    int currentViewMode() const override { return viewMode; }
+    int currentTick() const override { return raceTick; }
+    float currentRaceTime() const override { return raceTime; }
+    engine::GameObject* finishLineObject() const override { return finishLine; }
+    /// Kicks the current event's block of `lane` away (a lane without one: nothing).
+    void kickStartingBlock(int lane) override;
 
     /// Sets the status to inactive; called once at game start.
     void init();
@@ -166,7 +180,7 @@ public:
     /// The start signal (gun and crowd in a live race without a false start).
     void setOffRacers();
     /// The false-start sequence, run by the player's racer.
-    engine::Sequence falseStart();
+    engine::Sequence falseStart() override;
     /// Abandons the race and goes back to the setup screen.
     void quitRace();
     /// Zeroes the racer counts.
@@ -186,6 +200,23 @@ public:
     engine::Sequence setResultSheetHeader();
 
     void remapReferences(const engine::CloneMap& map) override;
+
+private:
+    // The steps of setupRace, in order.
+    void resetRaceState(int raceEvent, int viewMode);
+    void prepareViewMode();
+    void placeOnField(engine::GameObject* backEnd);
+    void selectEventFurniture();
+    void takeReplayPlayer();
+    void orderByLane();
+    void armTrackLines();
+
+    std::vector<FieldRacer> botRacers_;    ///< at most FIELD_KIND_CAPACITY; the same racers as `bots`
+    std::vector<FieldRacer> ghostRacers_;  ///< at most FIELD_KIND_CAPACITY; the same racers as `ghosts`
+    int minutes = 0, seconds = 0, milliseconds = 0;  ///< the clock as last shown
+    int focusIndex = 0;             ///< index into racers_laneOrder of the replay camera's racer
+    bool longRaceNoticeShown = false;  ///< the 90 s notice was shown in this race
+    bool speedometerErrorLogged = false;  ///< the HUD's failure was logged once this race
 };
 
 }  // namespace game

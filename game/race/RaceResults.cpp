@@ -9,13 +9,12 @@
 #include "engine/ui/Utf8.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/camera/CameraController.h"
-#include "game/leaderboard/PlayFabManager.h"
-#include "game/menus/UnlockManager.h"
+#include "game/model/RecordsBook.h"
 #include "game/race/FinishLineController.h"
+#include "game/race/RaceCamera.h"
+#include "game/race/RaceHost.h"
 #include "game/race/RaceManager.h"
 #include "game/racer/PlayerAnimationV2.h"
-#include "game/shell/GlobalController.h"
 
 namespace game {
 
@@ -54,7 +53,7 @@ void RaceManager::addFinisher(engine::GameObject* r) {
     if (r == player && viewMode == VIEW_MODE_LIVE) {
         if (finishPlaceHolder) {
             finishPlaceHolder->transform().setPosition(r->transform().position());
-            if (cameraController) cameraController->setCameraFocus(finishPlaceHolder, cameraController->mode);
+            if (cameraController) cameraController->setCameraFocus(finishPlaceHolder, cameraController->currentMode());
         }
         float& best = (*att->personalBests)[size_t(raceEvent)];
         if (t < best || best == -1.0f) {
@@ -66,7 +65,7 @@ void RaceManager::addFinisher(engine::GameObject* r) {
                 userPB = true;
                 userPB_time = t;
                 att->resultTag = t <= wr_time ? "<color=magenta>世界纪录</color>" : "<color=blue>个人最好</color>";
-                if (gc && gc->unlockManager) gc->unlockManager->updateUnlocks(raceEvent, t);
+                if (gc) gc->updateUnlocks(raceEvent, t);
                 if (finishLineController && finishLineController->yayParticles)
                     finishLineController->yayParticles->play();
             }
@@ -102,34 +101,34 @@ void RaceManager::addFinisher(engine::GameObject* r) {
 }
 
 engine::Sequence RaceManager::setResultSheetHeader() {
-    userRecord_time = gc ? gc->getUserRecordTime(raceEvent) : GlobalController::NO_TIME;
-    userRecord_name = gc ? gc->getUserRecordName(raceEvent) : "None";
-    PlayFabManager* link = gc ? gc->playFabManager : nullptr;
-    if (link && !link->loggedIn) {
-        link->loginError = false;
-        gc->startSequence(gc->handleLogin(true, false));
-        co_await engine::waitUntil([link] { return link->loggedIn || link->loginError; });
+    userRecord_time = gc ? gc->userRecordTime(raceEvent) : RecordsBook::NO_TIME;
+    userRecord_name = gc ? gc->userRecordName(raceEvent) : "None";
+    RaceHost* host = gc && gc->hasLeaderboardLink() ? gc : nullptr;
+    if (host && !host->linkLoggedIn()) {
+        host->startLinkLogin();
+        co_await engine::waitUntil([host] { return host->linkLoggedIn() || host->linkLoginFailed(); });
     }
-    bool online = link && link->loggedIn;
+    bool online = host && host->linkLoggedIn();
+    RaceHost::WorldRecord record;
     if (online) {
-        gc->getWorldRecordInfo(raceEvent);
-        co_await engine::waitUntil(
-            [link] { return link->userLeaderboardInfoRetrieved || link->leaderboardGetError; });
+        host->requestWorldRecord(raceEvent);
+        co_await engine::waitUntil([host] { return host->worldRecordAnswered(); });
+        record = host->worldRecord();
     }
     std::string header;
-    if (online && !link->leaderboardGetError && link->worldRecordEmpty) {
+    if (online && !record.failed && record.empty) {
         // The board is empty: no world record yet, and the connection is fine.
         wr_time = -1.0f;
         wr_name = "NA";
         header = raceEvent_string + " 短跑决赛\n==========================\n<color=magenta>世界纪录:</color> " + NO_WORLD_RECORD;
-    } else if (!online || link->leaderboardGetError) {
+    } else if (!online || record.failed) {
         wr_time = -1.0f;
         wr_name = "NA";
         header = raceEvent_string +
                  " 短跑决赛\n==========================\n<color=magenta>世界纪录:</color> <No connection!>";
     } else {
-        wr_time = float(link->userScore) / -10000.0f;
-        wr_name = link->userRacerName + " (" + link->userDisplayName + ")";
+        wr_time = record.time;
+        wr_name = record.holder;
         header = raceEvent_string + " 短跑决赛\n==========================\n<color=magenta>世界纪录: " +
                  engine::formatFixed(wr_time, 3) + "</color> " + wr_name;
     }

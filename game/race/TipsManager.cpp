@@ -1,9 +1,9 @@
 #include "game/race/TipsManager.h"
 
-#include "engine/prefs/PrefStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
-#include "game/shell/GlobalController.h"
+#include "game/race/RaceHost.h"
+#include "game/racer/InterfaceRemap.h"
 
 namespace game {
 
@@ -18,10 +18,7 @@ void TipsManager::hide() {
 }
 
 void TipsManager::showTips_firstRace() {
-    if (gc) {
-        gc->hasFirstRace = true;
-        if (gc->prefs) gc->prefs->setInt("hasFirstRace", 1);
-    }
+    if (gc) gc->markFirstTimeSeen(RaceHost::FirstTime::Race);
     ownerScreen = "Countdown Screen";
     show();
 }
@@ -32,10 +29,7 @@ void TipsManager::showTips_400m() {
     if (bodyText1) bodyText1->setText("");
     if (controlsButtonL) controlsButtonL->setActive(false);
     if (controlsButtonR) controlsButtonR->setActive(false);
-    if (gc) {
-        gc->hasFirstRace_400m = true;
-        if (gc->prefs) gc->prefs->setInt("hasFirstRace_400m", 1);
-    }
+    if (gc) gc->markFirstTimeSeen(RaceHost::FirstTime::Race400m);
     ownerScreen = "Countdown Screen";
     show();
 }
@@ -46,16 +40,13 @@ void TipsManager::showTips_leaderboard() {
     if (bodyText1) bodyText1->setText("");
     if (controlsButtonL) controlsButtonL->setActive(false);
     if (controlsButtonR) controlsButtonR->setActive(false);
-    if (gc) {
-        gc->hasFirstLeaderboard = true;
-        if (gc->prefs) gc->prefs->setInt("hasFirstLeaderboard", 1);
-    }
+    if (gc) gc->markFirstTimeSeen(RaceHost::FirstTime::Leaderboard);
     ownerScreen = "Leaderboard Screen";
     show();
 }
 
 void TipsManager::remapReferences(const engine::CloneMap& map) {
-    map.remap(gc);
+    remapInterface(map, gc);
     map.remap(TipsWindow);
     map.remap(headerText);
     map.remap(bodyText0);

@@ -9,12 +9,12 @@ class GameObject;
 
 namespace game {
 
-class GlobalController;
+class RaceHost;
 
 /// The first-time tips window; while it is open the countdown holds before "set".
 class TipsManager : public engine::ComponentOf<TipsManager> {
 public:
-    GlobalController* gc = nullptr;              ///< scene
+    RaceHost* gc = nullptr;                      ///< scene: remembers which tips were shown
     engine::GameObject* TipsWindow = nullptr;    ///< scene
     engine::Text* headerText = nullptr;          ///< scene
     engine::Text* bodyText0 = nullptr;           ///< scene

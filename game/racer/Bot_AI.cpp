@@ -5,8 +5,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
-#include "game/race/RaceManager.h"
+#include "game/racer/InterfaceRemap.h"
 #include "game/racer/PlayerAnimationV2.h"
+#include "game/racer/RaceContext.h"
 
 namespace game {
 
@@ -62,8 +63,8 @@ void Bot_AI::init(float d) {
 
 void Bot_AI::setSpecialAttributes() {
     const float u = anim->torsoAngle_upright;
-    switch (raceManager->raceEvent) {
-        case RaceManager::RACE_EVENT_200M:
+    switch (raceManager->currentEvent()) {
+        case RaceContext::RACE_EVENT_200M:
             torsoAngle_upright = u - 3.0f - 2.5f;
             pace = 0.95f;
             energyThreshold = 75.0f;
@@ -71,7 +72,7 @@ void Bot_AI::setSpecialAttributes() {
             att->POWER *= 1.08f;
             att->KNEE_DOMINANCE *= 0.9f;
             break;
-        case RaceManager::RACE_EVENT_400M:
+        case RaceContext::RACE_EVENT_400M:
             torsoAngle_upright = u - 3.0f - 2.5f;
             pace = 0.8f;
             energyThreshold = 75.0f;
@@ -95,7 +96,7 @@ void Bot_AI::setSpecialAttributes() {
 void Bot_AI::runAI(int tick) {
     dTime = D_TIME;
     if (!reaction) {
-        reaction = raceManager->raceTime > reactionTime;
+        reaction = raceManager->currentRaceTime() > reactionTime;
         return;
     }
     adjustStride();
@@ -157,7 +158,7 @@ void Bot_AI::adjustStride() {
         forward = false;
         downTicks -= 6.0f;
     }
-    if (raceManager->raceTick % 10 == 0) {
+    if (raceManager->currentTick() % 10 == 0) {
         if (t > torsoAngle_upright) {
             forward = true;
         } else {
@@ -167,7 +168,7 @@ void Bot_AI::adjustStride() {
             }
             if (!anim->leanLock && t < torsoAngle_back) {
                 anim->leanLock = true;
-                att->leanLockTick = raceManager->raceTick;
+                att->leanLockTick = raceManager->currentTick();
             }
         }
     }
@@ -183,7 +184,7 @@ void Bot_AI::adjustStride() {
 }
 
 void Bot_AI::remapReferences(const engine::CloneMap& map) {
-    map.remap(raceManager);
+    remapInterface(map, raceManager);
     map.remap(anim);
     map.remap(att);
 }

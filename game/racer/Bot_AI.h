@@ -5,7 +5,7 @@
 namespace game {
 
 class PlayerAnimationV2;
-class RaceManager;
+class RaceContext;
 
 /// The bot controller: decides tick by tick whether each of the bot's two run keys is held
 /// and writes that into the racer's own input paths, which its runner reads for the same
@@ -16,8 +16,9 @@ public:
     /// Step length of the racer formulas, seconds (1/90), independent of the physics step.
     static constexpr float D_TIME = 0.011111111f;
 
-    /// The race controller; set by the race set-up before init. Read: raceTime, raceTick, raceEvent.
-    RaceManager* raceManager = nullptr;
+    /// The race the bot runs in; set by the race set-up before init. Read: its clock,
+    /// tick and event.
+    RaceContext* raceManager = nullptr;
     /// The racer's runner (scene).
     PlayerAnimationV2* anim = nullptr;
     /// The racer's attributes (scene).

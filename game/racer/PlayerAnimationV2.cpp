@@ -11,13 +11,12 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/menus/AudioController.h"
-#include "game/race/EnergyMeterController.h"
-#include "game/race/RaceManager.h"
-#include "game/race/StartingBlockController.h"
+#include "game/racer/EnergyGauge.h"
+#include "game/racer/InterfaceRemap.h"
 #include "game/racer/OrientationController.h"
+#include "game/racer/RaceContext.h"
 #include "game/racer/RacerFootV2.h"
-#include "game/shell/GlobalController.h"
+#include "game/racer/RacerHost.h"
 
 namespace game {
 
@@ -57,7 +56,7 @@ void remapTransform(const engine::CloneMap& map, engine::Transform*& t) {
 void PlayerAnimationV2::init(int event) {
     raceEvent = event;
     // 1. Collaborators and the shared recorded paths.
-    if (globalController) raceManager = globalController->raceManager;
+    if (globalController) raceManager = globalController->raceContext();
     if (attributes) {
         pathLength = attributes->pathLength;
         velMagPath = attributes->velMagPath;
@@ -94,9 +93,8 @@ void PlayerAnimationV2::init(int event) {
     const bool playerTag = gameObject().tag().rfind("Player", 0) == 0;
     isPlayer = playerTag;
     if (hudIndicatorRenderer && globalController)
-        hudIndicatorRenderer->setMaterial(playerTag ? globalController->hudIndicatorMat_player
-                                                    : globalController->hudIndicatorMat_nonPlayer);
-    canFalseStart = playerTag && raceManager && raceManager->viewMode == RaceManager::VIEW_MODE_LIVE;
+        hudIndicatorRenderer->setMaterial(globalController->markerMaterial(playerTag));
+    canFalseStart = playerTag && raceManager && raceManager->currentViewMode() == RaceContext::VIEW_MODE_LIVE;
     // 6. Feet and multipliers.
     if (rightFootScript) rightFootScript->raceManager = raceManager;
     if (leftFootScript) leftFootScript->raceManager = raceManager;
@@ -148,7 +146,7 @@ void PlayerAnimationV2::setPositionStep() {
 
 void PlayerAnimationV2::runningStep() {
     // 1. Lane orientation on the curved events.
-    if (raceEvent > RaceManager::RACE_EVENT_100M) {
+    if (raceEvent > RaceContext::RACE_EVENT_100M) {
         if (!finished && oc) oc->updateOrientation(true);
         const bool curveNow = oc && (oc->trackSegment == 1 || oc->trackSegment == 3);
         if (curveNow != onCurve) {
@@ -305,7 +303,7 @@ void PlayerAnimationV2::setPositionAndVelocity(int tick) {
     if (!posPathY || !posPathZ || t >= posPathY->size() || t >= posPathZ->size()) return;
     const Vec3 p = transform().position();
     const Vec3 target(p.x, (*posPathY)[t], (*posPathZ)[t]);
-    engine::GameObject* line = raceManager ? raceManager->finishLine : nullptr;
+    engine::GameObject* line = raceManager ? raceManager->finishLineObject() : nullptr;
     if (line && engine::vecDistance(p, line->transform().position()) <= 2.0f)
         transform().setPosition(target);
     else
@@ -326,15 +324,9 @@ void PlayerAnimationV2::updateEnergy(float speed, float swingTimeBonus) {
 
 engine::Sequence PlayerAnimationV2::launch(bool leadLegLaunch) {
     // Kick the block of this racer's lane away.
-    if (raceManager && attributes) {
-        const int lane = attributes->lane;
-        const auto& blocks = raceManager->startingBlocks_current;
-        if (lane >= 1 && size_t(lane) <= blocks.size() && blocks[size_t(lane - 1)])
-            if (auto* sbc = blocks[size_t(lane - 1)]->getComponent<StartingBlockController>()) sbc->addLaunchForce();
-    }
-    if (isPlayer && raceManager && raceManager->viewMode == RaceManager::VIEW_MODE_LIVE && globalController &&
-        globalController->audioController)
-        globalController->audioController->playSound(AudioController::BLOCK_EXIT, 0.0f);
+    if (raceManager && attributes) raceManager->kickStartingBlock(attributes->lane);
+    if (isPlayer && raceManager && raceManager->currentViewMode() == RaceContext::VIEW_MODE_LIVE && globalController)
+        globalController->playBlockExitCue();
     if (animator) animator->setBool(LAUNCH, true);
     cruiseWeight = 0.0f;
     float launchPower = launch_power * 27.489f;
@@ -459,11 +451,11 @@ void PlayerAnimationV2::remapReferences(const engine::CloneMap& map) {
     map.remap(leftFoot);
     map.remap(rightFootScript);
     map.remap(leftFootScript);
-    map.remap(globalController);
-    map.remap(raceManager);
+    remapInterface(map, globalController);
+    remapInterface(map, raceManager);
     map.remap(attributes);
     map.remap(oc);
-    map.remap(emc);
+    remapInterface(map, emc);
 }
 
 }  // namespace game

@@ -17,11 +17,11 @@ class Transform;
 
 namespace game {
 
-class EnergyMeterController;
-class GlobalController;
+class EnergyGauge;
 class OrientationController;
-class RaceManager;
+class RaceContext;
 class RacerFootV2;
+class RacerHost;
 
 /// The runner model on every racer in the field: once per physics step it turns the
 /// two leg inputs into posture, limb speed, propulsive power, friction and speed limits
@@ -62,12 +62,16 @@ public:
     int mode = 0;
     /// Rate of the blend from the set posture to running (scene-set), per second per quickness.
     float transitionSpeed = 2.0f;
-    /// Assigned by the race setup before init; raceManager is taken from it in init.
-    GlobalController* globalController = nullptr;
-    RaceManager* raceManager = nullptr;
+    /// The game hosting the race; assigned by the race setup before init, which takes
+    /// raceManager from it (when null, raceManager is left as it was set).
+    RacerHost* globalController = nullptr;
+    /// The race this racer runs in: what it reads of the race (event, view, finish
+    /// line) and where it kicks its block and starts a false start; may be null.
+    RaceContext* raceManager = nullptr;
     PlayerAttributes* attributes = nullptr;
     OrientationController* oc = nullptr;
-    EnergyMeterController* emc = nullptr;
+    /// Shows this racer's energy (the racer's energy meter); may be null.
+    EnergyGauge* emc = nullptr;
     /// The two leg inputs of the current tick.
     bool rightInput = false;
     bool leftInput = false;

@@ -12,7 +12,7 @@ namespace game {
 
 class PlayerAnimationV2;
 class PlayerAttributes;
-class RaceManager;
+class RaceContext;
 
 /// One foot of a racer: counts the steps since its last strike and, when it strikes the
 /// ground, pushes the racer forward with a force that grows steeply with that swing time
@@ -33,8 +33,8 @@ public:
     PlayerAttributes* attributes = nullptr;
     /// The racer's runner model (scene-set).
     PlayerAnimationV2* animation = nullptr;
-    /// The race controller, given by the runner's init.
-    RaceManager* raceManager = nullptr;
+    /// The race the racer runs in, given by the runner's init.
+    RaceContext* raceManager = nullptr;
     /// Bonus of the current swing: 1 while in Set, 0 right after a strike, else in
     /// [0.065^4, 0.12^4] × 10^6 / 90.
     float swingTimeBonus = 0.0f;

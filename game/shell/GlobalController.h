@@ -8,6 +8,7 @@
 #include "engine/sequence/Sequence.h"
 #include "game/model/RacerRecord.h"
 #include "game/model/RecordsBook.h"
+#include "game/race/RaceHost.h"
 
 namespace engine {
 class PrefStore;
@@ -41,8 +42,8 @@ class ScreenCards;
 /// The game shell: start-up and stored settings, the screens and their fades, the
 /// deferred-task list, the racer roster and race launch, personal bests and records.
 /// Values the original design keeps in statics are instance fields here, so several
-/// worlds (tests) never share them.
-class GlobalController : public engine::ComponentOf<GlobalController> {
+/// worlds (tests) never share them. It hosts the race and its racers (RaceHost).
+class GlobalController : public engine::ComponentOf<GlobalController>, public RaceHost {
 public:
     /// Keys of the two stored identifier lists.
     static constexpr const char* PLAYABLE_RACER_MEMORY = RacerRecord::PLAYABLE_RACER_IDS;
@@ -241,6 +242,38 @@ public:
     void getWorldRecordInfo(int raceEvent);
     /// "60m", "100m", "200m", "400m"; empty for any other value.
     static std::string eventName(int raceEvent);
+
+    // What the race and its racers ask of the shell (RaceHost, RacerHost); see
+    // GlobalControllerRaceHost.cpp. Each answers from the fields and managers above.
+    RaceContext* raceContext() override;
+    std::shared_ptr<engine::Material> markerMaterial(bool player) const override;
+    void playBlockExitCue() override;
+    bool inputAllowed() const override { return allowInput; }
+    int controlKey(bool right) const override { return right ? controlsRight : controlsLeft; }
+    int replayPlayerIndex() const override { return playerIndex; }
+    float userBest(int raceEvent) const override { return getUserPB(raceEvent); }
+    float userRecordTime(int raceEvent) const override { return getUserRecordTime(raceEvent); }
+    std::string userRecordName(int raceEvent) const override { return getUserRecordName(raceEvent); }
+    engine::PrefStore* store() const override { return prefs; }
+    bool firstTimeSeen(FirstTime which) const override;
+    void markFirstTimeSeen(FirstTime which) override;
+    TipsManager* tips() const override { return tipsManager; }
+    CountdownController* countdown() const override { return countdownController; }
+    void playCue(Cue cue) override;
+    void notify(const std::string& message, float seconds) override;
+    void showRaceScreen() override { goRaceScreen(); }
+    void showResults() override { showResultsScreen(); }
+    void restartAfterFalseStart() override { restartRace(); }
+    void dropRace() override;
+    void showSetupScreen() override { goSetupScreen(); }
+    void updateUnlocks(int raceEvent, float time) override;
+    bool hasLeaderboardLink() const override { return playFabManager != nullptr; }
+    bool linkLoggedIn() const override;
+    bool linkLoginFailed() const override;
+    void startLinkLogin() override;
+    void requestWorldRecord(int raceEvent) override { getWorldRecordInfo(raceEvent); }
+    bool worldRecordAnswered() const override;
+    WorldRecord worldRecord() const override;
 
     void remapReferences(const engine::CloneMap& map) override;
     /// Detaches from the store's write-failure reports.
