@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "game/scene/RunRecorder.h"
-#include "game/scene/RunVerifier.h"
+#include "game/simulation/RunVerifier.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/core/NumberFormat.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/attributes/RacerLegality.h"
-#include "game/scene/RunVerifier.h"
+#include "game/simulation/RunVerifier.h"
 #include "game/model/RacerRecord.h"
 
 namespace server {

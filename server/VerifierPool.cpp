@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "game/scene/RunVerifier.h"
+#include "game/simulation/RunVerifier.h"
 
 namespace server {
 

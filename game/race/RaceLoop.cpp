@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"
+#include "game/model/StartPhase.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceCamera.h"
 #include "game/race/RaceHost.h"
@@ -166,6 +167,12 @@ void RaceManager::setOffRacers() {
         gc->playCue(RaceHost::Cue::Gunshot);
         gc->playCue(RaceHost::Cue::Cheering);
     }
+}
+
+void RaceManager::giveStartSignal() {
+    raceStatus = STATUS_GO;
+    if (playerAtt) playerAtt->startPhase = StartPhase::of(world().time());
+    setOffRacers();
 }
 
 engine::Sequence RaceManager::falseStart() {

@@ -179,6 +179,9 @@ public:
     void manageRace();
     /// The start signal (gun and crowd in a live race without a false start).
     void setOffRacers();
+    /// The countdown has ended: status go, the player's run takes this frame's start
+    /// phase (a re-run must start from the same one), and the racers are set off.
+    void giveStartSignal();
     /// The false-start sequence, run by the player's racer.
     engine::Sequence falseStart() override;
     /// Abandons the race and goes back to the setup screen.

@@ -17,7 +17,7 @@
 #include "game/attributes/ColorPicker.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/attributes/PreviewRacerAnimation.h"
-#include "game/scene/RacerTemplate.h"
+#include "game/simulation/RacerTemplate.h"
 
 namespace game {
 

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -11,15 +10,16 @@
 #include "game/camera/CameraController.h"
 #include "game/leaderboard/PlayFabManager.h"
 #include "game/menus/AudioController.h"
+#include "game/menus/SetupManager.h"
+#include "game/model/TrackGeometry.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
 #include "game/race/SplitsController.h"
 #include "game/race/TipsManager.h"
 #include "game/scene/LooksWiring.h"
 #include "game/scene/PublisherBuilder.h"
-#include "game/scene/RacerTemplate.h"
 #include "game/scene/ScreensBuilder.h"
-#include "game/scene/TrackBuilder.h"
+#include "game/simulation/RaceWorld.h"
 #include "game/shell/GlobalController.h"
 #include "game/shell/NotificationBlipController.h"
 #include "game/shell/TaskManager.h"
@@ -30,9 +30,22 @@ using engine::GameObject;
 
 namespace {
 
-/// World gravity in units/s²: true gravity at half a metre per unit is 19.62; the
-/// racer's own GravityModifier adds the rest, so other bodies fall at 9.81 × 2 too.
-constexpr float WORLD_GRAVITY = 9.81f;
+// Poses a camera start marker so that the follow-behind view (which sits at the marker plus
+// its turned offset and takes its rotation) looks from raised on the infield side, behind
+// the blocks, at the preview racer standing ahead of the spot, with the lanes and the main
+// stand behind it.
+void frameStart(GameObject* marker, const LanePoint& spot) {
+    using engine::Vec3;
+    const Vec3 f = engine::vecNormalized(Vec3(spot.forward.x, 0.0f, spot.forward.z));
+    const Vec3 right = engine::rotate(engine::quatLookRotation(f), engine::VEC_RIGHT);
+    const Vec3 racer = spot.position + f * SetupManager::PREVIEW_AHEAD + Vec3(0.0f, 1.7f, 0.0f);
+    const Vec3 camera = spot.position - f * 12.0f - right * 1.0f + Vec3(0.0f, 5.5f, 0.0f);
+    // Aimed a little outside the racer, so the outer lanes' blocks are in the picture too.
+    const engine::Quat look = engine::quatLookRotation(racer + right * 1.0f - camera, engine::VEC_UP);
+    const Vec3 behind = CameraController::modeOffset(CameraController::STATIONARY, 0.5f);
+    marker->transform().setRotation(look);
+    marker->transform().setPosition(camera - engine::rotate(look, behind));
+}
 
 engine::AudioSource* effect(engine::World& w, GameObject* parent, const char* name, float seconds) {
     GameObject* o = w.createObject(name, parent);
@@ -46,7 +59,7 @@ engine::AudioSource* effect(engine::World& w, GameObject* parent, const char* na
 TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* prefs,
                                      const std::string& leaderboardUrl) {
     Handles h;
-    engine::PhysicsWorld::of(world).setGravity(engine::Vec3(0.0f, -WORLD_GRAVITY, 0.0f));
+    RaceWorld::setGravity(world);
 
     GameObject* managers = world.createObject("Managers");
     GameObject* gcObj = world.createObject("Global Controller", managers);
@@ -88,9 +101,8 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     h.camera->selectedEventSource = [gc = h.gc] { return gc->selectedRaceEvent; };
 
     // Track furniture.
-    SplitsController* splits = world.createObject("Splits Controller", managers)->addComponent<SplitsController>();
-    h.rm->splitsController = splits;
-    TrackBuilder::Track track = TrackBuilder::build(world, *h.rm, *splits);
+    SplitsController* splits = nullptr;
+    TrackBuilder::Track track = RaceWorld::buildTrack(world, *h.rm, managers, splits, frameStart);
     h.camera->trackReferenceObject_start_60m = track.startMarkers[0];
     h.camera->trackReferenceObject_start_100m = track.startMarkers[1];
     h.camera->trackReferenceObject_start_200m = track.startMarkers[2];
@@ -104,15 +116,10 @@ TrackScene::Handles TrackScene::build(engine::World& world, engine::PrefStore* p
     h.rm->cameraController = h.camera;
 
     // Racers: the template (inactive, never raced itself) and the two roster parents.
-    GameObject* racers = world.createObject("Racers");
-    h.rm->RacersBackEndParent = world.createObject("Back End", racers);
-    h.rm->RacersFieldParent = world.createObject("Field", racers);
-    // Templates live under an inactive parent, so they never wake or join the physics.
-    GameObject* templates = world.createObject("Templates");
-    templates->setActive(false);
-    h.racerTemplate = RacerTemplate::build(world, templates, false);
-    GameObject* botTemplate = RacerTemplate::build(world, templates, true);
-    botTemplate->setName("Bot Template");
+    RaceWorld::buildRacerParents(world, *h.rm);
+    const RaceWorld::Templates templates = RaceWorld::buildTemplates(world);
+    h.racerTemplate = templates.racer;
+    GameObject* botTemplate = templates.bot;
     h.gc->racerTemplate = h.racerTemplate;
     h.gc->botTemplate = botTemplate;
 

@@ -23,7 +23,6 @@
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/race/TipsManager.h"
 #include "game/shell/NotificationBlipController.h"
-#include "game/model/StartPhase.h"
 #include "game/model/RecordsBook.h"
 #include "game/shell/ScreenCards.h"
 #include "game/shell/TaskManager.h"
@@ -107,12 +106,7 @@ void GlobalController::goCountDownScreen() {
 void GlobalController::goRaceScreen() {
     startSequence(screenTransition("Race Screen", true));
     startSequence("flash", flash());
-    if (raceManager) {
-        raceManager->raceStatus = RaceManager::STATUS_GO;
-        // The recording's start: a re-run of the run must start from the same phase.
-        if (raceManager->playerAtt) raceManager->playerAtt->startPhase = StartPhase::of(world().time());
-        raceManager->setOffRacers();
-    }
+    if (raceManager) raceManager->giveStartSignal();
 }
 
 void GlobalController::goFinishScreen() {

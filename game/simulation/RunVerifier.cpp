@@ -1,4 +1,4 @@
-#include "game/scene/RunVerifier.h"
+#include "game/simulation/RunVerifier.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,19 +7,16 @@
 
 #include "engine/app/FrameDriver.h"
 #include "engine/input/Input.h"
-#include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
 #include "game/attributes/ClothingManager.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/leaderboard/PlayFabManager.h"
-#include "game/race/RaceManager.h"
-#include "game/race/TipsManager.h"
-#include "game/racer/PlayerAnimationV2.h"
-#include "game/model/TrackGeometry.h"
-#include "game/scene/TrackScene.h"
-#include "game/shell/GlobalController.h"
 #include "game/model/RacerRecord.h"
 #include "game/model/StartPhase.h"
+#include "game/model/TrackGeometry.h"
+#include "game/race/RaceManager.h"
+#include "game/racer/PlayerAnimationV2.h"
+#include "game/simulation/RaceStarter.h"
+#include "game/simulation/RaceWorld.h"
 
 namespace game {
 
@@ -27,7 +24,7 @@ using engine::GameObject;
 
 namespace {
 
-/// Frames the scene gets to start up (its first transition) before a race is set up.
+/// Frames the world runs before a race is set up, as the game's scene starts up first.
 constexpr int STARTUP_FRAMES = 30;
 /// Frames a finished racer's line needs to reach the sheet; nothing after the finish
 /// is part of the run.
@@ -66,6 +63,27 @@ void phaseFrames(int from, int to, int& normal, int& slow) {
 /// is started to the start signal; -1 until measured once. The same in every re-run.
 std::atomic<int> g_phaseShift{-1};
 
+/// A back-end racer from `racerData`, made as the game loads a racer from the
+/// leaderboard: a copy of the template, its record and runs read, its looks, body,
+/// stats and running style taken from them. Null, with `error`, when it does not load.
+GameObject* loadRacer(engine::World& world, const RaceWorld::Handles& h, std::string_view racerData,
+                      const std::string& id, std::string& error) {
+    GameObject* racer = world.instantiate(*h.templates.racer, h.rm->RacersBackEndParent);
+    racer->setTag("Player (Back End)");
+    auto* att = racer->getComponent<PlayerAttributes>();
+    att->personalBests = std::make_shared<std::array<float, 4>>(std::array<float, 4>{-1, -1, -1, -1});
+    if (!RacerRecord::readRacerData(racerData, id, *att, error)) {
+        world.destroy(racer);
+        racer->setActive(false);
+        return nullptr;
+    }
+    att->setClothing(PlayerAttributes::FROM_THIS);
+    att->setBodyProportions(PlayerAttributes::FROM_THIS);
+    att->setStats(PlayerAttributes::FROM_THIS);
+    att->setAnimations(PlayerAttributes::FROM_THIS);
+    return racer;
+}
+
 }  // namespace
 
 RunVerifier::RunVerifier() = default;
@@ -85,19 +103,14 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
     if (!RacerRecord::readRacerData(racerData, "rerun", recorded, out.reason)) return out;
     const int recordedTicks = recorded.pathLength;
 
-    auto prefs = engine::PrefStore::openTemporary();
     auto world = std::make_unique<engine::World>(1);
     engine::FrameDriver driver(*world);
-    TrackScene::Handles h = TrackScene::build(*world, prefs.get(), "");
-    GlobalController& gc = *h.gc;
+    const RaceWorld::Handles h = RaceWorld::build(*world);
     RaceManager& rm = *h.rm;
     driver.runFrames(STARTUP_FRAMES);
 
-    // Loaded as the game loads the player it races with.
-    gc.selectedRaceEvent = raceEvent;
-    h.link->userRacerData = std::string(racerData);
-    GameObject* racer = gc.loadRacer(recorded.id, raceEvent, "Player (Back End)", true, false);
-    h.link->userRacerData.clear();
+    std::string loadError;
+    GameObject* racer = loadRacer(*world, h, racerData, recorded.id, loadError);
     if (!racer) {
         out.reason = "the racer does not load";
         return out;
@@ -116,7 +129,6 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
     att->finishTime = -1.0f;
     att->lane = lane;
     racer->setActive(false);
-    gc.racers_backEnd.push_back(racer);
 
     // Bring the frame driver to the phase the run started from.
     const int shift = g_phaseShift.load();
@@ -128,7 +140,7 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
     world->time().setTimeScale(1.0f);
     driver.runFrames(normal);
     const int startedAt = StartPhase::of(world->time());
-    gc.startRaceAsLive(false);
+    h.starter->startLive(raceEvent, {racer});
 
     const std::vector<int>& right = *recorded.rightInputPath;
     const std::vector<int>& left = *recorded.leftInputPath;
@@ -155,7 +167,6 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
 
     int phaseAtGo = -1;
     for (int f = 0; f < MAX_COUNTDOWN_FRAMES && !running(rm); ++f) {
-        if (h.tips->isShowing) h.tips->hide();
         driver.runFrame();
         if (running(rm)) phaseAtGo = StartPhase::of(world->time());
     }
@@ -170,7 +181,6 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
     const float laneLimit = LANE_HALF_WIDTH_M * TrackGeometry::UNITS_PER_METRE;
     while (phaseAtGo >= 0 && !falseStart && worst <= laneLimit && rm.raceTick <= maxTicks &&
            !(rm.playerAnim && rm.playerAnim->finished)) {
-        if (h.tips->isShowing) h.tips->hide();
         driver.runFrame();
     }
     driver.setBeforeStep(nullptr);

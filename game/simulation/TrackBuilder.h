@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -12,13 +13,19 @@ class RaceManager;
 class FinishLineController;
 class CheckpointController;
 class SplitsController;
+struct LanePoint;
 
 /// Builds the track of the Track scene: the running surface, the curve centres,
 /// eight starting-line markers and eight starting blocks per event, the finish line,
 /// the checkpoint and the split-line triggers, the finish placeholder, the camera's
-/// start markers; and wires them into the race controller.
+/// start markers; and wires them into the race controller. The same track for the game
+/// and for a race-only world.
 class TrackBuilder {
 public:
+    /// Poses an event's camera start marker from its lane-4 start spot (the game's camera
+    /// framing); without one the markers stay at the world origin.
+    using StartFraming = std::function<void(engine::GameObject* marker, const LanePoint& spot)>;
+
     /// Everything the builder made that others wire to.
     struct Track {
         engine::GameObject* root = nullptr;
@@ -37,7 +44,8 @@ public:
     };
 
     /// Builds the track under a new "Track" object and fills `rm`'s track fields.
-    static Track build(engine::World& world, RaceManager& rm, SplitsController& splits);
+    static Track build(engine::World& world, RaceManager& rm, SplitsController& splits,
+                       const StartFraming& frameStart = {});
 
     /// Block dimensions in world units (a low wedge a little wider than a foot).
     static constexpr float BLOCK_WIDTH = 0.9f, BLOCK_HEIGHT = 0.3f, BLOCK_LENGTH = 1.4f;

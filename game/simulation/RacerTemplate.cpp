@@ -1,4 +1,4 @@
-#include "game/scene/RacerTemplate.h"
+#include "game/simulation/RacerTemplate.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "game/scene/TrackBuilder.h"
+#include "game/simulation/TrackBuilder.h"
 
 #include <string>
 
@@ -7,8 +7,6 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/camera/CameraController.h"
-#include "game/menus/SetupManager.h"
 #include "game/race/CheckpointController.h"
 #include "game/race/FinishLineController.h"
 #include "game/race/RaceManager.h"
@@ -32,22 +30,6 @@ void placeAt(GameObject* o, const LanePoint& p) {
     o->transform().setPosition(p.position);
     o->transform().setRotation(engine::quatLookRotation(p.forward));
 }
-// Poses a camera start marker so that the follow-behind view (which sits at the marker plus
-// its turned offset and takes its rotation) looks from raised on the infield side, behind
-// the blocks, at the preview racer standing ahead of the spot, with the lanes and the main
-// stand behind it.
-void frameStart(GameObject* marker, const LanePoint& spot) {
-    const Vec3 f = engine::vecNormalized(Vec3(spot.forward.x, 0.0f, spot.forward.z));
-    const Vec3 right = engine::rotate(engine::quatLookRotation(f), engine::VEC_RIGHT);
-    const Vec3 racer = spot.position + f * SetupManager::PREVIEW_AHEAD + Vec3(0.0f, 1.7f, 0.0f);
-    const Vec3 camera = spot.position - f * 12.0f - right * 1.0f + Vec3(0.0f, 5.5f, 0.0f);
-    // Aimed a little outside the racer, so the outer lanes' blocks are in the picture too.
-    const engine::Quat look = engine::quatLookRotation(racer + right * 1.0f - camera, engine::VEC_UP);
-    const Vec3 behind = CameraController::modeOffset(CameraController::STATIONARY, 0.5f);
-    marker->transform().setRotation(look);
-    marker->transform().setPosition(camera - engine::rotate(look, behind));
-}
-
 }  // namespace
 
 GameObject* TrackBuilder::makeBlock(engine::World& world, GameObject* parent, int event, int lane) {
@@ -84,7 +66,8 @@ GameObject* TrackBuilder::makeLineTrigger(engine::World& world, GameObject* pare
     return line;
 }
 
-TrackBuilder::Track TrackBuilder::build(engine::World& world, RaceManager& rm, SplitsController& splits) {
+TrackBuilder::Track TrackBuilder::build(engine::World& world, RaceManager& rm, SplitsController& splits,
+                                       const StartFraming& frameStart) {
     Track t;
     t.root = world.createObject("Track");
 
@@ -117,7 +100,7 @@ TrackBuilder::Track TrackBuilder::build(engine::World& world, RaceManager& rm, S
         placeAt(preview, spot);
         t.previewSpots[e] = preview;
         GameObject* start = world.createObject(std::string(EVENT_NAMES[e]) + " Start", t.root);
-        frameStart(start, spot);
+        if (frameStart) frameStart(start, spot);
         t.startMarkers[e] = start;
     }
 
