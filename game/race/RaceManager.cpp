@@ -14,7 +14,6 @@
 #include "game/attributes/PlayerAttributes.h"
 #include "game/model/RecordsBook.h"
 #include "game/race/CheckpointController.h"
-#include "game/race/CountdownController.h"
 #include "game/race/EnergyMeterController.h"
 #include "game/race/FinishLineController.h"
 #include "game/race/RaceCamera.h"

@@ -14,6 +14,7 @@
 #include "game/shell/GlobalController.h"
 #include "game/model/RacerRecord.h"
 #include "game/shell/TaskManager.h"
+#include "game/simulation/RaceWorld.h"
 
 namespace game {
 
@@ -33,25 +34,16 @@ void GlobalController::saveRacer(GameObject* racer, int raceEvent, const std::ve
 GameObject* GlobalController::loadRacer(const std::string& id, int raceEvent, const std::string& asTag,
                                         bool fromLeaderboard, bool forReplay) {
     if (!racerTemplate || !prefs) return nullptr;
-    GameObject* racer = world().instantiate(*racerTemplate, raceManager ? raceManager->RacersBackEndParent : nullptr);
-    racer->setTag(asTag);
-    auto* att = racer->getComponent<PlayerAttributes>();
-    att->personalBests = std::make_shared<std::array<float, 4>>(std::array<float, 4>{-1, -1, -1, -1});
     std::string& error = lastLoadError_;
     error.clear();
-    bool ok = fromLeaderboard ? (playFabManager &&
-                                 RacerRecord::readRacerData(playFabManager->userRacerData, id, *att, error))
-                              : RacerRecord::loadInto(*prefs, id, raceEvent, forReplay, *att, error);
-    if (!ok) {
-        if (fromLeaderboard) engine::Log::write("error loading racer: " + id + ": " + error);
-        world().destroy(racer);
-        racer->setActive(false);
-        return nullptr;
-    }
-    att->setClothing(PlayerAttributes::FROM_THIS);
-    att->setBodyProportions(PlayerAttributes::FROM_THIS);
-    att->setStats(PlayerAttributes::FROM_THIS);
-    att->setAnimations(PlayerAttributes::FROM_THIS);
+    GameObject* racer = RaceWorld::loadRacer(
+        world(), *racerTemplate, raceManager ? raceManager->RacersBackEndParent : nullptr, asTag,
+        [&](PlayerAttributes& att) {
+            return fromLeaderboard
+                       ? playFabManager && RacerRecord::readRacerData(playFabManager->userRacerData, id, att, error)
+                       : RacerRecord::loadInto(*prefs, id, raceEvent, forReplay, att, error);
+        });
+    if (!racer && fromLeaderboard) engine::Log::write("error loading racer: " + id + ": " + error);
     return racer;
 }
 

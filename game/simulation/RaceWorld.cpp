@@ -1,5 +1,8 @@
 #include "game/simulation/RaceWorld.h"
 
+#include <array>
+#include <memory>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -59,6 +62,24 @@ ClothingManager* RaceWorld::wireCatalogue(engine::World& world, GameObject* pare
         att->setClothing(PlayerAttributes::DEFAULT);
     }
     return catalogue;
+}
+
+GameObject* RaceWorld::loadRacer(engine::World& world, const GameObject& racerTemplate, GameObject* parent,
+                                  const std::string& tag, const std::function<bool(PlayerAttributes&)>& read) {
+    GameObject* racer = world.instantiate(racerTemplate, parent);
+    racer->setTag(tag);
+    auto* att = racer->getComponent<PlayerAttributes>();
+    att->personalBests = std::make_shared<std::array<float, 4>>(std::array<float, 4>{-1, -1, -1, -1});
+    if (!read(*att)) {
+        world.destroy(racer);
+        racer->setActive(false);
+        return nullptr;
+    }
+    att->setClothing(PlayerAttributes::FROM_THIS);
+    att->setBodyProportions(PlayerAttributes::FROM_THIS);
+    att->setStats(PlayerAttributes::FROM_THIS);
+    att->setAnimations(PlayerAttributes::FROM_THIS);
+    return racer;
 }
 
 RaceWorld::Handles RaceWorld::build(engine::World& world) {

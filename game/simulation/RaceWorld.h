@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "game/simulation/TrackBuilder.h"
 
@@ -11,6 +13,7 @@ class World;
 namespace game {
 
 class ClothingManager;
+class PlayerAttributes;
 class CountdownController;
 class RaceManager;
 class RaceStarter;
@@ -64,6 +67,13 @@ public:
     /// so every racer copied from them does too.
     static ClothingManager* wireCatalogue(engine::World& world, engine::GameObject* parent,
                                           std::initializer_list<engine::GameObject*> racerTemplates);
+    /// A racer as the game loads one: a copy of `racerTemplate` under `parent` tagged `tag`,
+    /// with no bests yet, filled by `read` (its record and runs), then wearing, built,
+    /// rated and running as that record says. When `read` refuses, the copy is destroyed
+    /// and the result is null.
+    static engine::GameObject* loadRacer(engine::World& world, const engine::GameObject& racerTemplate,
+                                         engine::GameObject* parent, const std::string& tag,
+                                         const std::function<bool(PlayerAttributes&)>& read);
 };
 
 }  // namespace game

@@ -63,27 +63,6 @@ void phaseFrames(int from, int to, int& normal, int& slow) {
 /// is started to the start signal; -1 until measured once. The same in every re-run.
 std::atomic<int> g_phaseShift{-1};
 
-/// A back-end racer from `racerData`, made as the game loads a racer from the
-/// leaderboard: a copy of the template, its record and runs read, its looks, body,
-/// stats and running style taken from them. Null, with `error`, when it does not load.
-GameObject* loadRacer(engine::World& world, const RaceWorld::Handles& h, std::string_view racerData,
-                      const std::string& id, std::string& error) {
-    GameObject* racer = world.instantiate(*h.templates.racer, h.rm->RacersBackEndParent);
-    racer->setTag("Player (Back End)");
-    auto* att = racer->getComponent<PlayerAttributes>();
-    att->personalBests = std::make_shared<std::array<float, 4>>(std::array<float, 4>{-1, -1, -1, -1});
-    if (!RacerRecord::readRacerData(racerData, id, *att, error)) {
-        world.destroy(racer);
-        racer->setActive(false);
-        return nullptr;
-    }
-    att->setClothing(PlayerAttributes::FROM_THIS);
-    att->setBodyProportions(PlayerAttributes::FROM_THIS);
-    att->setStats(PlayerAttributes::FROM_THIS);
-    att->setAnimations(PlayerAttributes::FROM_THIS);
-    return racer;
-}
-
 }  // namespace
 
 RunVerifier::RunVerifier() = default;
@@ -109,8 +88,13 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
     RaceManager& rm = *h.rm;
     driver.runFrames(STARTUP_FRAMES);
 
+    // Loaded as the game loads a racer from the leaderboard.
     std::string loadError;
-    GameObject* racer = loadRacer(*world, h, racerData, recorded.id, loadError);
+    GameObject* racer = RaceWorld::loadRacer(*world, *h.templates.racer, rm.RacersBackEndParent, "Player (Back End)",
+                                             [&](PlayerAttributes& att) {
+                                                 return RacerRecord::readRacerData(racerData, recorded.id, att,
+                                                                                   loadError);
+                                             });
     if (!racer) {
         out.reason = "the racer does not load";
         return out;
