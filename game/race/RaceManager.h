@@ -138,10 +138,15 @@ public:
     const std::vector<FieldRacer>& ghostRacers() const { return ghostRacers_; }
 
     // --- What the racers read of this race (RaceContext) ---
+    /// raceEvent.
     int currentEvent() const override { return raceEvent; }
+    /// viewMode.
     int currentViewMode() const override { return viewMode; }
+    /// raceTick.
     int currentTick() const override { return raceTick; }
+    /// raceTime.
     float currentRaceTime() const override { return raceTime; }
+    /// finishLine.
     engine::GameObject* finishLineObject() const override { return finishLine; }
     /// Kicks the current event's block of `lane` away (a lane without one: nothing).
     void kickStartingBlock(int lane) override;

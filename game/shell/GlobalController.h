@@ -243,8 +243,8 @@ public:
     /// "60m", "100m", "200m", "400m"; empty for any other value.
     static std::string eventName(int raceEvent);
 
-    // What the race and its racers ask of the shell (RaceHost, RacerHost); see
-    // GlobalControllerRaceHost.cpp. Each answers from the fields and managers above.
+    /// What the race and its racers ask of the shell (RaceHost, RacerHost, documented
+    /// there), answered from the fields and managers above; see GlobalControllerRaceHost.cpp.
     RaceContext* raceContext() override;
     std::shared_ptr<engine::Material> markerMaterial(bool player) const override;
     void playBlockExitCue() override;
