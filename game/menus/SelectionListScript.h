@@ -8,11 +8,13 @@
 
 namespace engine {
 class GameObject;
-}
+class PrefStore;
+}  // namespace engine
 
 namespace game {
 
-class GlobalController;
+class RacerRoster;
+class SetupManager;
 class SelectionButtonScript;
 class DeleteDialogController;
 class TooltipController;
@@ -24,7 +26,15 @@ class PreviewRacerAnimation;
 /// the live buttons in display order.
 class SelectionListScript : public engine::ComponentOf<SelectionListScript> {
 public:
-    GlobalController* gc = nullptr;                 ///< scene
+    /// Which of the setup screen's two lists this is (scene): the player list drives the
+    /// preview racer, the ghost list caps the setup screen's bot counter.
+    enum class Role { OTHER, PLAYERS, GHOSTS };
+    Role role = Role::OTHER;
+    RacerRoster* roster = nullptr;                  ///< scene: loads the preview's racer, forgets deleted racers
+    engine::PrefStore* prefs = nullptr;             ///< scene: the racers' records the buttons show
+    SetupManager* setupManager = nullptr;           ///< scene: its bot counter follows the ghost list; may be absent
+    /// The entry in the grid that opens the character creator: clear() leaves it (scene; may be absent).
+    engine::GameObject* newRacerButton = nullptr;
     engine::GameObject* buttonTemplate = nullptr;   ///< scene: copied for each button
     engine::GameObject* grid = nullptr;             ///< scene: the buttons, in display order
     std::vector<std::string> buttonIDs;             ///< in order of addition
@@ -80,7 +90,7 @@ public:
     /// buttonToDelete while its button still exists, else nullptr.
     SelectionButtonScript* pendingDelete() const;
 
-    /// This is the player list / the ghost list of the shell.
+    /// The role is PLAYERS / GHOSTS.
     bool isPlayerList() const;
     bool isGhostList() const;
     /// After a selection change: the ghost list caps the bot counter at 7 minus its

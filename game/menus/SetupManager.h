@@ -6,20 +6,24 @@
 namespace engine {
 class Button;
 class GameObject;
+class PrefStore;
 class Text;
 }  // namespace engine
 
 namespace game {
 
-class GlobalController;
+class CameraController;
+class MenuHost;
 class SelectionListScript;
 
 /// The race setup screen: the chosen event, its pointer, the two lists, the bot counter.
 class SetupManager : public engine::ComponentOf<SetupManager> {
 public:
-    /// The chosen race event; mirrored into GlobalController::selectedRaceEvent.
+    /// The chosen race event; the shell is told it as the next race's (MenuHost::chooseRaceEvent).
     int selectedRaceEvent = 1;
-    GlobalController* gc = nullptr;                       ///< scene
+    MenuHost* gc = nullptr;                               ///< scene: the shell
+    CameraController* cameraController = nullptr;         ///< scene: frames the chosen start; may be absent
+    engine::PrefStore* prefs = nullptr;                   ///< scene: the stored ghosts the ghost list shows
     SelectionListScript* playerSelectButtonList = nullptr;  ///< scene
     SelectionListScript* ghostSelectButtonList = nullptr;   ///< scene
     /// Markers beside the event buttons and the pointer moved to them (scene, interface rects).

@@ -12,6 +12,7 @@
 #include "game/race/GapController.h"
 #include "game/race/RaceTelemetry.h"
 #include "game/scene/UiFactory.h"
+#include "game/shell/GlobalController.h"
 
 namespace game {
 

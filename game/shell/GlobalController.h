@@ -6,6 +6,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sequence/Sequence.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/RacerRoster.h"
 #include "game/model/RacerRecord.h"
 #include "game/model/RecordsBook.h"
 
@@ -42,7 +44,7 @@ class ScreenCards;
 /// deferred-task list, the racer roster and race launch, personal bests and records.
 /// Values the original design keeps in statics are instance fields here, so several
 /// worlds (tests) never share them.
-class GlobalController : public engine::ComponentOf<GlobalController> {
+class GlobalController : public engine::ComponentOf<GlobalController>, public MenuHost, public RacerRoster {
 public:
     /// Keys of the two stored identifier lists.
     static constexpr const char* PLAYABLE_RACER_MEMORY = RacerRecord::PLAYABLE_RACER_IDS;
@@ -184,13 +186,14 @@ public:
     /// Stores a racer's record and runs (all four events for raceEvent -1), in the
     /// named identifier lists, with a leaderboard send when asked.
     void saveRacer(engine::GameObject* racer, int raceEvent, const std::vector<std::string>& targetMemoryLocations,
-                   bool sendToLeaderboard, bool forReplay);
+                   bool sendToLeaderboard, bool forReplay) override;
     /// A new racer object from the template, tagged asTag, filled from the stored racer
     /// (or its replay copy); nullptr, with a log line, when the record is refused.
     engine::GameObject* loadRacer(const std::string& id, int raceEvent, const std::string& asTag,
-                                  bool fromLeaderboard, bool forReplay);
+                                  bool fromLeaderboard, bool forReplay) override;
     /// Removes a replay copy, or takes a racer out of the named identifier lists.
-    void forgetRacer(const std::string& id, const std::vector<std::string>& sourceMemoryLocations, bool forReplay);
+    void forgetRacer(const std::string& id, const std::vector<std::string>& sourceMemoryLocations,
+                     bool forReplay) override;
 
     // Roster and race launch.
     /// Task: a new racer from the character creator, stored and selected.
@@ -241,6 +244,22 @@ public:
     void getWorldRecordInfo(int raceEvent);
     /// "60m", "100m", "200m", "400m"; empty for any other value.
     static std::string eventName(int raceEvent);
+
+    // What the menus ask of the shell (MenuHost).
+    /// allowInput.
+    bool inputAllowed() const override { return allowInput; }
+    /// Starts showNotificationBlip(message, seconds).
+    void notify(const std::string& message, float seconds) override;
+    /// Starts handleLogin(successMsg, failMsg).
+    void logIn(bool successMsg, bool failMsg) override;
+    /// selectedRaceEvent.
+    int raceEventForNextRace() const override { return selectedRaceEvent; }
+    /// Sets selectedRaceEvent.
+    void chooseRaceEvent(int raceEvent) override { selectedRaceEvent = raceEvent; }
+    /// Sets controlsLeft and controlsRight.
+    void useControlKeys(int left, int right) override;
+    /// One more downloadedGhosts, stored as "Downloaded Ghosts".
+    void countDownloadedGhost() override;
 
     void remapReferences(const engine::CloneMap& map) override;
     /// Detaches from the store's write-failure reports.
