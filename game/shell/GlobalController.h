@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,7 +101,26 @@ public:
     std::vector<std::string> playableRacerIDs;
     std::vector<std::string> savedRacerIDs;
 
-    // Screens (scene) and their shown flags.
+    /// The screens the shell moves between; RACE_UI is the race overlay, shown with the
+    /// countdown and race screens and named by no transition.
+    enum class Screen { START, SETUP, LEADERBOARD, CHARACTER_CREATOR, RACE_UI, COUNTDOWN, RACE, FINISH, EMPTY };
+    static constexpr size_t SCREEN_COUNT = 9;
+    /// A screen's row of the screen table: the name a transition gives it (null for
+    /// RACE_UI), its object field and its shown flag.
+    struct ScreenSlot {
+        const char* name;
+        engine::GameObject* GlobalController::*object;
+        bool GlobalController::*shown;
+    };
+    /// The screen table, in Screen order.
+    static const std::array<ScreenSlot, SCREEN_COUNT> SCREENS;
+    /// The screen a transition names `name`; none for any other text.
+    static std::optional<Screen> screenNamed(const std::string& name);
+    /// A screen's object (scene; may be absent) and whether it is shown.
+    engine::GameObject* screenObject(Screen s) const { return this->*SCREENS[size_t(s)].object; }
+    bool screenShown(Screen s) const { return this->*SCREENS[size_t(s)].shown; }
+
+    // Screens (scene) and their shown flags: the fields the screen table names.
     engine::GameObject* canvas_camera = nullptr;  ///< the interface camera, shown with the character creator
     engine::GameObject* StartScreen = nullptr;
     bool StartScreenActive = false;
@@ -276,6 +297,8 @@ private:
     void resetCreatorPreview(PlayerAttributes& preview);
     void hideAllScreens();
     void showScreen(const std::string& name);
+    /// Sets a screen's object active or inactive (when present) and its flag.
+    void setScreenShown(Screen s, bool shown);
 };
 
 }  // namespace game
