@@ -63,9 +63,7 @@ public:
     bool hasFirstRace = false;
     bool hasFirstRace_400m = false;
     bool hasFirstLeaderboard = false;
-    float keyPressAgo = 0.0f;  ///< seconds since the last keyboard shortcut
     bool allowInput = false;   ///< false while a screen transition runs
-    float cooldown_keyPress = 0.2f;  ///< least time between two shortcuts: long enough to stop a double fire
 
     /// The preference store (scene wiring; must be set before the object wakes).
     engine::PrefStore* prefs = nullptr;
@@ -105,42 +103,26 @@ public:
     /// countdown and race screens and named by no transition.
     enum class Screen { START, SETUP, LEADERBOARD, CHARACTER_CREATOR, RACE_UI, COUNTDOWN, RACE, FINISH, EMPTY };
     static constexpr size_t SCREEN_COUNT = 9;
-    /// A screen's row of the screen table: the name a transition gives it (null for
-    /// RACE_UI), its object field and its shown flag.
-    struct ScreenSlot {
-        const char* name;
-        engine::GameObject* GlobalController::*object;
-        bool GlobalController::*shown;
-    };
-    /// The screen table, in Screen order.
-    static const std::array<ScreenSlot, SCREEN_COUNT> SCREENS;
     /// The screen a transition names `name`; none for any other text.
     static std::optional<Screen> screenNamed(const std::string& name);
     /// A screen's object (scene; may be absent) and whether it is shown.
     engine::GameObject* screenObject(Screen s) const { return this->*SCREENS[size_t(s)].object; }
     bool screenShown(Screen s) const { return this->*SCREENS[size_t(s)].shown; }
 
-    // Screens (scene) and their shown flags: the fields the screen table names.
+    // Screens (scene) and their shown flags (the other flags are private: screenShown).
     engine::GameObject* canvas_camera = nullptr;  ///< the interface camera, shown with the character creator
     engine::GameObject* StartScreen = nullptr;
-    bool StartScreenActive = false;
     engine::GameObject* SetupScreen = nullptr;
-    bool SetupScreenActive = false;
     engine::GameObject* LeaderboardScreen = nullptr;
-    bool LeaderboardScreenActive = false;
     engine::GameObject* CharacterCreatorScreen = nullptr;
-    bool CharacterCreatorScreenActive = false;
     engine::GameObject* RaceUI = nullptr;
-    bool RaceUIActive = false;
+    bool RaceUIActive = false;  ///< read by the pad navigation, which the race overlay turns off
     engine::GameObject* CountdownScreen = nullptr;
-    bool CountdownScreenActive = false;
     engine::GameObject* RaceScreen = nullptr;
     engine::Image* screenFlash = nullptr;
-    bool RaceScreenActive = false;
     engine::GameObject* FinishScreen = nullptr;
     bool FinishScreenActive = false;
     engine::GameObject* EmptyScreen = nullptr;
-    bool EmptyScreenActive = false;
     engine::GameObject* TransitionScreen = nullptr;  ///< the fade panel
     engine::CanvasGroup* transitionGroup = nullptr;  ///< its opacity group
     engine::GameObject* overheadCamera = nullptr;    ///< the race camera
@@ -157,12 +139,10 @@ public:
     engine::GameObject* botTemplate = nullptr;
     int playerIndex = 0;
     std::vector<engine::GameObject*> racers_backEnd;
-    std::vector<engine::GameObject*> racers_backEnd_replay;
     std::vector<engine::GameObject*> racers;
     int selectedRaceEvent = 1;
     std::shared_ptr<engine::Material> hudIndicatorMat_player;
     std::shared_ptr<engine::Material> hudIndicatorMat_nonPlayer;
-    bool lbUpdate = false;
     /// Key codes of the left-leg and right-leg control keys (stored "Controls Left/Right").
     int controlsLeft = 276;
     int controlsRight = 275;
@@ -287,12 +267,38 @@ public:
     void onDestroy() override;
 
 private:
+    /// A screen's row of the screen table: the name a transition gives it (null for
+    /// RACE_UI), its object field and its shown flag.
+    struct ScreenSlot {
+        const char* name;
+        engine::GameObject* GlobalController::*object;
+        bool GlobalController::*shown;
+    };
+    /// The screen table, in Screen order.
+    static const std::array<ScreenSlot, SCREEN_COUNT> SCREENS;
+
+    // Shown flags of the screens nothing outside the shell reads.
+    bool StartScreenActive = false;
+    bool SetupScreenActive = false;
+    bool LeaderboardScreenActive = false;
+    bool CharacterCreatorScreenActive = false;
+    bool CountdownScreenActive = false;
+    bool RaceScreenActive = false;
+    bool EmptyScreenActive = false;
+
+    float keyPressAgo = 0.0f;        ///< seconds since the last keyboard shortcut
+    float cooldown_keyPress = 0.2f;  ///< least time between two shortcuts: long enough to stop a double fire
+    /// The race's end found a new user best: the SAVE_PLAYER task also sends the run.
+    bool lbUpdate = false;
+    /// The finishers' replay copies, the back-end list of a replay.
+    std::vector<engine::GameObject*> racers_backEnd_replay;
+
     /// A racer (by list button) that could not be loaded: marked damaged, with a notice.
     void refuseRacer(SelectionListScript* list, const std::string& id, const std::string& why);
     bool blipShowing_ = false;     ///< a message strip is on show; others wait for it
     bool writeFailed_ = false;     ///< a store write failed since the last notification
-    std::string refusedPlayer_;
-    std::string lastLoadError_;    ///< why the last loadRacer refused its racer    ///< why the last player load was refused; empty when it was not
+    std::string refusedPlayer_;    ///< why the last player load was refused; empty when it was not
+    std::string lastLoadError_;    ///< why the last loadRacer refused its racer
     /// The creator's preview racer back to the default look and body.
     void resetCreatorPreview(PlayerAttributes& preview);
     void hideAllScreens();
