@@ -53,7 +53,6 @@ public:
     /// The board buttons (scene); not interactable while a page loads.
     std::vector<engine::Button*> eventButtons;
     engine::GameObject* loadingIcon = nullptr;  ///< scene: shown while a page loads
-    int leaderboardMode = GLOBAL;
     engine::Text* headerText = nullptr;         ///< scene
     /// Shown when no page could be loaded / while no board is chosen (scene).
     engine::GameObject* noConnectionIndicator = nullptr;
@@ -121,6 +120,7 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    int leaderboardMode = GLOBAL;  ///< GLOBAL or FRIENDS, as setLeaderboardMode last set it
     PlayFabManager* link() const;
     void destroyEntries();
     bool addEntry(int raceEvent, const std::vector<std::string>& fields);

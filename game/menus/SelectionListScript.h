@@ -56,9 +56,6 @@ public:
     engine::GameObject* deleteDialog = nullptr;     ///< may be absent
     DeleteDialogController* ddc = nullptr;          ///< may be absent: deletes then act at once
     TooltipController* ttc = nullptr;               ///< may be absent
-    /// The button the open delete dialog would delete in this list, or none; read it
-    /// through pendingDelete(), which treats a destroyed one as none.
-    SelectionButtonScript* buttonToDelete = nullptr;
 
     /// Empties the list and sets its rules; the setup screen's bot maximum returns to 7.
     /// `raceEvent` and `showIfNoTime` do not affect the list.
@@ -101,6 +98,9 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    /// The button the open delete dialog would delete in this list, or none; read it
+    /// through pendingDelete(), which treats a destroyed one as none.
+    SelectionButtonScript* buttonToDelete = nullptr;
     /// Takes a button object out of the grid at once and destroys it at the end of the frame.
     void discard(engine::GameObject* o);
     uint64_t buttonToDeleteObject_ = 0;  ///< object id of buttonToDelete's button, 0 for none

@@ -45,7 +45,6 @@ public:
     std::array<engine::GameObject*, 4> previewSpots{};
     /// How far ahead of its marker the preview racer stands, world units.
     static constexpr float PREVIEW_AHEAD = 6.0f;
-    float previewAhead = PREVIEW_AHEAD;
 
     /// At start-up: seven bots if allowed, then the 100m without moving the camera.
     void init(bool setCamera);
@@ -71,6 +70,7 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    float previewAhead = PREVIEW_AHEAD;  ///< world units
     bool startLocked_ = false;  ///< lateUpdate locked startButton and has not released it
 };
 
