@@ -152,6 +152,9 @@ const std::array<GlobalController::ScreenSlot, GlobalController::SCREEN_COUNT> G
     {"Empty Screen", &GlobalController::EmptyScreen, &GlobalController::EmptyScreenActive},
 }};
 
+static_assert(size_t(GlobalController::Screen::EMPTY) + 1 == GlobalController::SCREEN_COUNT,
+              "one row of the screen table per screen");
+
 std::optional<GlobalController::Screen> GlobalController::screenNamed(const std::string& name) {
     for (size_t i = 0; i < SCREEN_COUNT; ++i)
         if (SCREENS[i].name && name == SCREENS[i].name) return Screen(i);

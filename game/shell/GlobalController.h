@@ -102,6 +102,7 @@ public:
     /// The screens the shell moves between; RACE_UI is the race overlay, shown with the
     /// countdown and race screens and named by no transition.
     enum class Screen { START, SETUP, LEADERBOARD, CHARACTER_CREATOR, RACE_UI, COUNTDOWN, RACE, FINISH, EMPTY };
+    /// How many screens Screen names.
     static constexpr size_t SCREEN_COUNT = 9;
     /// The screen a transition names `name`; none for any other text.
     static std::optional<Screen> screenNamed(const std::string& name);
