@@ -40,7 +40,7 @@ public:
     /// Seconds the download's tooltip stays.
     static constexpr float DOWNLOADED_SECONDS = 3.0f;
 
-    /// The link's request operations the screen uses. Empty members call the shell's
+    /// The link's request operations the screen uses. Empty members call
     /// playFabManager; a test may set them to stand in for the service, setting the
     /// link's flags and results as the service would.
     struct LinkRequests {
