@@ -11,7 +11,8 @@
 #include "game/race/RaceTelemetry.h"
 #include "game/race/RunAnalysis.h"
 #include "game/model/TrackGeometry.h"
-#include "game/shell/GlobalController.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/ServiceRemap.h"
 
 namespace game {
 
@@ -135,11 +136,11 @@ void AnalysisScreenController::exportPlot() {
 }
 
 void AnalysisScreenController::notify(const std::string& message) {
-    if (gc) gc->startSequence(gc->showNotificationBlip(message, 4.0f));
+    if (gc) gc->notify(message, 4.0f);
 }
 
 void AnalysisScreenController::update() {
-    if (!isOpen() || (gc && !gc->allowInput)) return;
+    if (!isOpen() || (gc && !gc->inputAllowed())) return;
     const engine::Input& in = world().input();
     if (in.getKeyDown(engine::KeyCode::ESCAPE) || in.getKeyDown(engine::KeyCode::BACKSPACE)) {
         close();
@@ -158,7 +159,7 @@ void AnalysisScreenController::update() {
 
 void AnalysisScreenController::remapReferences(const engine::CloneMap& map) {
     map.remap(telemetry);
-    map.remap(gc);
+    remapService(map, gc);
     map.remap(screen);
     map.remap(chartView);
     map.remap(otherText);

@@ -14,7 +14,7 @@ class Text;
 
 namespace game {
 
-class GlobalController;
+class MenuHost;
 class RaceTelemetry;
 struct RunComparison;
 
@@ -30,7 +30,7 @@ public:
     using Exporter = std::function<std::string(const engine::Chart& chart, std::string& error)>;
 
     RaceTelemetry* telemetry = nullptr;  ///< scene
-    GlobalController* gc = nullptr;      ///< scene; its notification strip reports exports
+    MenuHost* gc = nullptr;              ///< scene: the shell; its notification strip reports exports
     engine::GameObject* screen = nullptr;  ///< scene; hidden until opened
     engine::ChartView* chartView = nullptr;
     engine::Text* otherText = nullptr;     ///< the name of the run beside the player's

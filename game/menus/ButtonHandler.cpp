@@ -1,6 +1,7 @@
 #include "game/menus/ButtonHandler.h"
 
-#include "game/shell/TaskManager.h"
+#include "game/menus/ServiceRemap.h"
+#include "game/menus/TaskQueue.h"
 
 namespace game {
 
@@ -8,18 +9,18 @@ void ButtonHandler::queue(int task) {
     if (taskManager) taskManager->addTask(task);
 }
 
-void ButtonHandler::loadSelectedGhosts() { queue(TaskManager::LOAD_SELECTED_RACERS); }
+void ButtonHandler::loadSelectedGhosts() { queue(TaskQueue::LOAD_SELECTED_RACERS); }
 
-void ButtonHandler::loadSelectedPlayer() { queue(TaskManager::LOAD_SELECTED_PLAYER); }
+void ButtonHandler::loadSelectedPlayer() { queue(TaskQueue::LOAD_SELECTED_PLAYER); }
 
 void ButtonHandler::createCharacter() {
-    queue(TaskManager::CREATE_RACER);
+    queue(TaskQueue::CREATE_RACER);
     if (showInterstitialAd) showInterstitialAd();
     if (baoXiang) baoXiang();
 }
 
-void ButtonHandler::clearRacersFromScene() { queue(TaskManager::CLEAR_RACERS_FROM_SCENE); }
+void ButtonHandler::clearRacersFromScene() { queue(TaskQueue::CLEAR_RACERS_FROM_SCENE); }
 
-void ButtonHandler::remapReferences(const engine::CloneMap& map) { map.remap(taskManager); }
+void ButtonHandler::remapReferences(const engine::CloneMap& map) { remapService(map, taskManager); }
 
 }  // namespace game

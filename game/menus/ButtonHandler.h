@@ -5,15 +5,13 @@
 
 namespace game {
 
-class GlobalController;
-class TaskManager;
+class TaskQueue;
 
 /// Turns a few menu buttons into deferred roster tasks for the shell, and opens the
 /// publisher's advertising hooks when a racer is created.
 class ButtonHandler : public engine::ComponentOf<ButtonHandler> {
 public:
-    GlobalController* gc = nullptr;      ///< scene
-    TaskManager* taskManager = nullptr;  ///< scene
+    TaskQueue* taskManager = nullptr;  ///< scene: the shell's deferred-task list
     /// The publisher's interstitial advertisement and treasure-box offer, called in this
     /// order after a racer's creation is queued; empty where no publisher layer is present.
     std::function<void()> showInterstitialAd;

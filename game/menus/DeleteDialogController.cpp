@@ -11,7 +11,6 @@
 #include "engine/ui/Toggle.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/menus/UnlockManager.h"
-#include "game/shell/GlobalController.h"
 
 namespace game {
 
@@ -37,10 +36,10 @@ void DeleteDialogController::hide() {
 void DeleteDialogController::deleteRacer() {
     // The lists and the freed slot change together or not at all.
     std::optional<engine::PrefStore::Batch> batch;
-    if (gc && gc->prefs) batch.emplace(*gc->prefs);
+    if (prefs) batch.emplace(*prefs);
     if (list1) list1->deleteButtonToDelete();
     if (deleteGhostToggle && deleteGhostToggle->isOn() && list2) list2->deleteButtonToDelete();
-    if (gc && gc->unlockManager) gc->unlockManager->unlockCharacterSlot();
+    if (unlockManager) unlockManager->unlockCharacterSlot();
     if (batch) batch->commit();
     hide();
 }
@@ -54,6 +53,7 @@ void DeleteDialogController::remapReferences(const engine::CloneMap& map) {
     map.remap(dialogRect);
     map.remap(canvas);
     map.remap(deleteGhostToggle);
+    map.remap(unlockManager);
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 namespace engine {
 class Canvas;
+class PrefStore;
 class GameObject;
 class RectLayout;
 class Toggle;
@@ -11,15 +12,16 @@ class Toggle;
 
 namespace game {
 
-class GlobalController;
 class SelectionListScript;
+class UnlockManager;
 
 /// Confirms the deletion of a racer from the selection lists: opens at the pointer, and
 /// on confirmation removes the racer from the player list and, with its check box on,
 /// from the ghost list too; either way the racer's character slot is free again.
 class DeleteDialogController : public engine::ComponentOf<DeleteDialogController> {
 public:
-    GlobalController* gc = nullptr;           ///< scene; its unlockManager gets the slot back
+    engine::PrefStore* prefs = nullptr;       ///< scene: the lists and the freed slot are written in one batch
+    UnlockManager* unlockManager = nullptr;   ///< scene: gets the slot back
     engine::GameObject* root = nullptr;       ///< scene: the dialog, shown or hidden as a whole
     SelectionListScript* list1 = nullptr;     ///< scene: the list of playable racers
     SelectionListScript* list2 = nullptr;     ///< scene: the ghost list

@@ -20,7 +20,6 @@ public:
     /// The tint of an entry whose ghost was asked for.
     static constexpr float DOWNLOADED_TINT[4] = {0.37f, 0.37f, 1.0f, 1.0f};
 
-    LeaderboardManager* lbm = nullptr;
     engine::Button* button = nullptr;  ///< the entry's own button
     engine::Image* image = nullptr;    ///< the entry's background
     int raceEvent = 1;                 ///< the board: a race event 0 to 3, or a score board above 3
@@ -46,6 +45,9 @@ public:
 
     /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
+
+private:
+    LeaderboardManager* lbm = nullptr;  ///< the screen that made the entry (init)
 };
 
 }  // namespace game

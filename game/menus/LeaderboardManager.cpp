@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextSplit.h"
 #include "engine/core/NumberFormat.h"
-#include "engine/prefs/PrefStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -15,7 +14,10 @@
 #include "game/menus/SelectionButtonScript.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/menus/TooltipController.h"
-#include "game/shell/GlobalController.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/RacerRoster.h"
+#include "game/menus/ServiceRemap.h"
+#include "game/model/RacerRecord.h"
 
 namespace game {
 
@@ -28,7 +30,7 @@ void setActive(engine::GameObject* o, bool active) {
 
 }  // namespace
 
-PlayFabManager* LeaderboardManager::link() const { return gc ? gc->playFabManager : nullptr; }
+PlayFabManager* LeaderboardManager::link() const { return playFabManager; }
 
 void LeaderboardManager::setLeaderboardMode(int mode) {
     leaderboardMode = mode;
@@ -155,7 +157,7 @@ engine::Sequence LeaderboardManager::initLeaderboard(int raceEvent, int page) {
     disableEventButtons();
     if (l && !l->loggedIn && gc) {
         l->loginError = false;
-        gc->startSequence(gc->handleLogin(true, false));
+        gc->logIn(true, false);
         co_await engine::waitUntil([l] { return l->loggedIn || l->loginError; });
     }
     if (!l || !l->loggedIn) {
@@ -213,7 +215,7 @@ void LeaderboardManager::downloadRacer(int raceEvent, const std::string& pfid) {
 
 engine::Sequence LeaderboardManager::downloadSequence(int raceEvent, std::string pfid) {
     PlayFabManager* l = link();
-    if (!l || !gc) co_return;
+    if (!l || !gc || !roster) co_return;
     setEntryButtonsEnabled(false);
     l->userLeaderboardInfoRetrieved = false;
     if (requests.getLeaderboardEntryInfo)
@@ -225,7 +227,7 @@ engine::Sequence LeaderboardManager::downloadSequence(int raceEvent, std::string
     std::string id;
     if (l->userLeaderboardInfoRetrieved) {
         id = PlayerAttributes::generateID(l->userRacerName, l->userDisplayName, world().random());
-        racer = gc->loadRacer(id, raceEvent, "Ghost (Back End)", true, false);
+        racer = roster->loadRacer(id, raceEvent, "Ghost (Back End)", true, false);
     }
     if (!racer) {
         engine::Log::write("ghost of " + pfid + " not downloaded");
@@ -236,13 +238,12 @@ engine::Sequence LeaderboardManager::downloadSequence(int raceEvent, std::string
     auto* att = racer->getComponent<PlayerAttributes>();
     for (int e = 0; e < 4; ++e)
         if (e != raceEvent) (*att->personalBests)[size_t(e)] = -1.0f;
-    gc->saveRacer(racer, raceEvent, {GlobalController::SAVED_RACER_MEMORY}, false, false);
+    roster->saveRacer(racer, raceEvent, {RacerRecord::SAVED_RACER_IDS}, false, false);
     world().destroy(racer);
-    ++gc->downloadedGhosts;
-    if (gc->prefs) gc->prefs->setInt("Downloaded Ghosts", gc->downloadedGhosts);
+    gc->countDownloadedGhost();
     // Ready to run against at once, not only after the next start.
-    if (gc->ghostSelectButtonList)
-        gc->ghostSelectButtonList->addButton(id, gc->selectedRaceEvent, SelectionButtonScript::ghostButtonColor);
+    if (ghostSelectButtonList)
+        ghostSelectButtonList->addButton(id, gc->raceEventForNextRace(), SelectionButtonScript::ghostButtonColor);
     if (tooltipController) {
         tooltipController->setText(DOWNLOADED_TEXT);
         tooltipController->show(DOWNLOADED_SECONDS);
@@ -263,6 +264,10 @@ void LeaderboardManager::remapReferences(const engine::CloneMap& map) {
     map.remap(yourRankNumText);
     map.remap(yourRankButton);
     map.remap(emptyIndicator);
+    remapService(map, gc);
+    map.remap(playFabManager);
+    remapService(map, roster);
+    map.remap(ghostSelectButtonList);
 }
 
 }  // namespace game

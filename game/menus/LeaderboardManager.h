@@ -14,15 +14,17 @@ class Text;
 
 namespace game {
 
-class GlobalController;
 class LeaderboardEntryButtonController;
+class MenuHost;
 class PlayFabManager;
+class RacerRoster;
+class SelectionListScript;
 class TooltipController;
 
 /// The leaderboard screen: one board (a race event 0 to 3, or a score board above 3)
 /// page by page, ten places a page, globally or among friends, the user's own place, and
 /// the download of any listed time's ghost, stored as a new racer. Every request goes
-/// through the shell's leaderboard link, whose flags the screen's sequences wait on;
+/// through the leaderboard link, whose flags the screen's sequences wait on;
 /// without a login it shows the no-connection indicator.
 class LeaderboardManager : public engine::ComponentOf<LeaderboardManager> {
 public:
@@ -38,8 +40,8 @@ public:
     /// Seconds the download's tooltip stays.
     static constexpr float DOWNLOADED_SECONDS = 3.0f;
 
-    /// The link's request operations the screen uses. Empty members call the shell's
-    /// PlayFabManager; a test may set them to stand in for the service, setting the
+    /// The link's request operations the screen uses. Empty members call
+    /// playFabManager; a test may set them to stand in for the service, setting the
     /// link's flags and results as the service would.
     struct LinkRequests {
         std::function<void(int raceEvent, bool friendsOnly, int startPos, int maxEntries)> getLeaderboard;
@@ -51,7 +53,6 @@ public:
     /// The board buttons (scene); not interactable while a page loads.
     std::vector<engine::Button*> eventButtons;
     engine::GameObject* loadingIcon = nullptr;  ///< scene: shown while a page loads
-    int leaderboardMode = GLOBAL;
     engine::Text* headerText = nullptr;         ///< scene
     /// Shown when no page could be loaded / while no board is chosen (scene).
     engine::GameObject* noConnectionIndicator = nullptr;
@@ -59,7 +60,11 @@ public:
     /// scene: "no entries yet", shown for a page that loaded empty; its child "Text" says
     /// whether the friends board or the whole board is empty. May be null.
     engine::GameObject* emptyIndicator = nullptr;
-    GlobalController* gc = nullptr;             ///< scene; its playFabManager is the link
+    MenuHost* gc = nullptr;                     ///< scene: the shell, which logs in and counts downloads
+    PlayFabManager* playFabManager = nullptr;   ///< scene: the leaderboard link
+    RacerRoster* roster = nullptr;              ///< scene: makes and stores a downloaded ghost
+    /// scene: the setup screen's ghost list, where a downloaded ghost shows at once; may be absent.
+    SelectionListScript* ghostSelectButtonList = nullptr;
     engine::GameObject* grid = nullptr;         ///< scene: the entries, in page order
     engine::GameObject* entryTemplate = nullptr;  ///< scene: copied for each entry
     /// The board shown.
@@ -115,6 +120,7 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    int leaderboardMode = GLOBAL;  ///< GLOBAL or FRIENDS, as setLeaderboardMode last set it
     PlayFabManager* link() const;
     void destroyEntries();
     bool addEntry(int raceEvent, const std::vector<std::string>& fields);

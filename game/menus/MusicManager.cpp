@@ -6,7 +6,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Slider.h"
 #include "game/menus/AudioController.h"
-#include "game/shell/GlobalController.h"
 
 namespace game {
 
@@ -74,7 +73,7 @@ void MusicManager::showAudioButton(bool on) {
 void MusicManager::setVolume(float v) {
     volume = v;
     if (audio) audio->setVolume(v);
-    if (gc && gc->audioController) gc->audioController->setVolume(v);
+    if (audioController) audioController->setVolume(v);
 }
 
 void MusicManager::setVolumeFromSlider() {
@@ -87,6 +86,7 @@ void MusicManager::remapReferences(const engine::CloneMap& map) {
     map.remap(audio_off);
     map.remap(audioSlider);
     map.remap(audio);
+    map.remap(audioController);
 }
 
 }  // namespace game

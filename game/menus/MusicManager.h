@@ -16,14 +16,14 @@ class Slider;
 
 namespace game {
 
-class GlobalController;
+class AudioController;
 
 /// The background music: a shuffled playlist that moves on whenever a track ends, a mute
 /// button and a volume slider. One volume drives the music and, at five times its level,
 /// the sound effects; it is stored under "Audio Volume".
 class MusicManager : public engine::ComponentOf<MusicManager> {
 public:
-    GlobalController* gc = nullptr;          ///< scene; its audioController follows the volume
+    AudioController* audioController = nullptr;  ///< scene: the sound effects follow the volume; may be absent
     engine::Button* audioButton = nullptr;   ///< scene: the mute button
     /// The audio button's two looks (scene): exactly one is shown once the music started.
     engine::GameObject* audio_on = nullptr;

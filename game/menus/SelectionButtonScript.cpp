@@ -9,9 +9,9 @@
 #include "engine/ui/Text.h"
 #include "game/attributes/PreviewRacerAnimation.h"
 #include "game/menus/DeleteDialogController.h"
+#include "game/menus/RacerRoster.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/menus/TooltipController.h"
-#include "game/shell/GlobalController.h"
 #include "game/model/RacerRecord.h"
 #include "game/attributes/PlayerAttributes.h"
 
@@ -46,7 +46,7 @@ void SelectionButtonScript::init(SelectionListScript* l) {
 void SelectionButtonScript::setFromRacer(const std::string& racerId, int raceEvent) {
     id = racerId;
     std::string record;
-    if (list && list->gc && list->gc->prefs) record = list->gc->prefs->getString(racerId);
+    if (list && list->prefs) record = list->prefs->getString(racerId);
     racerName = part(record, ':', 1);
     displayName = part(racerId, '_', 1);
     setChildText(gameObject(), "NameText", racerName);
@@ -159,7 +159,7 @@ void SelectionButtonScript::removeThisButtonAndForgetAssociatedRacer() {
         selected = false;
     }
     // The racer leaves this list for good (also at the next start); its record stays.
-    if (l.gc) l.gc->forgetRacer(id, {l.sourceMemory}, false);
+    if (l.roster) l.roster->forgetRacer(id, {l.sourceMemory}, false);
     const std::string removed = id;
     l.removeButton(removed);
     l.selectionChanged();

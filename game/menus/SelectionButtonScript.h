@@ -19,7 +19,6 @@ public:
     /// The time shown for a racer without one in the event.
     static constexpr const char* NO_TIME_TEXT = "--";
 
-    SelectionListScript* list = nullptr;  ///< the list whose grid holds the button
     bool selected = false;                ///< counted in the list's numSelected
     std::string id;                       ///< the racer's identifier: its record's key
     std::string racerName;                ///< from the stored record
@@ -60,6 +59,9 @@ public:
 
     /// Follows references into a copied tree.
     void remapReferences(const engine::CloneMap& map) override;
+
+private:
+    SelectionListScript* list = nullptr;  ///< the list whose grid holds the button (init)
 };
 
 }  // namespace game

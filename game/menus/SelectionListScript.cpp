@@ -12,7 +12,8 @@
 #include "game/menus/SetupManager.h"
 #include "game/menus/TooltipController.h"
 #include "game/race/RaceManager.h"
-#include "game/shell/GlobalController.h"
+#include "game/menus/RacerRoster.h"
+#include "game/menus/ServiceRemap.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ void SelectionListScript::init(int raceEvent, const std::string& memory, int max
     minSelectable = minSel;
     replaceLastSelection = replaceLast;
     numSelected = 0;
-    if (gc && gc->setupManager) gc->setupManager->botCount_max = 7;
+    if (setupManager) setupManager->botCount_max = 7;
 }
 
 void SelectionListScript::discard(GameObject* o) {
@@ -43,7 +44,7 @@ void SelectionListScript::clear() {
     if (grid) {
         std::vector<GameObject*> children = grid->children();
         for (GameObject* child : children)
-            if (!gc || child != gc->newRacerButton) discard(child);
+            if (child != newRacerButton) discard(child);
     }
     buttonIDs.clear();
     selectedButtonIDs.clear();
@@ -114,10 +115,10 @@ void SelectionListScript::toggleAllOff() {
 }
 
 void SelectionListScript::setPreviewRacer(const std::string& id) {
-    if (!previewRacer || !gc) return;
+    if (!previewRacer || !roster) return;
     auto* preview = previewRacer->getComponent<PlayerAttributes>();
     if (!preview) return;
-    GameObject* loaded = gc->loadRacer(id, RaceManager::RACE_EVENT_60M, "Untagged", false, false);
+    GameObject* loaded = roster->loadRacer(id, RaceManager::RACE_EVENT_60M, "Untagged", false, false);
     if (!loaded) return;
     // Only its looks are wanted: it must not run a physics step before it goes.
     loaded->setActive(false);
@@ -151,13 +152,13 @@ void SelectionListScript::deleteButtonToDelete() {
     if (ddc) ddc->hide();
 }
 
-bool SelectionListScript::isPlayerList() const { return gc && gc->playerSelectButtonList == this; }
+bool SelectionListScript::isPlayerList() const { return role == Role::PLAYERS; }
 
-bool SelectionListScript::isGhostList() const { return gc && gc->ghostSelectButtonList == this; }
+bool SelectionListScript::isGhostList() const { return role == Role::GHOSTS; }
 
 void SelectionListScript::selectionChanged() {
-    if (isGhostList() && gc->setupManager) {
-        SetupManager& setup = *gc->setupManager;
+    if (isGhostList() && setupManager) {
+        SetupManager& setup = *setupManager;
         setup.botCount_max = 7 - numSelected;
         if (setup.botCount_max < setup.botCount) setup.incrementBotCount(setup.botCount_max - setup.botCount);
     }
@@ -176,6 +177,9 @@ void SelectionListScript::remapReferences(const engine::CloneMap& map) {
     map.remap(ddc);
     map.remap(ttc);
     map.remap(buttonToDelete);
+    remapService(map, roster);
+    map.remap(setupManager);
+    map.remap(newRacerButton);
 }
 
 }  // namespace game

@@ -8,11 +8,13 @@
 
 namespace engine {
 class GameObject;
-}
+class PrefStore;
+}  // namespace engine
 
 namespace game {
 
-class GlobalController;
+class RacerRoster;
+class SetupManager;
 class SelectionButtonScript;
 class DeleteDialogController;
 class TooltipController;
@@ -24,7 +26,15 @@ class PreviewRacerAnimation;
 /// the live buttons in display order.
 class SelectionListScript : public engine::ComponentOf<SelectionListScript> {
 public:
-    GlobalController* gc = nullptr;                 ///< scene
+    /// Which of the setup screen's two lists this is (scene): the player list drives the
+    /// preview racer, the ghost list caps the setup screen's bot counter.
+    enum class Role { OTHER, PLAYERS, GHOSTS };
+    Role role = Role::OTHER;
+    RacerRoster* roster = nullptr;                  ///< scene: loads the preview's racer, forgets deleted racers
+    engine::PrefStore* prefs = nullptr;             ///< scene: the racers' records the buttons show
+    SetupManager* setupManager = nullptr;           ///< scene: its bot counter follows the ghost list; may be absent
+    /// The entry in the grid that opens the character creator: clear() leaves it (scene; may be absent).
+    engine::GameObject* newRacerButton = nullptr;
     engine::GameObject* buttonTemplate = nullptr;   ///< scene: copied for each button
     engine::GameObject* grid = nullptr;             ///< scene: the buttons, in display order
     std::vector<std::string> buttonIDs;             ///< in order of addition
@@ -46,9 +56,6 @@ public:
     engine::GameObject* deleteDialog = nullptr;     ///< may be absent
     DeleteDialogController* ddc = nullptr;          ///< may be absent: deletes then act at once
     TooltipController* ttc = nullptr;               ///< may be absent
-    /// The button the open delete dialog would delete in this list, or none; read it
-    /// through pendingDelete(), which treats a destroyed one as none.
-    SelectionButtonScript* buttonToDelete = nullptr;
 
     /// Empties the list and sets its rules; the setup screen's bot maximum returns to 7.
     /// `raceEvent` and `showIfNoTime` do not affect the list.
@@ -80,7 +87,7 @@ public:
     /// buttonToDelete while its button still exists, else nullptr.
     SelectionButtonScript* pendingDelete() const;
 
-    /// This is the player list / the ghost list of the shell.
+    /// The role is PLAYERS / GHOSTS.
     bool isPlayerList() const;
     bool isGhostList() const;
     /// After a selection change: the ghost list caps the bot counter at 7 minus its
@@ -91,6 +98,9 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    /// The button the open delete dialog would delete in this list, or none; read it
+    /// through pendingDelete(), which treats a destroyed one as none.
+    SelectionButtonScript* buttonToDelete = nullptr;
     /// Takes a button object out of the grid at once and destroys it at the end of the frame.
     void discard(engine::GameObject* o);
     uint64_t buttonToDeleteObject_ = 0;  ///< object id of buttonToDelete's button, 0 for none

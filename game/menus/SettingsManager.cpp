@@ -9,7 +9,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/camera/CameraController.h"
-#include "game/shell/GlobalController.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/ServiceRemap.h"
 
 namespace game {
 
@@ -88,30 +89,27 @@ void SettingsManager::setControls(int side, int k) {
         controlsRight = k;
     else
         controlsLeft = k;
-    if (gc) {
-        gc->controlsLeft = controlsLeft;
-        gc->controlsRight = controlsRight;
-    }
+    if (gc) gc->useControlKeys(controlsLeft, controlsRight);
 }
 
 void SettingsManager::setDisplayMode() {
     if (!displayDropdown) return;
     std::string mode = displayDropdown->selectedText();
-    if (gc && gc->cameraController) gc->cameraController->initViewSettings(mode);
-    if (gc && gc->prefs) gc->prefs->setString("Display Mode", mode);
+    if (cameraController) cameraController->initViewSettings(mode);
+    if (prefs) prefs->setString("Display Mode", mode);
 }
 
 void SettingsManager::adjustCameraDistance() {
     if (!cameraSlider) return;
     cameraDistance = cameraSlider->value();
-    if (gc && gc->cameraController) gc->cameraController->setCameraDistance(cameraDistance);
+    if (cameraController) cameraController->setCameraDistance(cameraDistance);
 }
 
 void SettingsManager::saveSettings() {
-    if (!gc || !gc->prefs) return;
-    gc->prefs->setInt("Controls Left", controlsLeft);
-    gc->prefs->setInt("Controls Right", controlsRight);
-    gc->prefs->setFloat("Camera Distance", cameraDistance);
+    if (!prefs) return;
+    prefs->setInt("Controls Left", controlsLeft);
+    prefs->setInt("Controls Right", controlsRight);
+    prefs->setFloat("Camera Distance", cameraDistance);
 }
 
 void SettingsManager::remapReferences(const engine::CloneMap& map) {
@@ -122,6 +120,8 @@ void SettingsManager::remapReferences(const engine::CloneMap& map) {
     map.remap(controlsButtonRight2);
     map.remap(displayDropdown);
     map.remap(cameraSlider);
+    remapService(map, gc);
+    map.remap(cameraController);
 }
 
 }  // namespace game

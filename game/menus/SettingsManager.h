@@ -8,12 +8,14 @@ namespace engine {
 class Button;
 class Dropdown;
 class GameObject;
+class PrefStore;
 class Slider;
 }  // namespace engine
 
 namespace game {
 
-class GlobalController;
+class CameraController;
+class MenuHost;
 
 /// The settings window: rebinding the two control keys, the display mode and the camera
 /// distance. The display mode is stored on every change; key bindings and camera distance
@@ -26,11 +28,13 @@ public:
     static constexpr float READ_INPUT_SECONDS = 5.0f;
 
     /// Key codes of the left-leg and right-leg keys; every change is copied into the
-    /// shell's controlsLeft/controlsRight, which the race loop reads.
+    /// shell (MenuHost::useControlKeys), whose keys the race reads.
     int controlsLeft = 276;
     int controlsRight = 275;
 
-    GlobalController* gc = nullptr;           ///< scene
+    MenuHost* gc = nullptr;                   ///< scene: the shell, told the new control keys
+    CameraController* cameraController = nullptr;  ///< scene: display mode and camera distance
+    engine::PrefStore* prefs = nullptr;       ///< scene: where the settings are stored
     engine::GameObject* SettingsWindow = nullptr;  ///< scene
     /// Rebinding buttons, each with a child "Text" showing its key's name (scene); the
     /// second pair, elsewhere in the interface, may be absent.

@@ -12,7 +12,8 @@
 #include "game/menus/SelectionButtonScript.h"
 #include "game/menus/SelectionListScript.h"
 #include "game/race/RaceManager.h"
-#include "game/shell/GlobalController.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/ServiceRemap.h"
 #include "game/model/RacerRecord.h"
 
 namespace game {
@@ -25,21 +26,21 @@ void SetupManager::init(bool setCamera) {
 
 void SetupManager::setSelectedRaceEvent(int raceEvent, bool setCamera) {
     selectedRaceEvent = raceEvent;
-    if (gc) gc->selectedRaceEvent = raceEvent;
+    if (gc) gc->chooseRaceEvent(raceEvent);
     toggleSelectionLists(raceEvent);
     movePointer(raceEvent);
     placePreview(raceEvent);
-    if (setCamera && gc && gc->cameraController) gc->cameraController->setCameraFocusOnStart();
+    if (setCamera && cameraController) cameraController->setCameraFocusOnStart();
 }
 
 void SetupManager::toggleSelectionLists(int raceEvent) {
     if (playerSelectButtonList) playerSelectButtonList->setForEvent(raceEvent);
     if (!ghostSelectButtonList) return;
-    ghostSelectButtonList->init(raceEvent, GlobalController::SAVED_RACER_MEMORY, 7, 0, false, false);
+    ghostSelectButtonList->init(raceEvent, RacerRecord::SAVED_RACER_IDS, 7, 0, false, false);
     // The stored ghosts come back for the chosen event, as at start-up.
-    if (!gc || !gc->prefs) return;
-    for (const std::string& id : RacerRecord::readIdList(*gc->prefs, GlobalController::SAVED_RACER_MEMORY))
-        if (gc->prefs->hasKey(id)) ghostSelectButtonList->addButton(id, raceEvent, SelectionButtonScript::ghostButtonColor);
+    if (!prefs) return;
+    for (const std::string& id : RacerRecord::readIdList(*prefs, RacerRecord::SAVED_RACER_IDS))
+        if (prefs->hasKey(id)) ghostSelectButtonList->addButton(id, raceEvent, SelectionButtonScript::ghostButtonColor);
 }
 
 void SetupManager::movePointer(int raceEvent) {
@@ -87,7 +88,7 @@ void SetupManager::lateUpdate() {
     if (!hasPlayableRacer()) {
         startButton->interactable = false;
         startLocked_ = true;
-    } else if (startLocked_ && (!gc || gc->allowInput)) {
+    } else if (startLocked_ && (!gc || gc->inputAllowed())) {
         // A racer arrived outside a transition: nothing else would unlock the control.
         startButton->interactable = true;
         startLocked_ = false;
@@ -106,6 +107,8 @@ void SetupManager::remapReferences(const engine::CloneMap& map) {
     map.remap(startButton);
     map.remap(previewRacer);
     for (engine::GameObject*& spot : previewSpots) map.remap(spot);
+    remapService(map, gc);
+    map.remap(cameraController);
 }
 
 }  // namespace game

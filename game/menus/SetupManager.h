@@ -6,20 +6,24 @@
 namespace engine {
 class Button;
 class GameObject;
+class PrefStore;
 class Text;
 }  // namespace engine
 
 namespace game {
 
-class GlobalController;
+class CameraController;
+class MenuHost;
 class SelectionListScript;
 
 /// The race setup screen: the chosen event, its pointer, the two lists, the bot counter.
 class SetupManager : public engine::ComponentOf<SetupManager> {
 public:
-    /// The chosen race event; mirrored into GlobalController::selectedRaceEvent.
+    /// The chosen race event; the shell is told it as the next race's (MenuHost::chooseRaceEvent).
     int selectedRaceEvent = 1;
-    GlobalController* gc = nullptr;                       ///< scene
+    MenuHost* gc = nullptr;                               ///< scene: the shell
+    CameraController* cameraController = nullptr;         ///< scene: frames the chosen start; may be absent
+    engine::PrefStore* prefs = nullptr;                   ///< scene: the stored ghosts the ghost list shows
     SelectionListScript* playerSelectButtonList = nullptr;  ///< scene
     SelectionListScript* ghostSelectButtonList = nullptr;   ///< scene
     /// Markers beside the event buttons and the pointer moved to them (scene, interface rects).
@@ -41,7 +45,6 @@ public:
     std::array<engine::GameObject*, 4> previewSpots{};
     /// How far ahead of its marker the preview racer stands, world units.
     static constexpr float PREVIEW_AHEAD = 6.0f;
-    float previewAhead = PREVIEW_AHEAD;
 
     /// At start-up: seven bots if allowed, then the 100m without moving the camera.
     void init(bool setCamera);
@@ -67,6 +70,7 @@ public:
     void remapReferences(const engine::CloneMap& map) override;
 
 private:
+    float previewAhead = PREVIEW_AHEAD;  ///< world units
     bool startLocked_ = false;  ///< lateUpdate locked startButton and has not released it
 };
 

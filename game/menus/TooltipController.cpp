@@ -8,7 +8,6 @@
 #include "engine/ui/Text.h"
 #include "game/menus/UnlockManager.h"
 #include "game/race/RaceManager.h"
-#include "game/shell/GlobalController.h"
 
 namespace game {
 
@@ -41,7 +40,7 @@ engine::Sequence TooltipController::hideAfterDelay(float time) {
 }
 
 void TooltipController::showUnlockReq(int raceEvent) {
-    UnlockManager* um = gc ? gc->unlockManager : nullptr;
+    UnlockManager* um = unlockManager;
     if (!um) return;
     const std::vector<std::string>* requirement = nullptr;
     switch (raceEvent) {
@@ -63,7 +62,7 @@ void TooltipController::showUnlockReq(int raceEvent) {
 }
 
 void TooltipController::showUnlockReq(const std::string& thingToUnlock) {
-    UnlockManager* um = gc ? gc->unlockManager : nullptr;
+    UnlockManager* um = unlockManager;
     if (!um || thingToUnlock != UnlockManager::CHARACTER_SLOT) return;
     show(-1.0f);
     setText("槽: " + std::to_string(um->characterSlots) + "\n\n" +
@@ -101,6 +100,7 @@ void TooltipController::remapReferences(const engine::CloneMap& map) {
     map.remap(text);
     map.remap(tooltipRect);
     map.remap(canvas);
+    map.remap(unlockManager);
 }
 
 }  // namespace game

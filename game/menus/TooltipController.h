@@ -15,7 +15,7 @@ class Text;
 
 namespace game {
 
-class GlobalController;
+class UnlockManager;
 
 /// A small text box with a background that follows the pointer, and the progression
 /// tooltips of the setup screen: an event's rank or unlock requirement, and the free
@@ -23,7 +23,7 @@ class GlobalController;
 /// objects are active.
 class TooltipController : public engine::ComponentOf<TooltipController> {
 public:
-    GlobalController* gc = nullptr;               ///< scene; its unlockManager supplies the texts
+    UnlockManager* unlockManager = nullptr;       ///< scene: supplies the progression texts; may be absent
     engine::Image* backgroundImage = nullptr;     ///< scene
     engine::RectLayout* backgroundRect = nullptr; ///< scene: sized to the text plus padding
     engine::Text* text = nullptr;                 ///< scene

@@ -7,7 +7,6 @@
 #include "engine/ui/Text.h"
 #include "game/menus/ButtonPadlock.h"
 #include "game/race/RaceManager.h"
-#include "game/shell/GlobalController.h"
 
 namespace game {
 
@@ -44,7 +43,7 @@ std::string rankLine(int rank, int raceEvent) {
     static const char* const labels[6] = {"菜鸟", "平均", "对手", "明星", "超级明星", "超新星"};
     const char* colour = rank == UnlockManager::NOOB && raceEvent == E60 ? "yellow" : colours[rank];
     return std::string("排名: <color=") + colour + ">" + labels[rank] + "</color> (" +
-           GlobalController::eventName(raceEvent) + ")";
+           RecordsBook::eventSuffix(raceEvent) + ")";
 }
 
 /// The goal the announcement names after reaching `rank`.
@@ -144,7 +143,7 @@ void UnlockManager::store(const char* key, int value) {
         earnedPending_ = true;
         return;
     }
-    if (gc && gc->prefs) gc->prefs->setInt(key, value);
+    if (prefs) prefs->setInt(key, value);
 }
 
 void UnlockManager::storeEarned() {
@@ -169,12 +168,12 @@ void UnlockManager::init(int charSlots) {
                  {UNLOCKED_400M_KEY, &unlocked_400m, eventSelect_400m},
                  {UNLOCKED_60M_KEY, &unlocked_60m, eventSelect_60m}};
     for (const auto& l : locks) {
-        if (gc && gc->prefs && gc->prefs->getInt(l.key) != 0) continue;
+        if (prefs && prefs->getInt(l.key) != 0) continue;
         *l.flag = false;
         if (l.button) l.button->interactable = false;
     }
     for (int e : {E100, E200, E400, E60})
-        *pbField(e) = gc ? gc->getUserPB(e) : RecordsBook::NO_TIME;
+        *pbField(e) = prefs ? RecordsBook::getUserPB(*prefs, e) : RecordsBook::NO_TIME;
     updateRanks();
     // An unlock that a stored user best earned but that is not stored (saved by an older
     // build key by key, killed in between) is granted now.
@@ -279,7 +278,7 @@ void UnlockManager::initUnlockReqList(const std::string& thingToUnlock) {
             line = "排名 <color=red>明星 (" + f2(TIMES[STAR][e]);
         else
             continue;  // the slots of the top two ranks are never listed as goals
-        unlockReqList_characterSlot.push_back(line + "s)</color>  " + GlobalController::eventName(e));
+        unlockReqList_characterSlot.push_back(line + "s)</color>  " + RecordsBook::eventSuffix(e));
     }
 }
 

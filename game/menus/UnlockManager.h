@@ -8,12 +8,11 @@
 namespace engine {
 class Button;
 class GameObject;
+class PrefStore;
 class Text;
 }  // namespace engine
 
 namespace game {
-
-class GlobalController;
 
 /// Ranks per event, the unlocks they bring (events, character slots) and the
 /// announcement window. Ranks always follow the personal bests; unlocks and free slots
@@ -51,7 +50,7 @@ public:
     /// The only thing besides an event that has unlock goals.
     static constexpr const char* CHARACTER_SLOT = "Character Slot";
 
-    GlobalController* gc = nullptr;  ///< scene
+    engine::PrefStore* prefs = nullptr;  ///< scene: the unlocks, slots and user bests
     /// The announcement window and its three labels (scene).
     engine::GameObject* UnlockWindow = nullptr;
     engine::Text* rankText = nullptr;

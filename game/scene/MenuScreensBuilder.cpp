@@ -175,10 +175,29 @@ void buildManagers(Menus& m) {
     m.ghosts = make("Ghost Select List")->addComponent<SelectionListScript>();
     m.dialog = make("Delete Dialog Controller")->addComponent<DeleteDialogController>();
 
-    for (auto* gcRef : {&m.unlocks->gc, &m.setup->gc, &m.buttons->gc, &m.settings->gc, &m.music->gc,
-                        &m.leaderboard->gc, &m.players->gc, &m.ghosts->gc, &m.dialog->gc})
-        *gcRef = gc;
+    // The services each manager works with; the shell itself only where nothing lower serves.
+    m.unlocks->prefs = gc->prefs;
+    m.setup->gc = gc;
+    m.setup->cameraController = m.h.camera;
+    m.setup->prefs = gc->prefs;
     m.buttons->taskManager = m.h.tasks;
+    m.settings->gc = gc;
+    m.settings->cameraController = m.h.camera;
+    m.settings->prefs = gc->prefs;
+    m.music->audioController = m.h.audio;
+    m.leaderboard->gc = gc;
+    m.leaderboard->playFabManager = m.h.link;
+    m.leaderboard->roster = gc;
+    m.leaderboard->ghostSelectButtonList = m.ghosts;
+    m.players->role = SelectionListScript::Role::PLAYERS;
+    m.ghosts->role = SelectionListScript::Role::GHOSTS;
+    for (SelectionListScript* list : {m.players, m.ghosts}) {
+        list->roster = gc;
+        list->prefs = gc->prefs;
+        list->setupManager = m.setup;
+    }
+    m.dialog->prefs = gc->prefs;
+    m.dialog->unlockManager = m.unlocks;
     m.setup->playerSelectButtonList = m.players;
     m.setup->ghostSelectButtonList = m.ghosts;
     m.music->tracks = MusicTracks::all();
@@ -329,6 +348,7 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     newRacer->pointerEnter.addListener([tip] { tip->showUnlockReq(std::string(UnlockManager::CHARACTER_SLOT)); });
     newRacer->pointerLeave.addListener([tip] { tip->hide(); });
     gc->newRacerButton = &newRacer->gameObject();
+    m.players->newRacerButton = gc->newRacerButton;
     unlocks->newRacer = newRacer;
     buildListColumn(m, screen, m.players, "Player List", "选手", TOP_LEFT, 300, -320, -630, 520, buttonTemplate);
     buildListColumn(m, screen, m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -250, -540, 500,
@@ -565,7 +585,7 @@ void buildTooltip(Menus& m) {
     rect->placeAt(Vec2(0.0f), Vec2(0.0f), Vec2(200, 60));
     m.tooltip = tipObj->addComponent<TooltipController>();
     TooltipController* t = m.tooltip;
-    t->gc = m.h.gc;
+    t->unlockManager = m.unlocks;
     t->tooltipRect = rect;
     t->canvas = m.canvas->getComponent<engine::Canvas>();
     t->backgroundImage = m.ui.image("Background", tipObj, CENTER, Vec2(0, 0), Vec2(200, 60), TIP);

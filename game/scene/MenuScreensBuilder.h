@@ -22,7 +22,7 @@ class MenuScreensBuilder {
 public:
     /// Builds everything under `canvas` (screens at the bottom of its draw order, windows and
     /// the tooltip just below the transition panel) and sets the shell's menu fields.
-    /// Needs h.gc, h.tasks, h.audio and h.racerTemplate.
+    /// Needs h.gc (with its prefs), h.tasks, h.audio, h.camera, h.link and h.racerTemplate.
     static void build(engine::World& world, TrackScene::Handles& h, engine::GameObject* canvas);
 };
 

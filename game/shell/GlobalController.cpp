@@ -133,71 +133,85 @@ static std::vector<uint64_t> idsOf(const std::vector<GameObject*>& objects) {
     return ids;
 }
 
+const std::array<GlobalController::ScreenSlot, GlobalController::SCREEN_COUNT> GlobalController::SCREENS = {{
+    {"Start Screen", &GlobalController::StartScreen, &GlobalController::StartScreenActive},
+    {"Setup Screen", &GlobalController::SetupScreen, &GlobalController::SetupScreenActive},
+    {"Leaderboard Screen", &GlobalController::LeaderboardScreen, &GlobalController::LeaderboardScreenActive},
+    {"Character Creator Screen", &GlobalController::CharacterCreatorScreen,
+     &GlobalController::CharacterCreatorScreenActive},
+    {nullptr, &GlobalController::RaceUI, &GlobalController::RaceUIActive},
+    {"Countdown Screen", &GlobalController::CountdownScreen, &GlobalController::CountdownScreenActive},
+    {"Race Screen", &GlobalController::RaceScreen, &GlobalController::RaceScreenActive},
+    {"Finish Screen", &GlobalController::FinishScreen, &GlobalController::FinishScreenActive},
+    {"Empty Screen", &GlobalController::EmptyScreen, &GlobalController::EmptyScreenActive},
+}};
+
+static_assert(size_t(GlobalController::Screen::EMPTY) + 1 == GlobalController::SCREEN_COUNT,
+              "one row of the screen table per screen");
+
+std::optional<GlobalController::Screen> GlobalController::screenNamed(const std::string& name) {
+    for (size_t i = 0; i < SCREEN_COUNT; ++i)
+        if (SCREENS[i].name && name == SCREENS[i].name) return Screen(i);
+    return std::nullopt;
+}
+
+void GlobalController::setScreenShown(Screen s, bool shown) {
+    const ScreenSlot& slot = SCREENS[size_t(s)];
+    if (GameObject* o = this->*slot.object) o->setActive(shown);
+    this->*slot.shown = shown;
+}
+
 void GlobalController::hideAllScreens() {
-    auto hide = [](GameObject* screen, bool& flag) {
-        if (screen) screen->setActive(false);
-        flag = false;
-    };
+    // The empty screen is the backdrop under every other: once shown it stays.
     if (canvas_camera) canvas_camera->setActive(false);
-    hide(RaceUI, RaceUIActive);
-    hide(CountdownScreen, CountdownScreenActive);
+    setScreenShown(Screen::RACE_UI, false);
+    setScreenShown(Screen::COUNTDOWN, false);
     if (countdownController) countdownController->hideFalseStartText();
-    hide(RaceScreen, RaceScreenActive);
-    hide(FinishScreen, FinishScreenActive);
+    setScreenShown(Screen::RACE, false);
+    setScreenShown(Screen::FINISH, false);
     if (overheadCamera) overheadCamera->setActive(false);
-    hide(StartScreen, StartScreenActive);
-    hide(SetupScreen, SetupScreenActive);
-    hide(LeaderboardScreen, LeaderboardScreenActive);
-    hide(CharacterCreatorScreen, CharacterCreatorScreenActive);
+    for (Screen s : {Screen::START, Screen::SETUP, Screen::LEADERBOARD, Screen::CHARACTER_CREATOR})
+        setScreenShown(s, false);
     if (previewCamera_setup) previewCamera_setup->setActive(false);
     if (previewCamera_creation) previewCamera_creation->setActive(false);
 }
 
 void GlobalController::showScreen(const std::string& name) {
-    if (name == "Countdown Screen") {
-        if (CountdownScreen) CountdownScreen->setActive(true);
-        CountdownScreenActive = true;
-        if (RaceUI) RaceUI->setActive(true);
-        RaceUIActive = true;
-        if (overheadCamera) overheadCamera->setActive(true);
-    } else if (name == "Race Screen") {
-        if (RaceScreen) RaceScreen->setActive(true);
-        RaceScreenActive = true;
-        if (RaceUI) RaceUI->setActive(true);
-        RaceUIActive = true;
-        if (overheadCamera) overheadCamera->setActive(true);
-    } else if (name == "Finish Screen") {
-        if (FinishScreen) FinishScreen->setActive(true);
-        FinishScreenActive = true;
-    } else if (name == "Empty Screen") {
-        if (EmptyScreen) EmptyScreen->setActive(true);
-        EmptyScreenActive = true;
-    } else if (name == "Start Screen") {
-        if (StartScreen) StartScreen->setActive(true);
-        StartScreenActive = true;
-        if (setupManager) setupManager->setSelectedRaceEvent(RaceManager::RACE_EVENT_100M, false);
-    } else if (name == "Setup Screen") {
-        if (SetupScreen) SetupScreen->setActive(true);
-        SetupScreenActive = true;
-        if (previewCamera_setup) previewCamera_setup->setActive(true);
-        // Back from a race too, the view frames the chosen event's start and its preview racer.
-        if (cameraController) cameraController->setCameraFocusOnStart();
-        // With nothing selected the first racer is (an empty list has none to select).
-        if (playerSelectButtonList && playerSelectButtonList->numSelected == 0)
-            if (GameObject* first = playerSelectButtonList->getFirst())
-                if (auto* b = first->getComponent<SelectionButtonScript>()) b->toggle();
-    } else if (name == "Leaderboard Screen") {
-        if (LeaderboardScreen) LeaderboardScreen->setActive(true);
-        LeaderboardScreenActive = true;
-        if (leaderboardManager) {
-            leaderboardManager->setLeaderboardMode(LeaderboardManager::GLOBAL);
-            leaderboardManager->setEmpty();
+    if (std::optional<Screen> screen = screenNamed(name)) {
+        setScreenShown(*screen, true);
+        switch (*screen) {
+            case Screen::COUNTDOWN:
+            case Screen::RACE:
+                setScreenShown(Screen::RACE_UI, true);
+                if (overheadCamera) overheadCamera->setActive(true);
+                break;
+            case Screen::START:
+                if (setupManager) setupManager->setSelectedRaceEvent(RaceManager::RACE_EVENT_100M, false);
+                break;
+            case Screen::SETUP:
+                if (previewCamera_setup) previewCamera_setup->setActive(true);
+                // Back from a race too, the view frames the chosen event's start and its preview racer.
+                if (cameraController) cameraController->setCameraFocusOnStart();
+                // With nothing selected the first racer is (an empty list has none to select).
+                if (playerSelectButtonList && playerSelectButtonList->numSelected == 0)
+                    if (GameObject* first = playerSelectButtonList->getFirst())
+                        if (auto* b = first->getComponent<SelectionButtonScript>()) b->toggle();
+                break;
+            case Screen::LEADERBOARD:
+                if (leaderboardManager) {
+                    leaderboardManager->setLeaderboardMode(LeaderboardManager::GLOBAL);
+                    leaderboardManager->setEmpty();
+                }
+                break;
+            case Screen::CHARACTER_CREATOR:
+                if (canvas_camera) canvas_camera->setActive(true);
+                if (previewCamera_creation) previewCamera_creation->setActive(true);
+                break;
+            case Screen::FINISH:
+            case Screen::EMPTY:
+            case Screen::RACE_UI:
+                break;
         }
-    } else if (name == "Character Creator Screen") {
-        if (CharacterCreatorScreen) CharacterCreatorScreen->setActive(true);
-        CharacterCreatorScreenActive = true;
-        if (canvas_camera) canvas_camera->setActive(true);
-        if (previewCamera_creation) previewCamera_creation->setActive(true);
     }
     currentScreen = name;
     if (screenCards) screenCards->screenShown(name);
@@ -335,22 +349,14 @@ void GlobalController::remapReferences(const engine::CloneMap& map) {
     map.remap(tipsManager);
     map.remap(notificationBlipController);
     map.remap(screenCards);
-    map.remap(RaceUI);
-    map.remap(CountdownScreen);
-    map.remap(RaceScreen);
+    for (const ScreenSlot& slot : SCREENS) map.remap(this->*slot.object);
     map.remap(screenFlash);
-    map.remap(FinishScreen);
-    map.remap(EmptyScreen);
     map.remap(TransitionScreen);
     map.remap(transitionGroup);
     map.remap(overheadCamera);
     map.remap(racerTemplate);
     map.remap(botTemplate);
     map.remap(canvas_camera);
-    map.remap(StartScreen);
-    map.remap(SetupScreen);
-    map.remap(LeaderboardScreen);
-    map.remap(CharacterCreatorScreen);
     map.remap(previewCamera_setup);
     map.remap(previewCamera_creation);
 }

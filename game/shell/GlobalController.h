@@ -1,11 +1,15 @@
 #pragma once
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sequence/Sequence.h"
+#include "game/menus/MenuHost.h"
+#include "game/menus/RacerRoster.h"
 #include "game/model/RacerRecord.h"
 #include "game/model/RecordsBook.h"
 #include "game/race/RaceHost.h"
@@ -42,8 +46,10 @@ class ScreenCards;
 /// The game shell: start-up and stored settings, the screens and their fades, the
 /// deferred-task list, the racer roster and race launch, personal bests and records.
 /// Values the original design keeps in statics are instance fields here, so several
-/// worlds (tests) never share them. It hosts the race and its racers (RaceHost).
-class GlobalController : public engine::ComponentOf<GlobalController>, public RaceHost {
+/// worlds (tests) never share them. It hosts the race and its racers (RaceHost) and
+/// answers the menus (MenuHost, RacerRoster).
+class GlobalController : public engine::ComponentOf<GlobalController>, public RaceHost, public MenuHost,
+                         public RacerRoster {
 public:
     /// Keys of the two stored identifier lists.
     static constexpr const char* PLAYABLE_RACER_MEMORY = RacerRecord::PLAYABLE_RACER_IDS;
@@ -60,9 +66,7 @@ public:
     bool hasFirstRace = false;
     bool hasFirstRace_400m = false;
     bool hasFirstLeaderboard = false;
-    float keyPressAgo = 0.0f;  ///< seconds since the last keyboard shortcut
     bool allowInput = false;   ///< false while a screen transition runs
-    float cooldown_keyPress = 0.2f;  ///< least time between two shortcuts: long enough to stop a double fire
 
     /// The preference store (scene wiring; must be set before the object wakes).
     engine::PrefStore* prefs = nullptr;
@@ -98,27 +102,31 @@ public:
     std::vector<std::string> playableRacerIDs;
     std::vector<std::string> savedRacerIDs;
 
-    // Screens (scene) and their shown flags.
+    /// The screens the shell moves between; RACE_UI is the race overlay, shown with the
+    /// countdown and race screens and named by no transition.
+    enum class Screen { START, SETUP, LEADERBOARD, CHARACTER_CREATOR, RACE_UI, COUNTDOWN, RACE, FINISH, EMPTY };
+    /// How many screens Screen names.
+    static constexpr size_t SCREEN_COUNT = 9;
+    /// The screen a transition names `name`; none for any other text.
+    static std::optional<Screen> screenNamed(const std::string& name);
+    /// A screen's object (scene; may be absent) and whether it is shown.
+    engine::GameObject* screenObject(Screen s) const { return this->*SCREENS[size_t(s)].object; }
+    bool screenShown(Screen s) const { return this->*SCREENS[size_t(s)].shown; }
+
+    // Screens (scene) and their shown flags (the other flags are private: screenShown).
     engine::GameObject* canvas_camera = nullptr;  ///< the interface camera, shown with the character creator
     engine::GameObject* StartScreen = nullptr;
-    bool StartScreenActive = false;
     engine::GameObject* SetupScreen = nullptr;
-    bool SetupScreenActive = false;
     engine::GameObject* LeaderboardScreen = nullptr;
-    bool LeaderboardScreenActive = false;
     engine::GameObject* CharacterCreatorScreen = nullptr;
-    bool CharacterCreatorScreenActive = false;
     engine::GameObject* RaceUI = nullptr;
-    bool RaceUIActive = false;
+    bool RaceUIActive = false;  ///< read by the pad navigation, which the race overlay turns off
     engine::GameObject* CountdownScreen = nullptr;
-    bool CountdownScreenActive = false;
     engine::GameObject* RaceScreen = nullptr;
     engine::Image* screenFlash = nullptr;
-    bool RaceScreenActive = false;
     engine::GameObject* FinishScreen = nullptr;
     bool FinishScreenActive = false;
     engine::GameObject* EmptyScreen = nullptr;
-    bool EmptyScreenActive = false;
     engine::GameObject* TransitionScreen = nullptr;  ///< the fade panel
     engine::CanvasGroup* transitionGroup = nullptr;  ///< its opacity group
     engine::GameObject* overheadCamera = nullptr;    ///< the race camera
@@ -135,12 +143,10 @@ public:
     engine::GameObject* botTemplate = nullptr;
     int playerIndex = 0;
     std::vector<engine::GameObject*> racers_backEnd;
-    std::vector<engine::GameObject*> racers_backEnd_replay;
     std::vector<engine::GameObject*> racers;
     int selectedRaceEvent = 1;
     std::shared_ptr<engine::Material> hudIndicatorMat_player;
     std::shared_ptr<engine::Material> hudIndicatorMat_nonPlayer;
-    bool lbUpdate = false;
     /// Key codes of the left-leg and right-leg control keys (stored "Controls Left/Right").
     int controlsLeft = 276;
     int controlsRight = 275;
@@ -185,13 +191,14 @@ public:
     /// Stores a racer's record and runs (all four events for raceEvent -1), in the
     /// named identifier lists, with a leaderboard send when asked.
     void saveRacer(engine::GameObject* racer, int raceEvent, const std::vector<std::string>& targetMemoryLocations,
-                   bool sendToLeaderboard, bool forReplay);
+                   bool sendToLeaderboard, bool forReplay) override;
     /// A new racer object from the template, tagged asTag, filled from the stored racer
     /// (or its replay copy); nullptr, with a log line, when the record is refused.
     engine::GameObject* loadRacer(const std::string& id, int raceEvent, const std::string& asTag,
-                                  bool fromLeaderboard, bool forReplay);
+                                  bool fromLeaderboard, bool forReplay) override;
     /// Removes a replay copy, or takes a racer out of the named identifier lists.
-    void forgetRacer(const std::string& id, const std::vector<std::string>& sourceMemoryLocations, bool forReplay);
+    void forgetRacer(const std::string& id, const std::vector<std::string>& sourceMemoryLocations,
+                     bool forReplay) override;
 
     // Roster and race launch.
     /// Task: a new racer from the character creator, stored and selected.
@@ -275,21 +282,62 @@ public:
     bool worldRecordAnswered() const override;
     WorldRecord worldRecord() const override;
 
+    // What the menus ask of the shell (MenuHost).
+    // inputAllowed() and notify() above answer the menus too.
+    /// Starts handleLogin(successMsg, failMsg).
+    void logIn(bool successMsg, bool failMsg) override;
+    /// selectedRaceEvent.
+    int raceEventForNextRace() const override { return selectedRaceEvent; }
+    /// Sets selectedRaceEvent.
+    void chooseRaceEvent(int raceEvent) override { selectedRaceEvent = raceEvent; }
+    /// Sets controlsLeft and controlsRight.
+    void useControlKeys(int left, int right) override;
+    /// One more downloadedGhosts, stored as "Downloaded Ghosts".
+    void countDownloadedGhost() override;
+
     void remapReferences(const engine::CloneMap& map) override;
     /// Detaches from the store's write-failure reports.
     void onDestroy() override;
 
 private:
+    /// A screen's row of the screen table: the name a transition gives it (null for
+    /// RACE_UI), its object field and its shown flag.
+    struct ScreenSlot {
+        const char* name;
+        engine::GameObject* GlobalController::*object;
+        bool GlobalController::*shown;
+    };
+    /// The screen table, in Screen order.
+    static const std::array<ScreenSlot, SCREEN_COUNT> SCREENS;
+
+    // Shown flags of the screens nothing outside the shell reads.
+    bool StartScreenActive = false;
+    bool SetupScreenActive = false;
+    bool LeaderboardScreenActive = false;
+    bool CharacterCreatorScreenActive = false;
+    bool CountdownScreenActive = false;
+    bool RaceScreenActive = false;
+    bool EmptyScreenActive = false;
+
+    float keyPressAgo = 0.0f;        ///< seconds since the last keyboard shortcut
+    float cooldown_keyPress = 0.2f;  ///< least time between two shortcuts: long enough to stop a double fire
+    /// The race's end found a new user best: the SAVE_PLAYER task also sends the run.
+    bool lbUpdate = false;
+    /// The finishers' replay copies, the back-end list of a replay.
+    std::vector<engine::GameObject*> racers_backEnd_replay;
+
     /// A racer (by list button) that could not be loaded: marked damaged, with a notice.
     void refuseRacer(SelectionListScript* list, const std::string& id, const std::string& why);
     bool blipShowing_ = false;     ///< a message strip is on show; others wait for it
     bool writeFailed_ = false;     ///< a store write failed since the last notification
-    std::string refusedPlayer_;
-    std::string lastLoadError_;    ///< why the last loadRacer refused its racer    ///< why the last player load was refused; empty when it was not
+    std::string refusedPlayer_;    ///< why the last player load was refused; empty when it was not
+    std::string lastLoadError_;    ///< why the last loadRacer refused its racer
     /// The creator's preview racer back to the default look and body.
     void resetCreatorPreview(PlayerAttributes& preview);
     void hideAllScreens();
     void showScreen(const std::string& name);
+    /// Sets a screen's object active or inactive (when present) and its flag.
+    void setScreenShown(Screen s, bool shown);
 };
 
 }  // namespace game

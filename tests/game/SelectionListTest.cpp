@@ -217,3 +217,18 @@ TEST_F(SelectionLists, AGhostIsDeletedAtOnceAndItsSelectionGoesWithIt) {
     EXPECT_FALSE(listed(SAVED, a));
     EXPECT_TRUE(listed(SAVED, b));
 }
+
+TEST_F(SelectionLists, ClearingThePlayerListKeepsTheNewRacerEntryWhereTheSceneHasItInTheGrid) {
+    storeRacer(*store, "Ann", {-1, 11.0f, -1, -1}, {PLAYABLE});
+    storeRacer(*store, "Bo", {-1, 10.5f, -1, -1}, {PLAYABLE});
+    start();
+    SelectionListScript& players = scene->players();
+    engine::GameObject* entry = scene->h.gc->newRacerButton;
+    ASSERT_NE(entry, nullptr);
+    entry->setParent(players.grid, false);
+    ASSERT_EQ(players.grid->children().size(), 3u);
+    players.clear();
+    EXPECT_EQ(players.grid->children(), (std::vector<engine::GameObject*>{entry}));
+    EXPECT_TRUE(players.buttonIDs.empty());
+    EXPECT_TRUE(players.buttons().empty());
+}
