@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "DataDir.h"
 #include "IconPainter.h"
 #include "SaveData.h"
 #include "engine/app/FrameDriver.h"

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/WhiteNoise.h"

@@ -38,7 +38,6 @@
 #include "game/race/RaceManager.h"
 #include "game/scene/UiFactory.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/TaskManager.h"
 
 namespace game {
 

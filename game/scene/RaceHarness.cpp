@@ -8,7 +8,6 @@
 
 #include "engine/app/FrameDriver.h"
 #include "engine/core/NumberFormat.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RichText.h"
