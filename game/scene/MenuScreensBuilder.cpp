@@ -137,12 +137,18 @@ engine::RectLayout* anchoredRect(engine::World& w, const std::string& name, Game
     return r;
 }
 
-engine::Slider* makeSlider(Menus& m, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                           float minValue, float maxValue) {
-    GameObject* o = m.ui.rect(name, parent, anchor, pos, size);
+/// A slider's place and range.
+struct SliderSpec {
+    const char* name;
+    Vec2 anchor, centre, size;  ///< the centre measured from the parent's point `anchor`
+    float minValue, maxValue;
+};
+
+engine::Slider* makeSlider(Menus& m, GameObject* parent, const SliderSpec& spec) {
+    GameObject* o = m.ui.rect(spec.name, parent, spec.anchor, spec.centre, spec.size);
     o->addComponent<engine::Image>()->color = Color(0.82f, 0.85f, 0.92f, 1.0f);
     auto* s = o->addComponent<engine::Slider>();
-    s->setRange(minValue, maxValue);
+    s->setRange(spec.minValue, spec.maxValue);
     engine::RectLayout* fill = anchoredRect(m.world, "Fill", o, Vec2(0.0f), Vec2(0.5f, 1.0f), Vec2(0.0f));
     fill->gameObject().addComponent<engine::Image>()->color = BLUE;
     fill->gameObject().getComponent<engine::Image>()->raycastTarget = false;
@@ -407,7 +413,7 @@ void buildSetupToolbar(Menus& m, GameObject* screen) {
     music->audio_off = &ui.label("Audio Off", &musicButton->gameObject(), CENTER, Vec2(0), Vec2(140, 100), "音乐 关",
                                  32.0f, MUTED)->gameObject();
     music->audio_off->setActive(false);
-    engine::Slider* volume = makeSlider(m, "Volume Slider", screen, BOTTOM_LEFT, Vec2(1200, 110), Vec2(280, 36), 0, 1);
+    engine::Slider* volume = makeSlider(m, screen, {"Volume Slider", BOTTOM_LEFT, Vec2(1200, 110), Vec2(280, 36), 0, 1});
     volume->onValueChanged.addListener([music](float) { music->setVolumeFromSlider(); });
     music->audioSlider = volume;
 }
@@ -533,8 +539,8 @@ void buildSettingsWindow(Menus& m) {
     s->displayDropdown = dropdown;
 
     ui.label("Camera Label", w, TOP, Vec2(-200, -490), Vec2(300, 60), "镜头距离", 32.0f, INK);
-    s->cameraSlider = makeSlider(m, "Camera Slider", w, TOP, Vec2(170, -490), Vec2(320, 36),
-                                 CameraController::MIN_DISTANCE, CameraController::MAX_DISTANCE);
+    s->cameraSlider = makeSlider(m, w, {"Camera Slider", TOP, Vec2(170, -490), Vec2(320, 36),
+                                        CameraController::MIN_DISTANCE, CameraController::MAX_DISTANCE});
     s->cameraSlider->onValueChanged.addListener([s](float) { s->adjustCameraDistance(); });
 
     ui.button("Save Button", w, BOTTOM, Vec2(-160, 80), Vec2(260, 100), "保存", [s] { s->saveSettings(); });
