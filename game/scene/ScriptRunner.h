@@ -62,6 +62,8 @@ private:
     /// The commands in the order the help lists them; names are unique.
     static std::span<const Command> commands();
 
+    /// The commands' handlers, named after them: false, with the message on the stream,
+    /// when the line is malformed or what it asks for fails.
     bool cmdFrames(Line& l);
     bool cmdClick(Line& l);
     bool cmdClickAt(Line& l);
