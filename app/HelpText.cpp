@@ -1,5 +1,9 @@
 #include "HelpText.h"
 
+#include <string>
+
+#include "game/scene/ScriptRunner.h"
+
 #ifndef SPRINT_VERSION
 #define SPRINT_VERSION "0"
 #endif
@@ -29,30 +33,8 @@
     "  --data-dir DIR        keep racers and settings in DIR (default: a temporary store)\n"                \
     "  --seed N              the random seed (default 1)\n"                                                 \
     "  --leaderboard URL     the leaderboard service (default $SPRINT_LEADERBOARD_URL; none: offline)\n"    \
-    "  --verbose             echo the game's log to standard error\n"
-
-#define SCRIPT_COMMANDS                                                                                    \
-    "  frames N                   run N logic frames (1/60 s each)\n"                                      \
-    "  click PATH                 press and release at a control's centre; fails naming what took it\n"  \
-    "  click-at X Y               press and release at a point of the 1920x1080 interface, y down\n"       \
-    "  touch-hold X Y FRAMES      touch a point for FRAMES frames\n"                                       \
-    "  key CODE                   press and release a key\n"                                               \
-    "  key-down CODE, key-up CODE press or release a key\n"                                                \
-    "  pad BUTTON [FRAMES]        press a controller button by SDL name (a, b, start, dpdown, leftx-)\n"    \
-    "  text TEXT                  type TEXT into the focused field\n"                                      \
-    "  hold R|L N                 hold a run button for N frames\n"                                        \
-    "  type PATH TEXT             click into a field, clear it, type TEXT and press Return\n"              \
-    "  rhythm HOLD GAP FRAMES     alternate the run buttons for FRAMES frames\n"                           \
-    "  until-screen NAME MAX      run until the screen NAME is shown (at most MAX frames)\n"               \
-    "  until-sent EVENT MAX       run until the event's leaderboard package is confirmed\n"                \
-    "  print PATH                 print a control's text\n"                                                \
-    "  print-centre PATH          print a control's centre in interface pixels\n"                          \
-    "  print-key KEY              print a stored setting\n"                                                \
-    "  print-screen               print the current screen\n"                                              \
-    "  print-store                print every stored key\n"                                                \
-    "  hover PATH                 move the pointer over a control\n"                                       \
-    "  print-tooltip              print the shown tooltip\n"                                               \
-    "  screenshot FILE.png [W H]  render the game off-screen to a PNG\n"
+    "  --verbose             echo the game's log to standard error\n"                                      \
+    "  --commands            print the script commands (as below) and exit\n"
 
 #define EXIT_STATUS                                                                                        \
     "Exit status:\n"                                                                                        \
@@ -62,7 +44,8 @@
     "  2  a command-line error (unknown command or option, a missing or bad value)\n"
 
 const char* HelpText::program() {
-    return "Usage: sprint [OPTION]...\n"
+    static const std::string text = std::string(
+           "Usage: sprint [OPTION]...\n"
            "  or:  sprint race [OPTION]...\n"
            "  or:  sprint script FILE [OPTION]...\n"
            "A 3D sprint racing game: create racers, pick an event (60m, 100m, 200m, 400m) and run\n"
@@ -92,12 +75,14 @@ const char* HelpText::program() {
            "\n"
            "Options of 'sprint script':\n" SCRIPT_OPTIONS
            "\n"
-           "Script commands, one a line:\n" SCRIPT_COMMANDS
-           "\n"
-           "Environment:\n"
-           "  SPRINT_DATA_DIR         the save folder when --data-dir is not given\n"
-           "  SPRINT_LEADERBOARD_URL  the leaderboard service when --leaderboard is not given\n"
-           "\n" EXIT_STATUS;
+           "Script commands, one a line:\n") +
+        game::ScriptRunner::commandList() +
+        "\n"
+        "Environment:\n"
+        "  SPRINT_DATA_DIR         the save folder when --data-dir is not given\n"
+        "  SPRINT_LEADERBOARD_URL  the leaderboard service when --leaderboard is not given\n"
+        "\n" EXIT_STATUS;
+    return text.c_str();
 }
 
 const char* HelpText::race() {
@@ -110,15 +95,17 @@ const char* HelpText::race() {
 }
 
 const char* HelpText::script() {
-    return "Usage: sprint script FILE [OPTION]...\n"
+    static const std::string text = std::string(
+           "Usage: sprint script FILE [OPTION]...\n"
            "Runs the real game headless, one command of FILE a line, printing what the print\n"
            "commands ask for.\n"
            "\n"
            "Options:\n" SCRIPT_OPTIONS
            "  -h, --help            show this help and exit\n"
            "\n"
-           "Commands:\n" SCRIPT_COMMANDS
-           "\n" EXIT_STATUS;
+           "Commands:\n") +
+        game::ScriptRunner::commandList() + "\n" EXIT_STATUS;
+    return text.c_str();
 }
 
 const char* HelpText::version() { return "sprint " SPRINT_VERSION; }

@@ -65,6 +65,100 @@ bool parseRhythm(const std::string& text, const char* prefix, game::RaceOptions&
     return o.hold >= 1 && o.gap >= 0;
 }
 
+/// The event, the field and the seed; empty, or what is wrong.
+std::string readRace(const Args& args, game::RaceOptions& o) {
+    const std::string event = args.get("event", "100m");
+    o.event = eventFromName(event);
+    if (o.event < 0) return "--event: '" + event + "' is not 60m, 100m, 200m or 400m";
+    long bots = 7, seed = 1, reaction = 10;
+    double difficulty = -1.0;
+    std::string error;
+    if (!args.readInt("bots", 7, bots, error) || !args.readInt("seed", 1, seed, error) ||
+        !args.readDouble("difficulty", -1.0, difficulty, error) || !args.readInt("reaction", 10, reaction, error))
+        return error;
+    if (bots < 0 || bots > 8) return "--bots: '" + args.get("bots") + "' is not 0 to 8 (7 beside a player)";
+    if (args.has("difficulty") && !(difficulty >= 0.0 && difficulty <= 1.0))
+        return "--difficulty: '" + args.get("difficulty") + "' is not between 0 and 1";
+    if (reaction < 0 || reaction > 100000) return "--reaction: '" + args.get("reaction") + "' is out of range";
+    o.bots = int(bots);
+    o.seed = uint64_t(seed);
+    o.difficulty = float(difficulty);
+    o.reactionTicks = int(reaction);
+    return "";
+}
+
+/// The scripted player and who runs as it: the default racer (of a lead leg), a created
+/// one or a stored one, read from `source`; empty, or what is wrong.
+std::string readPlayer(const Args& args, game::RaceOptions& o, std::unique_ptr<engine::PrefStore>& source) {
+    std::string player = args.get("player", "none");
+    if (player == "none") {
+        o.player = false;
+    } else if (player == "both") {
+        o.player = o.holdBoth = true;
+    } else if (parseRhythm(player, "rhythm:", o, true)) {
+        o.player = true;
+    } else if (parseRhythm(player, "together:", o, false)) {
+        o.player = o.together = true;
+    } else {
+        return "--player: '" + player + "' is not none, rhythm:HOLD:GAP[:first=R|L][:jitter=J], both or together:HOLD:GAP";
+    }
+    std::string lead = args.get("lead-leg");
+    if (!lead.empty()) {
+        if (lead != "R" && lead != "L") return "--lead-leg must be R or L";
+        o.leadLeg = lead == "R" ? 1 : 0;
+    }
+    std::string body = args.get("body");
+    if (!body.empty() && body != "random") return "--body must be random";
+    o.bodyRandom = body == "random";
+    o.racerId = args.get("racer");
+    if (!o.racerId.empty()) {
+        std::string dir = args.get("data-dir");
+        if (dir.empty()) return "--racer needs --data-dir DIR";
+        // Only an existing store is read; the race itself runs on a store of its own.
+        std::error_code ec;
+        std::string path = (std::filesystem::path(dir) / "prefs.db").string();
+        if (!std::filesystem::is_regular_file(path, ec)) return "no save data in " + dir;
+        source = engine::PrefStore::open(path);
+        if (!source) return "cannot open the save data in " + dir;
+        o.racerStore = source.get();
+    }
+    if ((o.bodyRandom || !o.racerId.empty() || o.leadLeg >= 0) && !o.player)
+        return "--body, --racer and --lead-leg need a --player";
+    if (o.bodyRandom + !o.racerId.empty() + (o.leadLeg >= 0) > 1) return "choose one of --body, --racer and --lead-leg";
+    o.falseStart = args.has("false-start");
+    if (o.falseStart && !o.player) return "--false-start needs a --player";
+    return "";
+}
+
+/// Writes the telemetry and the plot files when asked for, then prints the outcome;
+/// the exit code.
+int report(const Args& args, const game::RaceOptions& o, const game::RaceOutcome& r) {
+    if (o.telemetry) {
+        const std::string telemetry = args.get("telemetry");
+        std::ofstream f(telemetry, std::ios::binary);
+        if (!f) {
+            std::fprintf(stderr, "sprint race: cannot write %s\n", telemetry.c_str());
+            return 1;
+        }
+        f << game::RaceHarness::telemetryCsv(r);
+    }
+    if (o.plot) {
+        std::string error;
+        if (!engine::ChartFile::write(r.plot, args.get("plot"), error)) {
+            std::fprintf(stderr, "sprint race: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (args.has("json")) {
+        std::printf("%s\n", game::RaceHarness::toJson(o, r).c_str());
+    } else {
+        std::printf("%s\n", game::RaceHarness::plainSheet(r.resultSheet).c_str());
+        std::printf("\n%s", game::RaceHarness::laneTable(r).c_str());
+        if (r.falseStart) std::printf("\n(false start: the race was restarted)\n");
+    }
+    return 0;
+}
+
 }  // namespace
 
 int runRaceCommand(int argc, char** argv) {
@@ -81,64 +175,12 @@ int runRaceCommand(int argc, char** argv) {
     std::string error;
     if (!args.requireValues({"event", "player", "telemetry", "leaderboard", "plot", "lead-leg", "body", "racer", "data-dir"}, error)) return usage(error);
     game::RaceOptions o;
-    const std::string event = args.get("event", "100m");
-    o.event = eventFromName(event);
-    if (o.event < 0) return usage("--event: '" + event + "' is not 60m, 100m, 200m or 400m");
-    long bots = 7, seed = 1, reaction = 10;
-    double difficulty = -1.0;
-    if (!args.readInt("bots", 7, bots, error) || !args.readInt("seed", 1, seed, error) ||
-        !args.readDouble("difficulty", -1.0, difficulty, error) || !args.readInt("reaction", 10, reaction, error))
-        return usage(error);
-    if (bots < 0 || bots > 8) return usage("--bots: '" + args.get("bots") + "' is not 0 to 8 (7 beside a player)");
-    if (args.has("difficulty") && !(difficulty >= 0.0 && difficulty <= 1.0))
-        return usage("--difficulty: '" + args.get("difficulty") + "' is not between 0 and 1");
-    if (reaction < 0 || reaction > 100000) return usage("--reaction: '" + args.get("reaction") + "' is out of range");
-    o.bots = int(bots);
-    o.seed = uint64_t(seed);
-    o.difficulty = float(difficulty);
-    o.reactionTicks = int(reaction);
-    std::string player = args.get("player", "none");
-    if (player == "none") {
-        o.player = false;
-    } else if (player == "both") {
-        o.player = o.holdBoth = true;
-    } else if (parseRhythm(player, "rhythm:", o, true)) {
-        o.player = true;
-    } else if (parseRhythm(player, "together:", o, false)) {
-        o.player = o.together = true;
-    } else {
-        return usage("--player: '" + player + "' is not none, rhythm:HOLD:GAP[:first=R|L][:jitter=J], both or together:HOLD:GAP");
-    }
-    std::string lead = args.get("lead-leg");
-    if (!lead.empty()) {
-        if (lead != "R" && lead != "L") return usage("--lead-leg must be R or L");
-        o.leadLeg = lead == "R" ? 1 : 0;
-    }
-    std::string body = args.get("body");
-    if (!body.empty() && body != "random") return usage("--body must be random");
-    o.bodyRandom = body == "random";
-    o.racerId = args.get("racer");
     std::unique_ptr<engine::PrefStore> source;
-    if (!o.racerId.empty()) {
-        std::string dir = args.get("data-dir");
-        if (dir.empty()) return usage("--racer needs --data-dir DIR");
-        // Only an existing store is read; the race itself runs on a store of its own.
-        std::error_code ec;
-        std::string path = (std::filesystem::path(dir) / "prefs.db").string();
-        if (!std::filesystem::is_regular_file(path, ec)) return usage(("no save data in " + dir).c_str());
-        source = engine::PrefStore::open(path);
-        if (!source) return usage(("cannot open the save data in " + dir).c_str());
-        o.racerStore = source.get();
-    }
-    if ((o.bodyRandom || !o.racerId.empty() || o.leadLeg >= 0) && !o.player)
-        return usage("--body, --racer and --lead-leg need a --player");
-    if (o.bodyRandom + !o.racerId.empty() + (o.leadLeg >= 0) > 1)
-        return usage("choose one of --body, --racer and --lead-leg");
-    o.falseStart = args.has("false-start");
+    error = readRace(args, o);
+    if (error.empty()) error = readPlayer(args, o, source);
+    if (!error.empty()) return usage(error);
     o.leaderboardUrl = leaderboardUrl(args);
-    if (o.falseStart && !o.player) return usage("--false-start needs a --player");
-    std::string telemetry = args.get("telemetry");
-    o.telemetry = !telemetry.empty();
+    o.telemetry = !args.get("telemetry").empty();
     const std::string plot = args.get("plot");
     if (args.has("plot") && !engine::ChartFile::supported(plot)) return usage("--plot must name a .png or .svg file");
     o.plot = !plot.empty();
@@ -149,27 +191,5 @@ int runRaceCommand(int argc, char** argv) {
         std::fprintf(stderr, "sprint race: %s\n", r.error.c_str());
         return 1;
     }
-    if (o.telemetry) {
-        std::ofstream f(telemetry, std::ios::binary);
-        if (!f) {
-            std::fprintf(stderr, "sprint race: cannot write %s\n", telemetry.c_str());
-            return 1;
-        }
-        f << game::RaceHarness::telemetryCsv(r);
-    }
-    if (o.plot) {
-        std::string error;
-        if (!engine::ChartFile::write(r.plot, plot, error)) {
-            std::fprintf(stderr, "sprint race: %s\n", error.c_str());
-            return 1;
-        }
-    }
-    if (args.has("json")) {
-        std::printf("%s\n", game::RaceHarness::toJson(o, r).c_str());
-    } else {
-        std::printf("%s\n", game::RaceHarness::plainSheet(r.resultSheet).c_str());
-        std::printf("\n%s", game::RaceHarness::laneTable(r).c_str());
-        if (r.falseStart) std::printf("\n(false start: the race was restarted)\n");
-    }
-    return 0;
+    return report(args, o, r);
 }

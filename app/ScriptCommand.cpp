@@ -28,9 +28,13 @@ int usage(const std::string& why) {
 }  // namespace
 
 int runScriptCommand(int argc, char** argv) {
-    Args args(argc, argv, 2, {"verbose"});
+    Args args(argc, argv, 2, {"verbose", "commands"});
     if (args.wantsHelp()) {
         std::fputs(HelpText::script(), stdout);
+        return 0;
+    }
+    if (args.has("commands")) {
+        std::fputs(game::ScriptRunner::commandList().c_str(), stdout);
         return 0;
     }
     const std::vector<std::string> known = {"data-dir", "seed", "leaderboard", "verbose"};

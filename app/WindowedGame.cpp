@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "DataDir.h"
 #include "IconPainter.h"
 #include "SaveData.h"
 #include "engine/app/FrameDriver.h"
@@ -135,6 +134,87 @@ void setIcon(engine::SdlWindow& window) {
     SDL_FreeSurface(icon);
 }
 
+// When logic frames are due and how pictures follow them.
+struct Pacing {
+    explicit Pacing(bool smoothDrawing) : smooth(smoothDrawing), start(Clock::now()), next(start) {}
+    double seconds(Clock::time_point t) const { return std::chrono::duration<double>(t - start).count(); }
+
+    const bool smooth;  // each picture part of the way between the last two logic frames
+    engine::FrameInterpolator interpolator;
+    engine::DrawPacer pacer;
+    const Clock::time_point start;
+    Clock::time_point next;  // when the next logic frame is due
+    long frames = 0;         // logic frames run
+    bool running = true;
+};
+
+// The window and its renderer; 0, or the exit code when either cannot be had.
+int openWindow(const WindowedGame::Options& o, std::unique_ptr<engine::SdlWindow>& window,
+               std::unique_ptr<engine::GlRenderer>& renderer) {
+    engine::SdlWindow::Options wo;
+    wo.width = game::DisplaySettings::WINDOWED_WIDTH;
+    wo.height = game::DisplaySettings::WINDOWED_HEIGHT;
+    wo.hidden = o.hidden;
+    std::string error;
+    window = engine::SdlWindow::open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "sprint: %s\n", error.c_str());
+        return WindowedGame::NO_DISPLAY;
+    }
+    renderer = engine::GlRenderer::create(&error);
+    if (!renderer) return fail("renderer: " + error);
+    setIcon(*window);
+    return 0;
+}
+
+// Hands the window's events to the scene's input; false once one of them closes the game.
+bool pollEvents(Session& session, Pacing& p) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        p.pacer.event(p.seconds(Clock::now()));
+        if (!session.input.handle(e)) open = false;
+    }
+    return open;
+}
+
+// Runs the logic frames due by `now`, at most MAX_CATCH_UP, stopping at once when the
+// scene asks to be loaded afresh.
+void runDueFrames(Session& session, Pacing& p, Clock::time_point now, long maxFrames, const bool& reload) {
+    int ran = 0;
+    while (p.running && now >= p.next && ran < MAX_CATCH_UP) {
+        session.driver.runFrame();
+        if (reload) break;
+        if (p.smooth) p.interpolator.capture(*session.world);
+        p.next += FRAME;
+        ++ran;
+        p.pacer.logicFrame();
+        if (maxFrames >= 0 && ++p.frames >= maxFrames) p.running = false;
+    }
+    // Too far behind: drop the backlog rather than spiral.
+    if (now >= p.next) p.next = now + FRAME;
+}
+
+// Draws and shows one picture; saves it to `finalShot` first when that is set.
+void drawPicture(Session& session, engine::SdlWindow& window, engine::GlRenderer& renderer, Pacing& p,
+                 const std::string& finalShot) {
+    engine::World& world = *session.world;
+    int pw = 0, ph = 0;
+    window.drawableSize(pw, ph);
+    if (p.smooth) {
+        const auto sinceLast = Clock::now() - (p.next - FRAME);
+        p.interpolator.apply(world, float(std::chrono::duration<double>(sinceLast) / FRAME));
+    }
+    renderer.renderFrame(world, pw, ph, 0);
+    if (p.smooth) p.interpolator.restore(world);
+    if (!finalShot.empty()) {
+        const std::vector<uint8_t> top = engine::Screenshot::readFramebuffer(pw, ph);
+        if (!engine::Screenshot::writePng(finalShot, pw, ph, top))
+            std::fprintf(stderr, "sprint: cannot write %s\n", finalShot.c_str());
+    }
+    window.swap();
+}
+
 }  // namespace
 
 int WindowedGame::run(const Options& o) {
@@ -153,20 +233,9 @@ int WindowedGame::run(const Options& o) {
     std::future<BuiltScene> firstScene = std::async(std::launch::async, [&prefs, &o, seed] {
         return BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
     });
-
-    engine::SdlWindow::Options wo;
-    wo.width = game::DisplaySettings::WINDOWED_WIDTH;
-    wo.height = game::DisplaySettings::WINDOWED_HEIGHT;
-    wo.hidden = o.hidden;
-    std::string error;
-    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::open(wo, &error);
-    if (!window) {
-        std::fprintf(stderr, "sprint: %s\n", error.c_str());
-        return NO_DISPLAY;
-    }
-    std::unique_ptr<engine::GlRenderer> renderer = engine::GlRenderer::create(&error);
-    if (!renderer) return fail("renderer: " + error);
-    setIcon(*window);
+    std::unique_ptr<engine::SdlWindow> window;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    if (const int failed = openWindow(o, window, renderer)) return failed;
 
     int dw = 0, dh = 0;
     window->desktopSize(dw, dh);
@@ -189,64 +258,26 @@ int WindowedGame::run(const Options& o) {
 
     // On displays faster than the logic, every refresh draws the world part of the way
     // between the last two logic frames; at 60 Hz each logic frame is drawn as it is.
-    const bool smooth = window->vsync() && window->refreshRate() > LOGIC_RATE + 1;
-    engine::FrameInterpolator interpolator;
-
-    long frames = 0;
+    Pacing p(window->vsync() && window->refreshRate() > LOGIC_RATE + 1);
     bool firstShown = false;
-    bool running = true;
-    Clock::time_point next = Clock::now();
-    const Clock::time_point start = next;
-    auto seconds = [&start](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
-    engine::DrawPacer pacer;
-    while (running) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            pacer.event(seconds(Clock::now()));
-            if (!session->input.handle(e)) running = false;
-        }
+    while (p.running) {
+        if (!pollEvents(*session, p)) p.running = false;
         int ww = 0, wh = 0;
         window->windowSize(ww, wh);
         session->input.setWindowSize(ww, wh);
 
-        int ran = 0;
         const Clock::time_point now = Clock::now();
-        while (running && now >= next && ran < MAX_CATCH_UP) {
-            session->driver.runFrame();
-            if (reload) break;
-            if (smooth) interpolator.capture(*session->world);
-            next += FRAME;
-            ++ran;
-            pacer.logicFrame();
-            if (o.maxFrames >= 0 && ++frames >= o.maxFrames) running = false;
-        }
-        // Too far behind: drop the backlog rather than spiral.
-        if (now >= next) next = now + FRAME;
+        runDueFrames(*session, p, now, o.maxFrames, reload);
         if (reload) {
             reload = false;
             load();
-            interpolator = engine::FrameInterpolator();
+            p.interpolator = engine::FrameInterpolator();
             continue;
         }
-        engine::World& world = *session->world;
-
         const bool live = raceLive(*session);
-        const bool draw = pacer.shouldDraw(seconds(now), live, !running) || (smooth && !pacer.idle(seconds(now), live));
-        if (draw) {
-            int pw = 0, ph = 0;
-            window->drawableSize(pw, ph);
-            if (smooth) {
-                const auto sinceLast = Clock::now() - (next - FRAME);
-                interpolator.apply(world, float(std::chrono::duration<double>(sinceLast) / FRAME));
-            }
-            renderer->renderFrame(world, pw, ph, 0);
-            if (smooth) interpolator.restore(world);
-            if (!running && !o.finalShot.empty()) {
-                const std::vector<uint8_t> top = engine::Screenshot::readFramebuffer(pw, ph);
-                if (!engine::Screenshot::writePng(o.finalShot, pw, ph, top))
-                    std::fprintf(stderr, "sprint: cannot write %s\n", o.finalShot.c_str());
-            }
-            window->swap();
+        const double at = p.seconds(now);
+        if (p.pacer.shouldDraw(at, live, !p.running) || (p.smooth && !p.pacer.idle(at, live))) {
+            drawPicture(*session, *window, *renderer, p, p.running ? std::string() : o.finalShot);
             if (!firstShown) {
                 // How long the player looks at an empty window: worth watching as the game grows.
                 firstShown = true;
@@ -255,9 +286,9 @@ int WindowedGame::run(const Options& o) {
             }
             // After the picture: a change of display mode waits on the window system.
             session->display.apply();
-            if (!session->soundOpen && running) session->openSound();
+            if (!session->soundOpen && p.running) session->openSound();
         } else {
-            std::this_thread::sleep_until(next);
+            std::this_thread::sleep_until(p.next);
         }
     }
     // The world goes before the store and the mixer it points at.

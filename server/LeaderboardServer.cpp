@@ -16,7 +16,6 @@
 #include <unordered_map>
 #include <vector>
 #include <ctime>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -28,7 +27,6 @@
 #include "server/PasswordHash.h"
 #include "server/RateLimiter.h"
 #include "server/RequestFields.h"
-#include "server/SubmissionDesk.h"
 #include "server/SubmissionDesk.h"
 
 namespace server {

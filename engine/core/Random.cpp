@@ -1,6 +1,5 @@
 #include "engine/core/Random.h"
 
-#include <cmath>
 
 namespace engine {
 

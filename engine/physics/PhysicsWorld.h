@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <vector>
 
 #include "engine/physics/Collision.h"
 #include "engine/scene/World.h"

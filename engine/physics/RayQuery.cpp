@@ -5,7 +5,6 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsNative.h"
 #include "engine/render/Mesh.h"
-#include "engine/scene/GameObject.h"
 
 namespace engine {
 

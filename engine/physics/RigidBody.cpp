@@ -5,7 +5,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsNative.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -1,7 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>

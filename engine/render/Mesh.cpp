@@ -1,6 +1,5 @@
 #include "engine/render/Mesh.h"
 
-#include <algorithm>
 
 namespace engine {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/input/KeyCode.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"

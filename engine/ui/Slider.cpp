@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
-#include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectLayout.h"
 

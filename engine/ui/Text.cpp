@@ -1,7 +1,5 @@
 #include "engine/ui/Text.h"
 
-#include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/UiSystem.h"
 

@@ -1,6 +1,5 @@
 #include "engine/ui/Toggle.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 

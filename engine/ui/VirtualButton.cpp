@@ -1,6 +1,5 @@
 #include "engine/ui/VirtualButton.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {

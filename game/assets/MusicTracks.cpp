@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/WhiteNoise.h"
 
 namespace game {
 
@@ -130,7 +129,7 @@ public:
         double last = 0.0;
         for (size_t i = 0; i < size_t(decay * 6.0 * RATE); ++i) {
             double t = double(i) / RATE;
-            double w = noise();
+            double w = noise_.nextDouble();
             double v = bright ? w - last : (w + last) * 0.5;  // crude high-pass or low-pass
             last = w;
             double body = tone > 0.0 ? std::sin(2.0 * PI * tone * t) * std::exp(-t / 0.04) : 0.0;
@@ -148,17 +147,8 @@ public:
 
 private:
     void add(size_t i, double v) { s_[i % s_.size()] += float(v); }
-    /// Fixed-seed noise: the same drums on every run, and nothing drawn from the world's
-    /// random source, which belongs to the simulation.
-    double noise() {
-        n_ ^= n_ << 13;
-        n_ ^= n_ >> 17;
-        n_ ^= n_ << 5;
-        return double(n_) / 2147483648.0 - 1.0;
-    }
-
     std::vector<float> s_;
-    uint32_t n_ = 0x9e3779b9u;
+    engine::WhiteNoise noise_{0x9e3779b9u};  ///< fixed start: the same drums on every run
 };
 
 size_t sampleCount(const Song& song) {

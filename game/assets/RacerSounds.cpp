@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/WhiteNoise.h"
 
 namespace game {
 
@@ -13,21 +13,6 @@ namespace {
 
 constexpr float TWO_PI = 6.28318530718f;
 constexpr float RATE = float(RacerSounds::SAMPLE_RATE);
-
-/// Fixed white noise in [-1, 1]: a 32-bit xorshift from a given start.
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : s_(seed ? seed : 1u) {}
-    float next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return float(s_ & 0xffffffu) / float(0x800000u) - 1.0f;
-    }
-
-private:
-    uint32_t s_;
-};
 
 /// One-pole low-pass: `k` in (0, 1], smaller is darker.
 struct LowPass {
@@ -49,11 +34,11 @@ const size_t WIND_SAMPLES = size_t(2.0f * RATE);
 
 std::vector<float> makeFootfall() {
     std::vector<float> s(FOOTFALL_SAMPLES, 0.0f);
-    Noise noise(0x51f15eu);
+    engine::WhiteNoise noise(0x51f15eu);
     LowPass grit{0.5f};
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = float(i) / RATE;
-        s[i] = std::sin(TWO_PI * 70.0f * t) * std::exp(-t * 45.0f) + grit(noise.next()) * std::exp(-t * 80.0f) * 0.5f;
+        s[i] = std::sin(TWO_PI * 70.0f * t) * std::exp(-t * 45.0f) + grit(noise.next24()) * std::exp(-t * 80.0f) * 0.5f;
     }
     return normalised(std::move(s));
 }
@@ -62,12 +47,12 @@ std::vector<float> makeWind() {
     // Made a little long, then its ends are crossfaded into each other so the loop has no seam.
     const size_t fade = size_t(0.3f * RATE);
     std::vector<float> s(WIND_SAMPLES + fade, 0.0f);
-    Noise noise(0x77u);
+    engine::WhiteNoise noise(0x77u);
     LowPass a{0.04f}, b{0.04f};
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = float(i) / RATE;
         const float gust = 0.6f + 0.4f * std::sin(TWO_PI * 0.9f * t) * std::sin(TWO_PI * 0.37f * t);
-        s[i] = b(a(noise.next())) * gust;
+        s[i] = b(a(noise.next24())) * gust;
     }
     for (size_t i = 0; i < fade; ++i) {
         const float t = float(i) / float(fade);

@@ -12,6 +12,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/core/WhiteNoise.h"
 #include "game/assets/GameData.h"
 
 namespace game {
@@ -20,23 +21,6 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr int RATE = SoundEffects::SAMPLE_RATE;
-
-/// Fixed-seed white noise for the synthesis: the same sound on every run and machine, and
-/// nothing drawn from the world's random source, which belongs to the simulation.
-class Noise {
-public:
-    explicit Noise(uint32_t seed) : s_(seed ? seed : 1u) {}
-    /// Uniform in [-1, 1].
-    float next() {
-        s_ ^= s_ << 13;
-        s_ ^= s_ >> 17;
-        s_ ^= s_ << 5;
-        return float(s_) / 2147483648.0f - 1.0f;
-    }
-
-private:
-    uint32_t s_;
-};
 
 /// Two-pole resonant band-pass (constant peak gain), for rings and formants.
 class BandPass {
@@ -78,7 +62,7 @@ std::shared_ptr<engine::AudioClip> finish(std::string name, std::vector<float> s
 }
 
 /// A struck piece of metal: a noise click exciting a few decaying partials.
-void strike(std::vector<float>& s, double at, float amp, const double (&partials)[3], double decay, Noise& n) {
+void strike(std::vector<float>& s, double at, float amp, const double (&partials)[3], double decay, engine::WhiteNoise& n) {
     size_t start = size_t(at * RATE);
     size_t len = size_t(decay * 6.0 * RATE);
     for (size_t i = 0; i < len && start + i < s.size(); ++i) {
@@ -92,7 +76,8 @@ void strike(std::vector<float>& s, double at, float amp, const double (&partials
 
 std::shared_ptr<engine::AudioClip> makeGunshot() {
     std::vector<float> s = silence(1.2);
-    Noise n(0x6a09e667u);
+    // A fixed start: the same sound on every run and machine.
+    engine::WhiteNoise n(0x6a09e667u);
     double body = 0.0, tail = 0.0, phase = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         double t = double(i) / RATE;
@@ -110,7 +95,7 @@ std::shared_ptr<engine::AudioClip> makeGunshot() {
 
 std::shared_ptr<engine::AudioClip> makeBlockRattle() {
     std::vector<float> s = silence(0.6);
-    Noise n(0xbb67ae85u);
+    engine::WhiteNoise n(0xbb67ae85u);
     const double partials[3] = {1870.0, 2930.0, 4310.0};
     const double hits[][2] = {{0.0, 1.0}, {0.045, 0.7}, {0.1, 0.85}, {0.17, 0.5}, {0.26, 0.6}, {0.37, 0.3}};
     for (const auto& h : hits) strike(s, h[0], float(h[1]), partials, 0.025, n);
@@ -119,7 +104,7 @@ std::shared_ptr<engine::AudioClip> makeBlockRattle() {
 
 std::shared_ptr<engine::AudioClip> makeBlockExit() {
     std::vector<float> s = silence(0.45);
-    Noise n(0x3c6ef372u);
+    engine::WhiteNoise n(0x3c6ef372u);
     double scrape = 0.0;
     double phase = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -139,7 +124,7 @@ std::shared_ptr<engine::AudioClip> makeBlockExit() {
 std::shared_ptr<engine::AudioClip> makeCheering() {
     constexpr double LENGTH = 6.0;
     std::vector<float> s = silence(LENGTH);
-    Noise n(0xa54ff53au);
+    engine::WhiteNoise n(0xa54ff53au);
     // The murmur: noise through a handful of vowel formants, each swelling on its own.
     struct Band {
         BandPass filter;

@@ -1,6 +1,5 @@
 #include "game/assets/StadiumMeshes.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>

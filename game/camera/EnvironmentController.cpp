@@ -9,7 +9,6 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/World.h"
 
 namespace game {
 

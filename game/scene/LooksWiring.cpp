@@ -1,6 +1,5 @@
 #include "game/scene/LooksWiring.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"

@@ -138,12 +138,18 @@ engine::RectLayout* anchoredRect(engine::World& w, const std::string& name, Game
     return r;
 }
 
-engine::Slider* makeSlider(Menus& m, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                           float minValue, float maxValue) {
-    GameObject* o = m.ui.rect(name, parent, anchor, pos, size);
+/// A slider's place and range.
+struct SliderSpec {
+    const char* name;
+    Vec2 anchor, centre, size;  ///< the centre measured from the parent's point `anchor`
+    float minValue, maxValue;
+};
+
+engine::Slider* makeSlider(Menus& m, GameObject* parent, const SliderSpec& spec) {
+    GameObject* o = m.ui.rect(spec.name, parent, spec.anchor, spec.centre, spec.size);
     o->addComponent<engine::Image>()->color = Color(0.82f, 0.85f, 0.92f, 1.0f);
     auto* s = o->addComponent<engine::Slider>();
-    s->setRange(minValue, maxValue);
+    s->setRange(spec.minValue, spec.maxValue);
     engine::RectLayout* fill = anchoredRect(m.world, "Fill", o, Vec2(0.0f), Vec2(0.5f, 1.0f), Vec2(0.0f));
     fill->gameObject().addComponent<engine::Image>()->color = BLUE;
     fill->gameObject().getComponent<engine::Image>()->raycastTarget = false;
@@ -288,33 +294,39 @@ GameObject* buildPreviewRacer(Menus& m, GameObject* setupScreen) {
     return preview;
 }
 
-/// A titled list panel: `titleY` and `panelY` are the centres' offsets from the anchor.
-void buildListColumn(Menus& m, GameObject* screen, SelectionListScript* list, const char* name, const char* title,
-                     Vec2 anchor, float x, float titleY, float panelY, float height, GameObject* buttonTemplate) {
-    m.ui.label(std::string(name) + " Title", screen, anchor, Vec2(x, titleY), Vec2(440, 50), title, 32.0f, WHITE);
-    GameObject* panel = m.ui.panel(name, screen, anchor, Vec2(x, panelY), Vec2(460, height),
+/// One titled list panel of the setup screen.
+struct ListColumn {
+    SelectionListScript* list;
+    const char* name;  ///< the panel's object name; the title is "<name> Title"
+    const char* title;
+    Vec2 anchor;
+    float x;              ///< both centres' offset from the anchor
+    float titleY, panelY;  ///< the title's and the panel's centres' offsets from the anchor
+    float height;          ///< the panel's
+};
+
+void buildListColumn(Menus& m, GameObject* screen, const ListColumn& c, GameObject* buttonTemplate) {
+    m.ui.label(std::string(c.name) + " Title", screen, c.anchor, Vec2(c.x, c.titleY), Vec2(440, 50), c.title, 32.0f,
+               WHITE);
+    GameObject* panel = m.ui.panel(c.name, screen, c.anchor, Vec2(c.x, c.panelY), Vec2(460, c.height),
                                    Color(1.0f, 1.0f, 1.0f, 0.55f));
     GameObject* grid = m.ui.fill("Grid", panel);
     auto* layout = grid->addComponent<engine::LayoutGroup>();
     layout->spacing = 8.0f;
     layout->padding = {20.0f, 20.0f, 14.0f, 14.0f};
     layout->childSize = Vec2(420, 62);
-    list->grid = grid;
-    list->buttonTemplate = buttonTemplate;
-    list->ttc = m.tooltip;
+    c.list->grid = grid;
+    c.list->buttonTemplate = buttonTemplate;
+    c.list->ttc = m.tooltip;
 }
 
-void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
-    GlobalController* gc = m.h.gc;
+/// Event tabs with the pointer under the chosen one, in the top right: the top-left
+/// corner belongs to the notification strip.
+void buildEventTabs(Menus& m, GameObject* screen) {
     SetupManager* setup = m.setup;
     UnlockManager* unlocks = m.unlocks;
     TooltipController* tip = m.tooltip;
     CentredUi& ui = m.ui;
-    GameObject* screen = ui.fill("Setup Screen", m.canvas);
-    gc->SetupScreen = screen;
-
-    // Event tabs with the pointer under the chosen one, in the top right: the top-left
-    // corner belongs to the notification strip.
     engine::Button* events[4] = {};
     GameObject* markers[4] = {};
     for (int e = 0; e < 4; ++e) {
@@ -337,23 +349,33 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     unlocks->eventSelect_100m = events[RaceManager::RACE_EVENT_100M];
     unlocks->eventSelect_200m = events[RaceManager::RACE_EVENT_200M];
     unlocks->eventSelect_400m = events[RaceManager::RACE_EVENT_400M];
+}
 
-    // Left: the new-racer button over the player list; right: the ghost list and the bots.
-    engine::Button* newRacer = ui.button("New Racer Button", screen, TOP_LEFT, Vec2(300, -235), Vec2(440, 80),
-                                         "+ 新角色", [gc, unlocks] {
-                                             if (unlocks->characterSlots > 0) gc->goCharacterCreatorScreen();
-                                         });
+/// Left: the new-racer button over the player list; right: the ghost list.
+void buildRosters(Menus& m, GameObject* screen, GameObject* buttonTemplate) {
+    GlobalController* gc = m.h.gc;
+    UnlockManager* unlocks = m.unlocks;
+    TooltipController* tip = m.tooltip;
+    engine::Button* newRacer = m.ui.button("New Racer Button", screen, TOP_LEFT, Vec2(300, -235), Vec2(440, 80),
+                                           "+ 新角色", [gc, unlocks] {
+                                               if (unlocks->characterSlots > 0) gc->goCharacterCreatorScreen();
+                                           });
     setFont(newRacer, 32.0f);
-    ui.padlock(newRacer);
+    m.ui.padlock(newRacer);
     newRacer->pointerEnter.addListener([tip] { tip->showUnlockReq(std::string(UnlockManager::CHARACTER_SLOT)); });
     newRacer->pointerLeave.addListener([tip] { tip->hide(); });
     gc->newRacerButton = &newRacer->gameObject();
     m.players->newRacerButton = gc->newRacerButton;
     unlocks->newRacer = newRacer;
-    buildListColumn(m, screen, m.players, "Player List", "选手", TOP_LEFT, 300, -320, -630, 520, buttonTemplate);
-    buildListColumn(m, screen, m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -250, -540, 500,
+    buildListColumn(m, screen, {m.players, "Player List", "选手", TOP_LEFT, 300, -320, -630, 520}, buttonTemplate);
+    buildListColumn(m, screen, {m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -250, -540, 500},
                     buttonTemplate);
+}
 
+/// The bots counter in the lower right, over the start.
+void buildBotCounter(Menus& m, GameObject* screen) {
+    SetupManager* setup = m.setup;
+    CentredUi& ui = m.ui;
     // A dark plate, so the white title and count read over the white lane lines.
     ui.panel("Bots Panel", screen, BOTTOM_RIGHT, Vec2(-385, 220), Vec2(560, 96), Color(0.05f, 0.05f, 0.08f, 0.72f))
         ->getComponent<engine::Image>()
@@ -366,23 +388,31 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     setFont(ui.button("Bots Plus", screen, BOTTOM_RIGHT, Vec2(-170, 220), Vec2(90, 80), "+",
                       [setup] { setup->incrementBotCount(1); }, false),
             48.0f);
+}
 
-    // The start: a clean roster, the chosen player and ghosts, the counter's bots.
+/// The start: a clean roster, the chosen player and ghosts, the counter's bots.
+void buildStartButton(Menus& m, GameObject* screen) {
+    GlobalController* gc = m.h.gc;
+    SetupManager* setup = m.setup;
     ButtonHandler* handler = m.buttons;
-    setup->startButton = ui.button("Start Button", screen, BOTTOM_RIGHT, Vec2(-240, 100), Vec2(380, 120), "开始比赛",
-                                   [gc, setup, handler] {
-                                       if (!setup->hasPlayableRacer()) return;
-                                       // Bots are made now, so the clear has to come first and
-                                       // cannot wait for the transition like the loads.
-                                       gc->clearRacersFromScene();
-                                       handler->loadSelectedPlayer();
-                                       handler->loadSelectedGhosts();
-                                       gc->loadBots(setup->botCount);
-                                       gc->startNewRace();
-                                   });
-    ui.padlock(setup->startButton);
+    setup->startButton = m.ui.button("Start Button", screen, BOTTOM_RIGHT, Vec2(-240, 100), Vec2(380, 120), "开始比赛",
+                                     [gc, setup, handler] {
+                                         if (!setup->hasPlayableRacer()) return;
+                                         // Bots are made now, so the clear has to come first and
+                                         // cannot wait for the transition like the loads.
+                                         gc->clearRacersFromScene();
+                                         handler->loadSelectedPlayer();
+                                         handler->loadSelectedGhosts();
+                                         gc->loadBots(setup->botCount);
+                                         gc->startNewRace();
+                                     });
+    m.ui.padlock(setup->startButton);
+}
 
-    // Bottom left: boards, settings, theme, music.
+/// Bottom left: boards, settings, theme, music.
+void buildSetupToolbar(Menus& m, GameObject* screen) {
+    GlobalController* gc = m.h.gc;
+    CentredUi& ui = m.ui;
     SettingsManager* settings = m.settings;
     MusicManager* music = m.music;
     ui.button("Leaderboard Button", screen, BOTTOM_LEFT, Vec2(170, 110), Vec2(260, 100), "排行榜",
@@ -404,15 +434,25 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
     music->audio_off = &ui.label("Audio Off", &musicButton->gameObject(), CENTER, Vec2(0), Vec2(140, 100), "音乐 关",
                                  32.0f, MUTED)->gameObject();
     music->audio_off->setActive(false);
-    engine::Slider* volume = makeSlider(m, "Volume Slider", screen, BOTTOM_LEFT, Vec2(1200, 110), Vec2(280, 36), 0, 1);
+    engine::Slider* volume = makeSlider(m, screen, {"Volume Slider", BOTTOM_LEFT, Vec2(1200, 110), Vec2(280, 36), 0, 1});
     volume->onValueChanged.addListener([music](float) { music->setVolumeFromSlider(); });
     music->audioSlider = volume;
+}
+
+void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
+    GameObject* screen = m.ui.fill("Setup Screen", m.canvas);
+    m.h.gc->SetupScreen = screen;
+    buildEventTabs(m, screen);
+    buildRosters(m, screen, buttonTemplate);
+    buildBotCounter(m, screen);
+    buildStartButton(m, screen);
+    buildSetupToolbar(m, screen);
 
     GameObject* preview = buildPreviewRacer(m, screen);
     m.players->previewRacer = preview;
-    setup->previewRacer = preview;
-    for (size_t e = 0; e < setup->previewSpots.size(); ++e)
-        setup->previewSpots[e] = m.world.find(GlobalController::eventName(int(e)) + " Preview Spot");
+    m.setup->previewRacer = preview;
+    for (size_t e = 0; e < m.setup->previewSpots.size(); ++e)
+        m.setup->previewSpots[e] = m.world.find(GlobalController::eventName(int(e)) + " Preview Spot");
     screen->setActive(false);
 }
 
@@ -520,8 +560,8 @@ void buildSettingsWindow(Menus& m) {
     s->displayDropdown = dropdown;
 
     ui.label("Camera Label", w, TOP, Vec2(-200, -490), Vec2(300, 60), "镜头距离", 32.0f, INK);
-    s->cameraSlider = makeSlider(m, "Camera Slider", w, TOP, Vec2(170, -490), Vec2(320, 36),
-                                 CameraController::MIN_DISTANCE, CameraController::MAX_DISTANCE);
+    s->cameraSlider = makeSlider(m, w, {"Camera Slider", TOP, Vec2(170, -490), Vec2(320, 36),
+                                        CameraController::MIN_DISTANCE, CameraController::MAX_DISTANCE});
     s->cameraSlider->onValueChanged.addListener([s](float) { s->adjustCameraDistance(); });
 
     ui.button("Save Button", w, BOTTOM, Vec2(-160, 80), Vec2(260, 100), "保存", [s] { s->saveSettings(); });

@@ -8,7 +8,6 @@
 
 #include "engine/app/FrameDriver.h"
 #include "engine/core/NumberFormat.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/RichText.h"
@@ -92,104 +91,77 @@ int sheetLines(const std::string& sheet, const std::string& name) {
     return n;
 }
 
-}  // namespace
-
-RaceOutcome RaceHarness::run(const RaceOptions& o) {
-    RaceOutcome out;
-    auto prefs = engine::PrefStore::openScratch();
-    auto world = std::make_unique<engine::World>(o.seed);
-    world->setDrawn(false);  // nobody watches: the crowd need not move
-    engine::FrameDriver driver(*world);
-    TrackScene::Handles h = TrackScene::build(*world, prefs.get(), o.leaderboardUrl);
-    GlobalController& gc = *h.gc;
-    RaceManager& rm = *h.rm;
-
-    // Start-up: the first transition fades to the empty screen.
-    driver.runFrames(30);
-
-    int bots = std::max(0, std::min(o.bots, o.player ? 7 : 8));
-    gc.selectedRaceEvent = o.event;
-    gc.botDifficultyOverride = o.difficulty;
-    if (o.player) {
-        GameObject* p = world->instantiate(*h.racerTemplate, rm.RacersBackEndParent);
-        p->setTag("Player (Back End)");
-        p->setActive(false);
-        auto* att = p->getComponent<PlayerAttributes>();
-        if (!o.racerId.empty()) {
-            std::string error;
-            if (!o.racerStore || !RacerRecord::loadInto(*o.racerStore, o.racerId, o.event, false, *att, error)) {
-                out.error = "racer " + o.racerId + " cannot be loaded" + (error.empty() ? "" : ": " + error);
-                world.reset();
-                return out;
-            }
-        } else if (o.bodyRandom) {
-            // As the creator makes one: a build, then the stats that read it, then the legs.
-            att->setInfo(PlayerAttributes::RANDOM, "");
-            att->setClothing(PlayerAttributes::RANDOM);
-            att->setBodyProportions(PlayerAttributes::RANDOM);
-            att->setStats(PlayerAttributes::RANDOM);
-            att->setAnimations(PlayerAttributes::RANDOM);
-        } else {
-            att->setInfo(PlayerAttributes::DEFAULT, "");
-            att->setStats(PlayerAttributes::DEFAULT);
-            att->setAnimations(PlayerAttributes::FROM_THIS);
-            if (o.leadLeg == 0 || o.leadLeg == 1) att->leadLeg = o.leadLeg;
+/// Adds the scripted player to the back end, as the options make it: a stored racer, a
+/// created one or the default; false with `error` when a stored racer does not load.
+bool addPlayer(engine::World& world, const TrackScene::Handles& h, const RaceOptions& o, std::string& error) {
+    GameObject* p = world.instantiate(*h.racerTemplate, h.rm->RacersBackEndParent);
+    p->setTag("Player (Back End)");
+    p->setActive(false);
+    auto* att = p->getComponent<PlayerAttributes>();
+    if (!o.racerId.empty()) {
+        std::string why;
+        if (!o.racerStore || !RacerRecord::loadInto(*o.racerStore, o.racerId, o.event, false, *att, why)) {
+            error = "racer " + o.racerId + " cannot be loaded" + (why.empty() ? "" : ": " + why);
+            return false;
         }
-        att->personalBests->fill(-1.0f);
-        att->finishTime = -1.0f;
-        att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
-        gc.racers_backEnd.push_back(p);
+    } else if (o.bodyRandom) {
+        // As the creator makes one: a build, then the stats that read it, then the legs.
+        att->setInfo(PlayerAttributes::RANDOM, "");
+        att->setClothing(PlayerAttributes::RANDOM);
+        att->setBodyProportions(PlayerAttributes::RANDOM);
+        att->setStats(PlayerAttributes::RANDOM);
+        att->setAnimations(PlayerAttributes::RANDOM);
+    } else {
+        att->setInfo(PlayerAttributes::DEFAULT, "");
+        att->setStats(PlayerAttributes::DEFAULT);
+        att->setAnimations(PlayerAttributes::FROM_THIS);
+        if (o.leadLeg == 0 || o.leadLeg == 1) att->leadLeg = o.leadLeg;
     }
-    gc.loadBots(bots);
-    gc.startRaceAsLive(true);
+    att->personalBests->fill(-1.0f);
+    att->finishTime = -1.0f;
+    att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
+    h.gc->racers_backEnd.push_back(p);
+    return true;
+}
 
-    RhythmPlayer player(o.hold, o.gap, o.reactionTicks);
-    player.setFalseStart(o.falseStart);
-    player.setHoldBoth(o.holdBoth);
-    player.setTogether(o.together);
-    player.setFirstLeft(o.firstLeft);
-    player.setJitter(o.jitter, o.seed);
-    if (o.player) driver.setBeforeStep([&](uint64_t) { player.beforeStep(rm, world->input()); });
-
-    bool sawFalseStart = false;
-    std::vector<GameObject*> field;
-    driver.setAfterStep([&](uint64_t) {
-        if (rm.fStart) sawFalseStart = true;
-        if (!o.telemetry || rm.raceStatus < RaceManager::STATUS_GO || rm.raceStatus == RaceManager::STATUS_INACTIVE)
-            return;
-        for (size_t i = 0; i < rm.racers.size(); ++i) {
-            GameObject* r = rm.racers[i];
-            auto* a = r->getComponent<PlayerAnimationV2>();
-            auto* oc = r->getComponent<OrientationController>();
-            TelemetryRow row;
-            row.tick = rm.raceTick - 1;
-            row.racer = int(i);
-            row.speed = a->speedHoriz * 0.5f;
-            row.torsoAngle = a->torsoAngle;
-            row.lean = a->zTilt;
-            row.energy = a->energy;
-            row.right = a->rightInput;
-            row.left = a->leftInput;
-            row.rightStrike = a->rightFootScript && a->rightFootScript->swingFrames == 0 && a->rightFootScript->touchDown;
-            row.leftStrike = a->leftFootScript && a->leftFootScript->swingFrames == 0 && a->leftFootScript->touchDown;
-            row.segment = oc ? oc->trackSegment : 4;
-            engine::Vec3 p = r->transform().position();
-            row.x = p.x;
-            row.z = p.z;
-            if (oc && oc->sphere) {
-                engine::Vec3 c = oc->sphere->transform().position();
-                row.curveDistance = std::hypot(p.x - c.x, p.z - c.z);
-            }
-            row.laneDistance = oc ? oc->distance : 0.0f;
-            if (auto* ai = r->getComponent<Bot_AI>()) {
-                row.topEnd = ai->topEndFlag;
-                row.maintenance = ai->maintenanceFlag;
-            }
-            out.telemetry.push_back(row);
+/// One row per racer for the step just run.
+void appendTelemetry(const RaceManager& rm, std::vector<TelemetryRow>& rows) {
+    for (size_t i = 0; i < rm.racers.size(); ++i) {
+        GameObject* r = rm.racers[i];
+        auto* a = r->getComponent<PlayerAnimationV2>();
+        auto* oc = r->getComponent<OrientationController>();
+        TelemetryRow row;
+        row.tick = rm.raceTick - 1;
+        row.racer = int(i);
+        row.speed = a->speedHoriz * 0.5f;
+        row.torsoAngle = a->torsoAngle;
+        row.lean = a->zTilt;
+        row.energy = a->energy;
+        row.right = a->rightInput;
+        row.left = a->leftInput;
+        row.rightStrike = a->rightFootScript && a->rightFootScript->swingFrames == 0 && a->rightFootScript->touchDown;
+        row.leftStrike = a->leftFootScript && a->leftFootScript->swingFrames == 0 && a->leftFootScript->touchDown;
+        row.segment = oc ? oc->trackSegment : 4;
+        engine::Vec3 p = r->transform().position();
+        row.x = p.x;
+        row.z = p.z;
+        if (oc && oc->sphere) {
+            engine::Vec3 c = oc->sphere->transform().position();
+            row.curveDistance = std::hypot(p.x - c.x, p.z - c.z);
         }
-    });
+        row.laneDistance = oc ? oc->distance : 0.0f;
+        if (auto* ai = r->getComponent<Bot_AI>()) {
+            row.topEnd = ai->topEndFlag;
+            row.maintenance = ai->maintenanceFlag;
+        }
+        rows.push_back(row);
+    }
+}
 
-    // Run until every racer is timed or the race has gone on too long.
+/// Runs until every racer is timed or the race has gone on too long, then lets the last
+/// finisher's line reach the sheet.
+void runToFinish(engine::FrameDriver& driver, const TrackScene::Handles& h, const RaceOptions& o) {
+    const RaceManager& rm = *h.rm;
     int maxFrames = int((o.maxRaceSeconds + 30.0f) * 60.0f);
     int frames = 0;
     int step = std::max(1, o.framesPerCall);
@@ -202,13 +174,11 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
         if (running && rm.racersFinished >= rm.racerCount && rm.raceStatus >= RaceManager::STATUS_GO) break;
         if (rm.raceTime > o.maxRaceSeconds) break;
     }
-    // Let the last finisher's line reach the sheet.
     driver.runFrames(2);
+}
 
-    out.falseStart = sawFalseStart;
-    out.ticks = rm.raceTick;
-    out.steps = world->time().physicsStepCount();
-    out.resultSheet = rm.resultsText ? rm.resultsText->text() : "";
+/// Every racer's line of the outcome, and the hash over their recorded paths.
+void collectResults(const RaceManager& rm, RaceOutcome& out) {
     Hash hash;
     for (GameObject* r : rm.racers) {
         auto* att = r->getComponent<PlayerAttributes>();
@@ -235,6 +205,55 @@ RaceOutcome RaceHarness::run(const RaceOptions& o) {
         }
     }
     out.pathsHash = hash.h;
+}
+
+}  // namespace
+
+RaceOutcome RaceHarness::run(const RaceOptions& o) {
+    RaceOutcome out;
+    auto prefs = engine::PrefStore::openScratch();
+    auto world = std::make_unique<engine::World>(o.seed);
+    world->setDrawn(false);  // nobody watches: the crowd need not move
+    engine::FrameDriver driver(*world);
+    TrackScene::Handles h = TrackScene::build(*world, prefs.get(), o.leaderboardUrl);
+    GlobalController& gc = *h.gc;
+    RaceManager& rm = *h.rm;
+
+    // Start-up: the first transition fades to the empty screen.
+    driver.runFrames(30);
+
+    int bots = std::max(0, std::min(o.bots, o.player ? 7 : 8));
+    gc.selectedRaceEvent = o.event;
+    gc.botDifficultyOverride = o.difficulty;
+    if (o.player && !addPlayer(*world, h, o, out.error)) {
+        world.reset();
+        return out;
+    }
+    gc.loadBots(bots);
+    gc.startRaceAsLive(true);
+
+    RhythmPlayer player(o.hold, o.gap, o.reactionTicks);
+    player.setFalseStart(o.falseStart);
+    player.setHoldBoth(o.holdBoth);
+    player.setTogether(o.together);
+    player.setFirstLeft(o.firstLeft);
+    player.setJitter(o.jitter, o.seed);
+    if (o.player) driver.setBeforeStep([&](uint64_t) { player.beforeStep(rm, world->input()); });
+
+    bool sawFalseStart = false;
+    driver.setAfterStep([&](uint64_t) {
+        if (rm.fStart) sawFalseStart = true;
+        if (!o.telemetry || rm.raceStatus < RaceManager::STATUS_GO || rm.raceStatus == RaceManager::STATUS_INACTIVE)
+            return;
+        appendTelemetry(rm, out.telemetry);
+    });
+    runToFinish(driver, h, o);
+
+    out.falseStart = sawFalseStart;
+    out.ticks = rm.raceTick;
+    out.steps = world->time().physicsStepCount();
+    out.resultSheet = rm.resultsText ? rm.resultsText->text() : "";
+    collectResults(rm, out);
     if (o.plot && h.telemetry) {
         const std::vector<RunSamples>& runs = h.telemetry->runs();
         const int subject = AnalysisChart::subjectOf(runs, h.telemetry->playerIndex());

@@ -4,9 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Chart.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/menus/AnalysisScreenController.h"
 #include "game/race/GapController.h"

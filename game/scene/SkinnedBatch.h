@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
 
 namespace engine {
 class GameObject;

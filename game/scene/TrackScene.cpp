@@ -21,7 +21,6 @@
 #include "game/scene/ScreensBuilder.h"
 #include "game/simulation/RaceWorld.h"
 #include "game/shell/GlobalController.h"
-#include "game/shell/NotificationBlipController.h"
 #include "game/shell/TaskManager.h"
 
 namespace game {

@@ -46,6 +46,198 @@ RacerFootV2* makeFoot(engine::World& w, const char* name, GameObject* racer, flo
     return script;
 }
 
+/// Everything one racer's build makes, for the steps that wire the parts to each other.
+struct Parts {
+    engine::World& w;
+    GameObject* racer = nullptr;
+    engine::RigidBody* rb = nullptr;
+    PlayerAttributes* att = nullptr;
+    engine::Animator* animator = nullptr;
+    PlayerAnimationV2* anim = nullptr;
+    OrientationController* oc = nullptr;
+    EnergyMeterController* emc = nullptr;
+    GameObject* gyro = nullptr;
+    GameObject* marker = nullptr;
+    GameObject* indicator = nullptr;
+    engine::MeshRenderer* indicatorRenderer = nullptr;
+    RacerFootV2* rightFootScript = nullptr;
+    RacerFootV2* leftFootScript = nullptr;
+    GameObject* model = nullptr;
+    GameObject* root = nullptr;
+    GameObject* torso = nullptr;
+    GameObject* neck = nullptr;
+    GameObject* head = nullptr;
+    GameObject* upperArmRight = nullptr;
+    GameObject* lowerArmRight = nullptr;
+    GameObject* upperArmLeft = nullptr;
+    GameObject* lowerArmLeft = nullptr;
+    engine::ParticleEffect* sweatEffect = nullptr;
+    GameObject* thighRight = nullptr;
+    GameObject* shinRight = nullptr;
+    GameObject* footRight = nullptr;
+    GameObject* thighLeft = nullptr;
+    GameObject* shinLeft = nullptr;
+    GameObject* footLeft = nullptr;
+    engine::SkinnedMeshRenderer* layers[7] = {};
+};
+
+/// The physics body: a rigid body the game alone turns, and a torso capsule clear of the track.
+void addBody(Parts& p) {
+    p.rb = p.racer->addComponent<engine::RigidBody>();
+    p.rb->mass = RacerTemplate::MASS;
+    p.rb->drag = RacerTemplate::DRAG;
+    p.rb->freezeRotation = true;  // only the game turns the racer
+    auto* torsoCollider = p.racer->addComponent<engine::CapsuleCollider>();
+    torsoCollider->center = Vec3(0.0f, 2.15f, 0.0f);  // from 1.0 to 3.3 above the soles: never touches the track
+    torsoCollider->radius = 0.35f;
+    torsoCollider->height = 2.3f;
+    torsoCollider->friction = 0.0f;
+}
+
+/// The racer object's components, in the order they step.
+void addRacerComponents(Parts& p) {
+    p.att = p.racer->addComponent<PlayerAttributes>();
+    // The animator comes before the runner so each step the rig poses first and the
+    // runner reads that pose and turns its lean on top of it.
+    p.animator = p.racer->addComponent<engine::Animator>();
+    p.animator->rig = RacerTemplate::rig();
+    p.anim = p.racer->addComponent<PlayerAnimationV2>();
+    p.racer->addComponent<TimerController>();
+    p.oc = p.racer->addComponent<OrientationController>();
+    p.emc = p.racer->addComponent<EnergyMeterController>();
+    auto* gravity = p.racer->addComponent<GravityModifier>();
+    gravity->rb = p.rb;
+    gravity->magnitude = RacerTemplate::GRAVITY_MAGNITUDE;
+}
+
+/// The gyro, the lane marker and the HUD indicator over the head, then the two feet.
+void addMarkersAndFeet(Parts& p) {
+    p.gyro = child(p.w, "Gyro", p.racer, Vec3(0.0f, 1.9f, 0.0f));
+    p.marker = child(p.w, "Marker", p.racer, Vec3(0.0f, 0.02f, 0.0f));
+    p.marker->setActive(false);
+    p.indicator = child(p.w, "HUD Indicator", p.racer, Vec3(0.0f, 4.3f, 0.0f));
+    p.indicatorRenderer = p.indicator->addComponent<engine::MeshRenderer>();
+
+    p.rightFootScript = makeFoot(p.w, RunnerRig::FOOT_RIGHT, p.racer, RunnerRig::FOOT_SPACING, p.rb);
+    p.leftFootScript = makeFoot(p.w, RunnerRig::FOOT_LEFT, p.racer, -RunnerRig::FOOT_SPACING, p.rb);
+}
+
+/// "Model" > "Armature" and its bones, with the chest collider and the sweat.
+void addSkeleton(Parts& p) {
+    engine::World& w = p.w;
+    p.model = child(w, "Model", p.racer, Vec3(0.0f));
+    GameObject* armature = child(w, "Armature", p.model, Vec3(0.0f));
+    p.root = child(w, RunnerRig::ROOT, armature, Vec3(0.0f, 1.9f, 0.0f));
+    p.root->transform().setLocalEulerAngles(Vec3(RacerTemplate::TORSO_ANGLE, 0.0f, 0.0f));
+    GameObject* spine = child(w, "spine", p.root, Vec3(0.0f));
+    spine->transform().setLocalEulerAngles(Vec3(RacerTemplate::SPINE_PITCH, 0.0f, 0.0f));
+    p.torso = child(w, "torso", spine, Vec3(0.0f, 0.15f, 0.0f));
+    GameObject* chestBone = child(w, "chestBone", p.torso, Vec3(0.0f, 0.55f, 0.0f));
+    GameObject* chest = child(w, "Chest", chestBone, Vec3(0.0f, 0.0f, 0.12f));
+    chest->setTag("Chest");
+    auto* chestCollider = chest->addComponent<engine::SphereCollider>();
+    chestCollider->radius = 0.3f;
+    chestCollider->friction = 0.0f;
+    p.neck = child(w, "neck", p.torso, Vec3(0.0f, 0.95f, 0.0f));
+    p.head = child(w, "head", p.neck, Vec3(0.0f, 0.22f, 0.0f));
+    p.upperArmRight = child(w, RunnerRig::UPPER_ARM_RIGHT, p.torso, Vec3(0.42f, 0.85f, 0.0f));
+    p.lowerArmRight = child(w, "lowerArmRight", p.upperArmRight, Vec3(0.0f, -0.6f, 0.0f));
+    p.upperArmLeft = child(w, RunnerRig::UPPER_ARM_LEFT, p.torso, Vec3(-0.42f, 0.85f, 0.0f));
+    p.lowerArmLeft = child(w, "lowerArmLeft", p.upperArmLeft, Vec3(0.0f, -0.6f, 0.0f));
+    GameObject* sweat = child(w, "Sweat", p.torso, Vec3(0.0f, 0.8f, 0.1f));
+    p.sweatEffect = sweat->addComponent<engine::ParticleEffect>();
+    p.sweatEffect->looping = true;
+    GameObject* hips = child(w, "hips", armature, Vec3(0.0f, 1.9f, 0.0f));
+    p.thighRight = child(w, RunnerRig::THIGH_RIGHT, hips, Vec3(RunnerRig::FOOT_SPACING, 0.0f, 0.0f));
+    p.shinRight = child(w, RunnerRig::SHIN_RIGHT, p.thighRight, Vec3(0.0f, -0.95f, 0.0f));
+    p.footRight = child(w, "footRight", p.shinRight, Vec3(0.0f, -0.85f, 0.1f));
+    p.thighLeft = child(w, RunnerRig::THIGH_LEFT, hips, Vec3(-RunnerRig::FOOT_SPACING, 0.0f, 0.0f));
+    p.shinLeft = child(w, RunnerRig::SHIN_LEFT, p.thighLeft, Vec3(0.0f, -0.95f, 0.0f));
+    p.footLeft = child(w, "footLeft", p.shinLeft, Vec3(0.0f, -0.85f, 0.1f));
+}
+
+/// The seven clothing layers under "Model", sharing one skeleton.
+void addSkinLayers(Parts& p) {
+    // In this bone order.
+    const std::vector<GameObject*> bones = {p.root,          p.torso,       p.neck,         p.head,
+                                            p.thighRight,    p.shinRight,   p.footRight,    p.thighLeft,
+                                            p.shinLeft,      p.footLeft,    p.upperArmRight, p.lowerArmRight,
+                                            p.upperArmLeft,  p.lowerArmLeft};
+    const char* layerNames[7] = {"dummy", "top", "bottoms", "shoes", "socks", "headband", "sleeve"};
+    for (int i = 0; i < 7; ++i) {
+        auto* smr = child(p.w, layerNames[i], p.model, Vec3(0.0f))->addComponent<engine::SkinnedMeshRenderer>();
+        smr->bones = bones;
+        smr->rootBone = p.root;
+        // The body and the shoes make the racer's shadow; clothes hugging the body would
+        // only repeat it at the cost of another skinned draw each.
+        smr->castShadows = i == 0 || i == 3;
+        smr->boundsCentre = RacerTemplate::BOUNDS_CENTRE;
+        smr->boundsRadius = RacerTemplate::BOUNDS_RADIUS;
+        p.layers[i] = smr;
+    }
+}
+
+/// The attributes' renderers and bones, which its looks and proportions change.
+void wireAttributes(const Parts& p) {
+    PlayerAttributes* att = p.att;
+    att->smr_dummy = p.layers[0];
+    att->smr_top = p.layers[1];
+    att->smr_bottoms = p.layers[2];
+    att->smr_shoes = p.layers[3];
+    att->smr_socks = p.layers[4];
+    att->smr_headband = p.layers[5];
+    att->smr_sleeve = p.layers[6];
+    att->head = p.head;
+    att->neck = p.neck;
+    att->torso = p.torso;
+    att->thighRight = p.thighRight;
+    att->thighLeft = p.thighLeft;
+    att->shinRight = p.shinRight;
+    att->shinLeft = p.shinLeft;
+    att->upperArmRight = p.upperArmRight;
+    att->upperArmLeft = p.upperArmLeft;
+    att->lowerArmRight = p.lowerArmRight;
+    att->lowerArmLeft = p.lowerArmLeft;
+    att->footRight = p.footRight;
+    att->footLeft = p.footLeft;
+    att->animator = p.animator;
+}
+
+/// The runner, its feet, orientation and energy meter pointed at each other.
+void wireRunner(const Parts& p) {
+    PlayerAnimationV2* anim = p.anim;
+    anim->gyro = p.gyro;
+    anim->hudIndicatorT = &p.indicator->transform();
+    anim->hudIndicatorRenderer = p.indicatorRenderer;
+    anim->marker = p.marker;
+    anim->root = p.root;
+    anim->rb = p.rb;
+    anim->animator = p.animator;
+    anim->headT = &p.head->transform();
+    anim->rightFoot = &p.rightFootScript->gameObject();
+    anim->leftFoot = &p.leftFootScript->gameObject();
+    anim->rightFootScript = p.rightFootScript;
+    anim->leftFootScript = p.leftFootScript;
+    anim->attributes = p.att;
+    anim->oc = p.oc;
+    anim->emc = p.emc;
+    anim->transitionSpeed = RacerTemplate::TRANSITION_SPEED;
+    anim->frictionMagnitude = RacerTemplate::FRICTION_MAGNITUDE;
+    anim->maxUpSpeed = RacerTemplate::MAX_UP_SPEED;
+    anim->leans = true;
+    anim->torsoAngle = RacerTemplate::TORSO_ANGLE;
+    p.rightFootScript->animation = anim;
+    p.rightFootScript->attributes = p.att;
+    p.leftFootScript->animation = anim;
+    p.leftFootScript->attributes = p.att;
+
+    p.oc->animation = anim;
+    p.oc->rb = p.rb;
+    p.oc->trackSegment = RacerTemplate::TRACK_SEGMENT;
+
+    p.emc->sweatParticles = p.sweatEffect;
+}
+
 }  // namespace
 
 std::shared_ptr<RunnerRig> RacerTemplate::rig() {
@@ -56,143 +248,18 @@ std::shared_ptr<RunnerRig> RacerTemplate::rig() {
 static_assert(RacerTemplate::SPINE_PITCH == RunnerRig::SPINE_REST_PITCH, "the rig poses the spine from its rest pitch");
 
 GameObject* RacerTemplate::build(engine::World& w, GameObject* parent, bool withBotAI) {
-    GameObject* racer = w.createObject("Racer", parent);
-
-    auto* rb = racer->addComponent<engine::RigidBody>();
-    rb->mass = MASS;
-    rb->drag = DRAG;
-    rb->freezeRotation = true;  // only the game turns the racer
-    auto* torsoCollider = racer->addComponent<engine::CapsuleCollider>();
-    torsoCollider->center = Vec3(0.0f, 2.15f, 0.0f);  // from 1.0 to 3.3 above the soles: never touches the track
-    torsoCollider->radius = 0.35f;
-    torsoCollider->height = 2.3f;
-    torsoCollider->friction = 0.0f;
-
-    auto* att = racer->addComponent<PlayerAttributes>();
-    // The animator comes before the runner so each step the rig poses first and the
-    // runner reads that pose and turns its lean on top of it.
-    auto* animator = racer->addComponent<engine::Animator>();
-    animator->rig = rig();
-    auto* anim = racer->addComponent<PlayerAnimationV2>();
-    racer->addComponent<TimerController>();
-    auto* oc = racer->addComponent<OrientationController>();
-    auto* emc = racer->addComponent<EnergyMeterController>();
-    auto* gravity = racer->addComponent<GravityModifier>();
-    gravity->rb = rb;
-    gravity->magnitude = GRAVITY_MAGNITUDE;
-
-    GameObject* gyro = child(w, "Gyro", racer, Vec3(0.0f, 1.9f, 0.0f));
-    GameObject* marker = child(w, "Marker", racer, Vec3(0.0f, 0.02f, 0.0f));
-    marker->setActive(false);
-    GameObject* indicator = child(w, "HUD Indicator", racer, Vec3(0.0f, 4.3f, 0.0f));
-    auto* indicatorRenderer = indicator->addComponent<engine::MeshRenderer>();
-
-    RacerFootV2* rightFootScript = makeFoot(w, RunnerRig::FOOT_RIGHT, racer, RunnerRig::FOOT_SPACING, rb);
-    RacerFootV2* leftFootScript = makeFoot(w, RunnerRig::FOOT_LEFT, racer, -RunnerRig::FOOT_SPACING, rb);
-
-    GameObject* model = child(w, "Model", racer, Vec3(0.0f));
-    GameObject* armature = child(w, "Armature", model, Vec3(0.0f));
-    GameObject* root = child(w, RunnerRig::ROOT, armature, Vec3(0.0f, 1.9f, 0.0f));
-    root->transform().setLocalEulerAngles(Vec3(TORSO_ANGLE, 0.0f, 0.0f));
-    GameObject* spine = child(w, "spine", root, Vec3(0.0f));
-    spine->transform().setLocalEulerAngles(Vec3(SPINE_PITCH, 0.0f, 0.0f));
-    GameObject* torso = child(w, "torso", spine, Vec3(0.0f, 0.15f, 0.0f));
-    GameObject* chestBone = child(w, "chestBone", torso, Vec3(0.0f, 0.55f, 0.0f));
-    GameObject* chest = child(w, "Chest", chestBone, Vec3(0.0f, 0.0f, 0.12f));
-    chest->setTag("Chest");
-    auto* chestCollider = chest->addComponent<engine::SphereCollider>();
-    chestCollider->radius = 0.3f;
-    chestCollider->friction = 0.0f;
-    GameObject* neck = child(w, "neck", torso, Vec3(0.0f, 0.95f, 0.0f));
-    GameObject* head = child(w, "head", neck, Vec3(0.0f, 0.22f, 0.0f));
-    GameObject* upperArmRight = child(w, RunnerRig::UPPER_ARM_RIGHT, torso, Vec3(0.42f, 0.85f, 0.0f));
-    GameObject* lowerArmRight = child(w, "lowerArmRight", upperArmRight, Vec3(0.0f, -0.6f, 0.0f));
-    GameObject* upperArmLeft = child(w, RunnerRig::UPPER_ARM_LEFT, torso, Vec3(-0.42f, 0.85f, 0.0f));
-    GameObject* lowerArmLeft = child(w, "lowerArmLeft", upperArmLeft, Vec3(0.0f, -0.6f, 0.0f));
-    GameObject* sweat = child(w, "Sweat", torso, Vec3(0.0f, 0.8f, 0.1f));
-    auto* sweatEffect = sweat->addComponent<engine::ParticleEffect>();
-    sweatEffect->looping = true;
-    GameObject* hips = child(w, "hips", armature, Vec3(0.0f, 1.9f, 0.0f));
-    GameObject* thighRight = child(w, RunnerRig::THIGH_RIGHT, hips, Vec3(RunnerRig::FOOT_SPACING, 0.0f, 0.0f));
-    GameObject* shinRight = child(w, RunnerRig::SHIN_RIGHT, thighRight, Vec3(0.0f, -0.95f, 0.0f));
-    GameObject* footRight = child(w, "footRight", shinRight, Vec3(0.0f, -0.85f, 0.1f));
-    GameObject* thighLeft = child(w, RunnerRig::THIGH_LEFT, hips, Vec3(-RunnerRig::FOOT_SPACING, 0.0f, 0.0f));
-    GameObject* shinLeft = child(w, RunnerRig::SHIN_LEFT, thighLeft, Vec3(0.0f, -0.95f, 0.0f));
-    GameObject* footLeft = child(w, "footLeft", shinLeft, Vec3(0.0f, -0.85f, 0.1f));
-
-    // The seven clothing layers share one skeleton, in this bone order.
-    const std::vector<GameObject*> bones = {root,          torso,     neck,      head,          thighRight,
-                                            shinRight,     footRight, thighLeft, shinLeft,      footLeft,
-                                            upperArmRight, lowerArmRight, upperArmLeft, lowerArmLeft};
-    engine::SkinnedMeshRenderer* layers[7] = {};
-    const char* layerNames[7] = {"dummy", "top", "bottoms", "shoes", "socks", "headband", "sleeve"};
-    for (int i = 0; i < 7; ++i) {
-        auto* smr = child(w, layerNames[i], model, Vec3(0.0f))->addComponent<engine::SkinnedMeshRenderer>();
-        smr->bones = bones;
-        smr->rootBone = root;
-        // The body and the shoes make the racer's shadow; clothes hugging the body would
-        // only repeat it at the cost of another skinned draw each.
-        smr->castShadows = i == 0 || i == 3;
-        smr->boundsCentre = BOUNDS_CENTRE;
-        smr->boundsRadius = BOUNDS_RADIUS;
-        layers[i] = smr;
-    }
-
-    att->smr_dummy = layers[0];
-    att->smr_top = layers[1];
-    att->smr_bottoms = layers[2];
-    att->smr_shoes = layers[3];
-    att->smr_socks = layers[4];
-    att->smr_headband = layers[5];
-    att->smr_sleeve = layers[6];
-    att->head = head;
-    att->neck = neck;
-    att->torso = torso;
-    att->thighRight = thighRight;
-    att->thighLeft = thighLeft;
-    att->shinRight = shinRight;
-    att->shinLeft = shinLeft;
-    att->upperArmRight = upperArmRight;
-    att->upperArmLeft = upperArmLeft;
-    att->lowerArmRight = lowerArmRight;
-    att->lowerArmLeft = lowerArmLeft;
-    att->footRight = footRight;
-    att->footLeft = footLeft;
-    att->animator = animator;
-
-    anim->gyro = gyro;
-    anim->hudIndicatorT = &indicator->transform();
-    anim->hudIndicatorRenderer = indicatorRenderer;
-    anim->marker = marker;
-    anim->root = root;
-    anim->rb = rb;
-    anim->animator = animator;
-    anim->headT = &head->transform();
-    anim->rightFoot = &rightFootScript->gameObject();
-    anim->leftFoot = &leftFootScript->gameObject();
-    anim->rightFootScript = rightFootScript;
-    anim->leftFootScript = leftFootScript;
-    anim->attributes = att;
-    anim->oc = oc;
-    anim->emc = emc;
-    anim->transitionSpeed = TRANSITION_SPEED;
-    anim->frictionMagnitude = FRICTION_MAGNITUDE;
-    anim->maxUpSpeed = MAX_UP_SPEED;
-    anim->leans = true;
-    anim->torsoAngle = TORSO_ANGLE;
-    rightFootScript->animation = anim;
-    rightFootScript->attributes = att;
-    leftFootScript->animation = anim;
-    leftFootScript->attributes = att;
-
-    oc->animation = anim;
-    oc->rb = rb;
-    oc->trackSegment = TRACK_SEGMENT;
-
-    emc->sweatParticles = sweatEffect;
-
-    if (withBotAI) addBotAI(*racer);
-    return racer;
+    // Objects and components are made in a fixed order: the copies' update order follows it.
+    Parts p{w};
+    p.racer = w.createObject("Racer", parent);
+    addBody(p);
+    addRacerComponents(p);
+    addMarkersAndFeet(p);
+    addSkeleton(p);
+    addSkinLayers(p);
+    wireAttributes(p);
+    wireRunner(p);
+    if (withBotAI) addBotAI(*p.racer);
+    return p.racer;
 }
 
 Bot_AI* RacerTemplate::addBotAI(GameObject& racer) {

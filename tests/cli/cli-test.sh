@@ -49,5 +49,15 @@ expect 1 "No Such" script "$work/bad.txt"
 printf 'frames 2\nprint-screen\n' > "$work/good.txt"
 expect 0 "" script "$work/good.txt" --seed 3
 
+# The README's list of script commands is what the program's own table prints.
+expect 0 "print-tooltip" script --commands
+readme="$(dirname "$0")/../../README.md"
+sed -n '/^<!-- script-commands -->$/,/^```$/p' "$readme" | sed '1,2d;$d' > "$work/readme-commands"
+"$sprint" script --commands > "$work/commands"
+[ -s "$work/commands" ] || fail "sprint script --commands printed nothing"
+cmp -s "$work/commands" "$work/readme-commands" ||
+  fail "the README's script commands differ from 'sprint script --commands':
+$(diff "$work/readme-commands" "$work/commands")"
+
 [ "$failures" -eq 0 ] && echo "cli-test: all passed"
 exit $((failures > 0))

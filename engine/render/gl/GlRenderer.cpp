@@ -17,7 +17,7 @@
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/ShaderLibrary.h"
 #include "engine/render/gl/UiRenderer.h"
-#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
 

@@ -1,7 +1,6 @@
 #include "engine/render/gl/SceneRenderer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -14,7 +13,7 @@
 #include "engine/render/gl/GlTextureCache.h"
 #include "engine/render/gl/ParticleSimulator.h"
 #include "engine/render/gl/ShaderLibrary.h"
-#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/core/Math.h"
 #include "engine/render/gl/DrawList.h"
 #include "engine/render/gl/ShadowMap.h"
 
