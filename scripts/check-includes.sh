@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true
 folders=("$@")
-[ ${#folders[@]} -eq 0 ] && folders=(engine app server game/scene game/assets game/camera game/publisher)
+[ ${#folders[@]} -eq 0 ] && folders=(engine app server game)
 command -v iwyu_tool >/dev/null || { echo "check-includes: iwyu_tool is missing (apt install iwyu)"; exit 1; }
 [ -f "$build/compile_commands.json" ] || { echo "check-includes: no $build/compile_commands.json"; exit 1; }
 work=$(mktemp -d)

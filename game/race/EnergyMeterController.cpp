@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/render/ParticleEffect.h"
-#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 

@@ -1,6 +1,5 @@
 #include "game/race/GapController.h"
 
-#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"

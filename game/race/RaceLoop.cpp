@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/NumberFormat.h"
 #include "engine/input/KeyCode.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "game/attributes/PlayerAttributes.h"

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/core/NumberFormat.h"
-#include "engine/scene/World.h"
 #include "engine/ui/HeadlessFontMetrics.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"

@@ -14,8 +14,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VirtualButton.h"
 #include "game/attributes/ClothingPicker.h"
-#include "game/camera/CameraController.h"
 #include "game/attributes/ColorPicker.h"
+#include "game/camera/CameraController.h"  // IWYU pragma: keep (handed on as its RaceCamera base)
 #include "game/menus/ButtonHandler.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceHudCues.h"

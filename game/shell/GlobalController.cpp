@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/Log.h"
 #include "engine/input/KeyCode.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
@@ -20,7 +19,6 @@
 #include "game/menus/SetupManager.h"
 #include "game/race/CountdownController.h"
 #include "game/race/RaceManager.h"
-#include "game/racer/PlayerAnimationV2.h"
 #include "game/race/TipsManager.h"
 #include "game/shell/NotificationBlipController.h"
 #include "game/model/RecordsBook.h"

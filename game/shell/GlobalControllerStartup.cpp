@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/scene/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/EnvironmentController.h"
