@@ -14,6 +14,7 @@ PACKAGES=(
   espeak-ng  # speaks the starter's calls for scripts/make-voices.py
   desktop-file-utils appstream help2man dpkg-dev file  # the installed game and its .deb
   clang libclang-rt-14-dev  # libFuzzer and its sanitizers for scripts/fuzz.sh
+  python3  # scripts/check-layers.py and the CI scripts' helpers
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
