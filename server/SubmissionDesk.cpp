@@ -9,7 +9,7 @@ namespace server {
 using nlohmann::json;
 
 SubmissionDesk::SubmissionDesk(LeaderboardStore& store, int workers, size_t queue, Clock now)
-    : store_(store), now_(std::move(now)), keeper_(store), tickets_(store, now_), pool_(workers, queue) {}
+    : now_(std::move(now)), keeper_(store), tickets_(store, now_), pool_(workers, queue) {}
 
 json SubmissionDesk::submit(const std::string& player, ValidPackage v, const std::string& date, int& status) {
     const std::optional<std::string> opened = tickets_.open(player);

@@ -46,7 +46,6 @@ private:
                  const ValidPackage& v, const std::string& date);
     void settle(const std::string& ticket, int status, const nlohmann::json& body);
 
-    LeaderboardStore& store_;
     Clock now_;
     ScoreKeeper keeper_;
     SubmissionTickets tickets_;  ///< in the store: any instance answers them

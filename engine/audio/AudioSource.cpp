@@ -46,11 +46,11 @@ void AudioSource::setLoop(bool loop) {
     if (system_) system_->sourceChanged(*this, AudioSystem::Change::Loop);
 }
 
-void AudioSource::play() { start(0.0); }
+void AudioSource::play() { startAfter(0.0); }
 
-void AudioSource::playDelayed(float seconds) { start(seconds > 0.0f ? double(seconds) : 0.0); }
+void AudioSource::playDelayed(float seconds) { startAfter(seconds > 0.0f ? double(seconds) : 0.0); }
 
-void AudioSource::start(double delay) {
+void AudioSource::startAfter(double delay) {
     if (!clip_) return;
     if (!isActiveAndEnabled()) {
         Log::write("AudioSource: play ignored on inactive '" + gameObject().path() + "'");

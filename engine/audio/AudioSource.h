@@ -65,7 +65,7 @@ public:
 private:
     friend class AudioSystem;
     enum class State { Stopped, Waiting, Playing };
-    void start(double delay);
+    void startAfter(double delay);
 
     std::shared_ptr<AudioClip> clip_;
     float volume_ = 1.0f;   ///< in [0, 1]

@@ -48,7 +48,6 @@ const Vec2 CENTER(0.5f, 0.5f), TOP(0.5f, 1.0f), BOTTOM(0.5f, 0.0f), TOP_RIGHT(1.
 const Color CARD(1.0f, 1.0f, 1.0f, 0.92f);
 const Color INK(0.1f, 0.1f, 0.12f, 1.0f);
 const Color WHITE(1.0f, 1.0f, 1.0f, 1.0f);
-const Color CLEAR(0.0f, 0.0f, 0.0f, 0.0f);
 }  // namespace
 
 void ScreensBuilder::buildRaceOverlay(engine::World& world, TrackScene::Handles& h, GameObject* canvas) {

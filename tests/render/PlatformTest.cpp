@@ -172,8 +172,8 @@ TEST(SdlAudioBackend, LongClipsConvertInTheBackgroundAndStartAtAPoll) {
     auto* mixer = dynamic_cast<engine::SdlAudioBackend*>(b.get());
     ASSERT_NE(mixer, nullptr) << note;
     const int rate = 22050;
-    const size_t n = size_t(rate * (engine::SdlAudioBackend::BACKGROUND_FROM_SECONDS + 1.0));
-    auto song = engine::AudioClip::deferred("Song", n, rate, [n] {
+    constexpr size_t n = size_t(rate * (engine::SdlAudioBackend::BACKGROUND_FROM_SECONDS + 1.0));
+    auto song = engine::AudioClip::deferred("Song", n, rate, [] {
         std::vector<float> v(n);
         for (size_t i = 0; i < n; ++i) v[i] = 0.2f * std::sin(float(i) * 0.05f);
         return v;

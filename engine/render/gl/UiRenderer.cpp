@@ -128,8 +128,8 @@ UiRenderer::UiRenderer(ShaderLibrary& shaders, GlTextureCache& textures, std::sh
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    auto attrib = [stride](GLuint loc, GLint n, size_t offset) {
+    constexpr GLsizei stride = sizeof(Vertex);
+    auto attrib = [](GLuint loc, GLint n, size_t offset) {
         glEnableVertexAttribArray(loc);
         glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
     };
