@@ -2,11 +2,12 @@
 """The game's library layers against its sources, its build and its README.
 
 Reads the layer table and the temporary exceptions from game/CMakeLists.txt and checks:
+  - the engine includes nothing of the game, the service, the program or the tests;
   - every include of a game file goes to its own layer, a layer below it, or a listed exception;
     the layers' include graph has no cycle but those the exceptions leave; no exception is stale;
-  - with --graph DOT (the configured tree's `cmake --graphviz`): the libraries link what the table
-    says, and the service links no game library beyond game_model and game_simulation and what
-    they use (reported; a failure with --strict);
+  - the service includes from no game layer beyond game_model and game_simulation and what they
+    use, and with --graph DOT (the configured tree's `cmake --graphviz`) links none either, and the
+    libraries link what the table says (the service's extras are reported; failures with --strict);
   - the README's layer block is the one drawn from the table (--write-readme rewrites it).
 Exit status 1 on any failure, each printed with the file and include (or target) at fault.
 """
@@ -99,6 +100,46 @@ def game_includes(table):
                             continue
                         found.append((file, n, inc, own, lib))
     return found, errors
+
+
+def tree_includes(top):
+    """(file, line number, include) for each include in the sources under top/."""
+    for dirpath, _, files in os.walk(os.path.join(ROOT, top)):
+        for name in sorted(files):
+            if name.endswith((".h", ".hpp", ".cpp")):
+                file = os.path.relpath(os.path.join(dirpath, name), ROOT)
+                with open(os.path.join(dirpath, name), encoding="utf-8") as f:
+                    for n, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if m:
+                            yield file, n, m.group(1)
+
+
+def check_engine():
+    """The engine knows nothing of what is built on it."""
+    return [f"{file}:{n}: #include \"{inc}\": the engine includes only engine/ and outside libraries"
+            for file, n, inc in tree_includes("engine")
+            if inc.split("/")[0] in ("game", "server", "app", "tests", "bench", "fuzz") or ".." in inc.split("/")]
+
+
+def check_server(table):
+    """The service's includes of the game, outside the model and the simulation and what they use."""
+    allowed = server_allowed(table)
+    out = []
+    for file, n, inc in tree_includes("server"):
+        parts = inc.split("/")
+        if parts[0] == "game" and len(parts) >= 3:
+            lib = table.folder_lib.get(parts[1])
+            if lib not in allowed:
+                out.append(f"{file}:{n}: #include \"{inc}\": the service may not use {lib}")
+    return out
+
+
+def server_allowed(table):
+    allowed = set(SERVER_LAYERS)
+    for lib in SERVER_LAYERS:
+        allowed |= table.below[lib]
+    return allowed
 
 
 def check_includes(table):
@@ -208,9 +249,7 @@ def check_links(table, graph, strict):
         if linked != declared:
             errors.append(f"{lib} links {', '.join(sorted(linked)) or 'no game library'} but the table says "
                           f"{', '.join(sorted(declared)) or 'none'}")
-    allowed = set(SERVER_LAYERS)
-    for lib in SERVER_LAYERS:
-        allowed |= table.below[lib]
+    allowed = server_allowed(table)
     for target in SERVER_TARGETS:
         if target not in names:
             errors.append(f"{graph}: the build has no target {target}")
@@ -270,11 +309,15 @@ def main():
     args = ap.parse_args()
     table = Table(TABLE)
     errors, count = check_includes(table)
+    errors += check_engine()
     errors += check_readme(table, args.write_readme)
-    notes = []
+    notes = check_server(table)
+    if args.strict:
+        errors, notes = errors + notes, []
     if args.graph:
-        e, notes = check_links(table, args.graph, args.strict)
+        e, n = check_links(table, args.graph, args.strict)
         errors += e
+        notes += n
     for n in notes:
         print(f"check-layers: note: {n} (temporary; --strict makes this a failure)")
     for e in errors:
