@@ -68,22 +68,19 @@ function(sprint_game_layer_exception lib)
   set_property(GLOBAL APPEND PROPERTY SPRINT_GAME_LAYER_EXCEPTIONS_${lib} ${ARGN})
 endfunction()
 
-# The layers a library's sources can reach: its own uses, its exceptions, and theirs in turn
-# (a header of a lower layer that still includes upwards drags the upper folder along).
+# The layers a library's sources can reach: itself, what it uses, and each exception with what
+# that one uses. Upward includes stand in sources only, never in headers (the layer check fails
+# one in a header), so a library's headers reach nothing above it, and a library above sees it
+# through its ordinary uses alone.
 function(sprint_game_layer_reach lib out)
-  set(reach ${lib})
-  set(todo ${lib})
-  while(todo)
-    list(POP_FRONT todo l)
-    get_property(uses GLOBAL PROPERTY SPRINT_GAME_LAYER_USES_${l})
-    get_property(ups GLOBAL PROPERTY SPRINT_GAME_LAYER_EXCEPTIONS_${l})
-    foreach(n ${uses} ${ups})
-      if(NOT n IN_LIST reach)
-        list(APPEND reach ${n})
-        list(APPEND todo ${n})
-      endif()
-    endforeach()
-  endwhile()
+  get_property(reach GLOBAL PROPERTY SPRINT_GAME_LAYER_BELOW_${lib})
+  list(APPEND reach ${lib})
+  get_property(ups GLOBAL PROPERTY SPRINT_GAME_LAYER_EXCEPTIONS_${lib})
+  foreach(up ${ups})
+    get_property(more GLOBAL PROPERTY SPRINT_GAME_LAYER_BELOW_${up})
+    list(APPEND reach ${up} ${more})
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
   set(${out} ${reach} PARENT_SCOPE)
 endfunction()
 

@@ -154,6 +154,10 @@ def check_includes(table):
             continue
         if lib in table.exceptions.get(own, []):
             used_exceptions.add((own, lib))
+            if file.endswith(".cpp"):
+                continue
+            errors.append(f"{file}:{n}: #include \"{inc}\": an upward include (a temporary exception) in a header"
+                          f" would reach every layer that includes it; keep it in the source")
             continue
         errors.append(f"{file}:{n}: #include \"{inc}\": {own} may not use {lib}, which is not below it")
     for own, ups in table.exceptions.items():
