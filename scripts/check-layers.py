@@ -8,6 +8,8 @@ Reads the layer table and the temporary exceptions from game/CMakeLists.txt and 
   - the service includes from no game layer beyond game_model and game_simulation and what they
     use, and with --graph DOT (the configured tree's `cmake --graphviz`) links none either, and the
     libraries link what the table says (the service's extras are reported; failures with --strict);
+  - with --compile-commands JSON: each layer's real compile flags find the headers of the layers
+    it may use and no other (so the compiler, not only this check, stops an upward include);
   - the README's layer block is the one drawn from the table (--write-readme rewrites it).
 Exit status 1 on any failure, each printed with the file and include (or target) at fault.
 """
@@ -229,7 +231,7 @@ def read_graph(path):
     return set(labels.values()), edges
 
 
-def reach(start, edges):
+def reach_in_graph(start, edges):
     seen, todo = set(), [start]
     while todo:
         v = todo.pop()
@@ -258,7 +260,7 @@ def check_links(table, graph, strict):
         if target not in names:
             errors.append(f"{graph}: the build has no target {target}")
             continue
-        linked = reach(target, edges)
+        linked = reach_in_graph(target, edges)
         if "game" in linked:
             errors.append(f"{target} links `game`, all of the game; link the layers it needs")
         extra = sorted(linked & layers - allowed, key=table.order.index)
@@ -267,6 +269,72 @@ def check_links(table, graph, strict):
                     "and what they use")
             (errors if strict else notes).append(line)
     return errors, notes
+
+
+def reach(table, lib):
+    """The layers whose folders are in lib's include root (as cmake/Layers.cmake makes it)."""
+    out = {lib} | table.below[lib]
+    for up in table.exceptions.get(lib, []):
+        out |= {up} | table.below[up]
+    return out
+
+
+def probe_header(folder):
+    path = os.path.join(ROOT, "game", folder)
+    headers = sorted(f for f in os.listdir(path) if f.endswith(".h")) if os.path.isdir(path) else []
+    return f"game/{folder}/{headers[0]}" if headers else None
+
+
+def check_roots(table, commands):
+    """The compiler itself stops an upward include: each layer's (and the engine's) real compile
+    flags, from the configured tree, preprocess a header of their own layer but find none above."""
+    import json
+    import shlex
+    import subprocess
+    import tempfile
+    flags = {}
+    for entry in json.load(open(commands, encoding="utf-8")):
+        args = shlex.split(entry["command"])
+        m = re.search(r"CMakeFiles/(\w+)\.dir/", entry["command"])
+        if not m or m.group(1) in flags:
+            continue
+        keep, i = [args[0]], 1
+        while i < len(args):
+            a = args[i]
+            if a in ("-I", "-isystem", "-iquote", "-D"):
+                keep += args[i:i + 2]
+                i += 2
+                continue
+            if a.startswith(("-I", "-D", "-std=", "-isystem")):
+                keep.append(a)
+            i += 1
+        flags[m.group(1)] = keep
+    probes = []  # (target, include, must be found)
+    for lib in table.order:
+        for other in table.order:
+            header = probe_header(table.folders[other][0])
+            if header:
+                probes.append((lib, header, other in reach(table, lib)))
+    for header in filter(None, (probe_header(table.folders[lib][0]) for lib in table.order)):
+        probes.append(("engine_core", header, False))
+    errors = []
+    with tempfile.TemporaryDirectory() as scratch:  # no source folder next to the probe
+        for target, header, found in probes:
+            if target not in flags:
+                if target in table.order and any(
+                        os.path.exists(os.path.join(ROOT, "game", f)) for f in table.folders[target]):
+                    errors.append(f"{commands}: no compile command for {target}")
+                continue
+            run = subprocess.run(flags[target] + ["-E", "-x", "c++", "-", "-o", os.devnull],
+                                 input=f'#include "{header}"\n', text=True, capture_output=True, cwd=scratch)
+            missing = run.returncode != 0 and header in run.stderr and (
+                "No such file" in run.stderr or "not found" in run.stderr)
+            if found and run.returncode != 0:
+                errors.append(f"{target} cannot include {header}, which it may use: {run.stderr.strip()[:300]}")
+            elif not found and not missing:
+                errors.append(f"{target} can include {header}, above it: its include root lets it through"
+                              " (does a target expose the whole source tree?)")
+    return errors, len(probes)
 
 
 def readme_block(table):
@@ -308,6 +376,7 @@ def check_readme(table, write):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--graph", help="the configured tree's `cmake --graphviz` file")
+    ap.add_argument("--compile-commands", help="the configured tree's compile_commands.json: probe the include roots")
     ap.add_argument("--strict", action="store_true", help="the service linking more layers fails the check")
     ap.add_argument("--write-readme", action="store_true", help="redraw the README's layer block")
     args = ap.parse_args()
@@ -322,6 +391,10 @@ def main():
         e, n = check_links(table, args.graph, args.strict)
         errors += e
         notes += n
+    probed = 0
+    if args.compile_commands:
+        e, probed = check_roots(table, args.compile_commands)
+        errors += e
     for n in notes:
         print(f"check-layers: note: {n} (temporary; --strict makes this a failure)")
     for e in errors:
@@ -330,7 +403,8 @@ def main():
         print(f"check-layers: FAILED ({len(errors)} problems)")
         return 1
     print(f"check-layers: {len(table.order)} layers, {count} game includes checked"
-          f"{', links checked' if args.graph else ''}; all good")
+          f"{', links checked' if args.graph else ''}"
+          f"{f', {probed} include probes compiled' if probed else ''}; all good")
     return 0
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's library layers: the sources' includes against the layer table in
 # game/CMakeLists.txt, the README's block drawn from it, and (from a throwaway configure, no
-# build) the libraries and the service's links. Options go to check-layers.py:
+# build) the libraries' and the service's links and the include roots the compiler gets. Options go
+# to check-layers.py:
 #   --strict        the service linking more than the model and the simulation fails
 #   --write-readme  redraw the README's layer block from the table
 #   --no-configure  skip the link check (sources and README only)
@@ -23,6 +24,6 @@ if [ "$configure" -eq 1 ]; then
     echo "check-layers: the configure for the link check failed"
     exit 1
   fi
-  args+=(--graph "$tree/graph/targets.dot")
+  args+=(--graph "$tree/graph/targets.dot" --compile-commands "$tree/compile_commands.json")
 fi
 exec timeout 60 python3 scripts/check-layers.py "${args[@]}"
