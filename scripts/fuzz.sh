@@ -8,8 +8,10 @@ BUILD=${1:-build-fuzz}
 SECONDS_EACH=${2:-45}
 JOBS=${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 start=$(date +%s)
+# Warnings are errors here too: this is CI's clang build, so a warning only clang gives in the
+# game, the engine or the service fails it.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRINT_FUZZ=ON \
-  -DSPRINT_BUILD_TESTS=OFF -DSPRINT_BUILD_BENCH=OFF > /dev/null
+  -DSPRINT_WERROR=ON -DSPRINT_BUILD_TESTS=OFF -DSPRINT_BUILD_BENCH=OFF > /dev/null
 cmake --build "$BUILD" -j "$JOBS" --target FuzzRacerRecord FuzzNumbers FuzzPackage FuzzServiceReplies
 echo "fuzz build: $(( $(date +%s) - start )) s"
 scratch=$(mktemp -d)

@@ -15,6 +15,7 @@ PACKAGES=(
   desktop-file-utils appstream help2man dpkg-dev file  # the installed game and its .deb
   clang libclang-rt-14-dev  # libFuzzer and its sanitizers for scripts/fuzz.sh
   iwyu  # scripts/check-includes.sh: no unused project includes
+  python3  # scripts/check-layers.py and the CI scripts' helpers
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
