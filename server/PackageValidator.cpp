@@ -6,7 +6,7 @@
 
 #include "engine/core/NumberFormat.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/attributes/RacerLegality.h"
+#include "game/model/RacerLegality.h"
 #include "game/model/ServiceRules.h"
 #include "game/race/RaceManager.h"
 #include "game/model/ScoreCalculator.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/NumberFormat.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/attributes/RacerLegality.h"
+#include "game/model/RacerLegality.h"
 #include "game/simulation/RunVerifier.h"
 #include "game/model/RacerRecord.h"
 

@@ -11,7 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/attributes/ClothingManager.h"
-#include "game/model/TextReader.h"
+#include "game/attributes/TextReader.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/attributes/RacerLegality.h"
+#include "game/model/RacerLegality.h"
 
 namespace game {
 

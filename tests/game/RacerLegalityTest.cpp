@@ -8,7 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/attributes/ClothingManager.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/attributes/RacerLegality.h"
+#include "game/model/RacerLegality.h"
 #include "game/race/RaceManager.h"
 #include "game/scene/RunRecorder.h"
 #include "game/scene/RunVerifier.h"

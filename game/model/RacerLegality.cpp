@@ -1,4 +1,4 @@
-#include "game/attributes/RacerLegality.h"
+#include "game/model/RacerLegality.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/model/TextReader.h"
+#include "game/attributes/TextReader.h"
 
 #include <array>
 
