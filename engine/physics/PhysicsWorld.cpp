@@ -29,19 +29,13 @@ const Vec3 DEFAULT_GRAVITY{0.0f, -9.81f, 0.0f};
 // Velocity kept after one step of damping `perSecond`: 1 - perSecond * dt, at least 0.
 float keptAfterDamping(float perSecond) { return std::max(0.0f, 1.0f - perSecond * STEP_SECONDS); }
 
-Mat4 localMatrix(const Transform& t) {
-    Mat4 m = glm::translate(Mat4(1.0f), t.localPosition());
-    m = m * glm::mat4_cast(t.localRotation());
-    return glm::scale(m, t.localScale());
-}
-
 // Pose of a member's shape in its host body's frame, and the scale there. Built
 // from local transforms only, so it is bit-identical while the rig below the body
 // does not move, whatever the body does.
 void poseInHost(const Collider& c, const GameObject& hostObject, btTransform& pose, Vec3& scale) {
     Mat4 m(1.0f);
     for (const GameObject* o = &c.gameObject(); o && o != &hostObject; o = o->parent())
-        m = localMatrix(o->transform()) * m;
+        m = o->transform().localMatrix() * m;
     m = glm::scale(Mat4(1.0f), hostObject.transform().lossyScale()) * m;
     glm::mat3 basis(1.0f);
     for (int i = 0; i < 3; ++i) {

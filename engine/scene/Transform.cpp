@@ -1,5 +1,7 @@
 #include "engine/scene/Transform.h"
 
+#include <atomic>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/GameObject.h"
@@ -11,20 +13,73 @@ static const Transform* parentOf(const Transform& t) {
     return p ? &p->transform() : nullptr;
 }
 
-Mat4 Transform::localMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
-    m = m * glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+// Versions of remembered world values, unique across every world in the process (worlds
+// on other threads take theirs from the same counter).
+static uint64_t nextVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+const Mat4& Transform::localMatrix() const {
+    if (localChanges_ != changes_) {
+        Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
+        m = m * glm::mat4_cast(localRotation_);
+        local_ = glm::scale(m, localScale_);
+        localChanges_ = changes_;
+    }
+    return local_;
+}
+
+uint64_t Transform::validate() const {
+    const Transform* p = parentOf(*this);
+    const uint64_t parentVersion = p ? p->validate() : 0;
+    if (cacheChanges_ != changes_ || cacheParent_ != p || cacheParentVersion_ != parentVersion) {
+        cacheChanges_ = changes_;
+        cacheParent_ = p;
+        cacheParentVersion_ = parentVersion;
+        cacheVersion_ = nextVersion();
+        haveWorld_ = haveInverse_ = haveRotation_ = haveScale_ = false;
+    }
+    return cacheVersion_;
+}
+
+const Mat4& Transform::worldMatrix() const {
+    if (!haveWorld_) {
+        const Transform* p = parentOf(*this);
+        world_ = p ? p->worldMatrix() * localMatrix() : localMatrix();
+        haveWorld_ = true;
+    }
+    return world_;
+}
+
+const Quat& Transform::worldRotation() const {
+    if (!haveRotation_) {
+        const Transform* p = parentOf(*this);
+        worldRotation_ = p ? glm::normalize(p->worldRotation() * localRotation_) : localRotation_;
+        haveRotation_ = true;
+    }
+    return worldRotation_;
+}
+
+const Vec3& Transform::worldScale() const {
+    if (!haveScale_) {
+        const Transform* p = parentOf(*this);
+        worldScale_ = p ? p->worldScale() * localScale_ : localScale_;
+        haveScale_ = true;
+    }
+    return worldScale_;
 }
 
 Mat4 Transform::localToWorld() const {
-    const Transform* p = parentOf(*this);
-    return p ? p->localToWorld() * localMatrix() : localMatrix();
+    validate();
+    return worldMatrix();
 }
 
 Vec3 Transform::position() const {
     const Transform* p = parentOf(*this);
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+    if (!p) return localPosition_;
+    p->validate();
+    return Vec3(p->worldMatrix() * Vec4(localPosition_, 1.0f));
 }
 
 void Transform::setPosition(const Vec3& pos) {
@@ -34,8 +89,8 @@ void Transform::setPosition(const Vec3& pos) {
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parentOf(*this);
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    validate();
+    return worldRotation();
 }
 
 void Transform::setRotation(const Quat& q) {
@@ -57,8 +112,8 @@ void Transform::setLocalEulerAngles(const Vec3& e) {
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* p = parentOf(*this);
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    validate();
+    return worldScale();
 }
 
 Vec3 Transform::right() const { return rotation() * VEC_RIGHT; }
@@ -95,9 +150,17 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
     setRotation(quatLookRotation(f, worldUp));
 }
 
-Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }
+Vec3 Transform::transformPoint(const Vec3& p) const {
+    validate();
+    return Vec3(worldMatrix() * Vec4(p, 1.0f));
+}
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1.0f));
+    validate();
+    if (!haveInverse_) {
+        inverseWorld_ = glm::inverse(worldMatrix());
+        haveInverse_ = true;
+    }
+    return Vec3(inverseWorld_ * Vec4(p, 1.0f));
 }
 Vec3 Transform::transformDirection(const Vec3& d) const { return rotation() * d; }
 Vec3 Transform::inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
