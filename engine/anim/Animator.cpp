@@ -70,10 +70,14 @@ GameObject* Animator::bone(std::string_view name) const {
         bones_.clear();
         bonesVersion_ = version;
     }
-    for (const auto& [n, o] : bones_)
-        if (n == name) return o;
+    // Rigs ask with the same constant names every step: try the entry first asked from the
+    // same characters (confirmed by content, as such memory may have been reused).
+    for (const BoneEntry& e : bones_)
+        if (e.asked == name.data() && e.name == name) return e.found;
+    for (const BoneEntry& e : bones_)
+        if (e.name == name) return e.found;
     GameObject* found = gameObject().findDescendant(name);
-    bones_.emplace_back(std::string(name), found);
+    bones_.push_back(BoneEntry{std::string(name), name.data(), found});
     return found;
 }
 

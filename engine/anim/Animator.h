@@ -99,8 +99,14 @@ private:
 
     /// Rig state by slot; a deque, so references handed out survive growth.
     std::deque<float> rigState_;
-    /// Names asked for by bone() and what they found, valid at hierarchy version `bonesVersion_`.
-    mutable std::vector<std::pair<std::string, GameObject*>> bones_;
+    /// A name asked for by bone(), where the asking code kept it, and what it found.
+    struct BoneEntry {
+        std::string name;
+        const char* asked = nullptr;  ///< the caller's characters when first asked (only compared, never read)
+        GameObject* found = nullptr;
+    };
+    /// Answers of bone(), valid at hierarchy version `bonesVersion_`.
+    mutable std::vector<BoneEntry> bones_;
     mutable uint64_t bonesVersion_ = ~uint64_t(0);
     /// Parameter values by slot; slots past the end were never set.
     std::vector<uint8_t> bools_;

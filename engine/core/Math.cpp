@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -13,9 +15,17 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(degrees * DEG2RAD, axis / len);
 }
 
+// A turn of exactly +0 degrees about a unit axis is the identity with +0 parts, as
+// quatAngleAxis would build it (cos 0, axis * sin 0); most bones turn about one axis only.
+static Quat eulerPart(float degrees, const Vec3& axis) {
+    uint32_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    return bits == 0 ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : quatAngleAxis(degrees, axis);
+}
+
 Quat quatFromEuler(const Vec3& e) {
     // z first, then x, then y: q = qy * qx * qz.
-    return quatAngleAxis(e.y, VEC_UP) * quatAngleAxis(e.x, VEC_RIGHT) * quatAngleAxis(e.z, VEC_FORWARD);
+    return eulerPart(e.y, VEC_UP) * eulerPart(e.x, VEC_RIGHT) * eulerPart(e.z, VEC_FORWARD);
 }
 
 static float wrap360(float deg) {

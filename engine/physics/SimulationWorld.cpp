@@ -52,6 +52,9 @@ SimulationWorld::SimulationWorld() {
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    // Only moving objects need their bounds refreshed each step; statics are put to sleep
+    // and refreshed by hand when code moves them.
+    world_->setForceUpdateAllAabbs(false);
 }
 
 SimulationWorld::~SimulationWorld() {

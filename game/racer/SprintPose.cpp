@@ -135,7 +135,8 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
                        float armDriveLeft) {
     const float v = clamp01(measureSpeed(a, model, dt) / FULL_SPEED);
     const float run = 1.0f - clamp01(setWeight);
-    const bool rightLeads = a.getInteger("leadLeg") == 1;
+    static const P LEAD_LEG = Animator::param("leadLeg");
+    const bool rightLeads = a.getInteger(LEAD_LEG) == 1;
 
     float dip = 0.0f;
     bool planted = false;
