@@ -107,6 +107,9 @@ private:
     };
     /// Answers of bone(), valid at hierarchy version `bonesVersion_`.
     mutable std::vector<BoneEntry> bones_;
+    /// Where the next ask is looked for first: the entry after the last one found (a rig
+    /// asks for its bones in the same order every step).
+    mutable size_t nextBone_ = 0;
     mutable uint64_t bonesVersion_ = ~uint64_t(0);
     /// Parameter values by slot; slots past the end were never set.
     std::vector<uint8_t> bools_;

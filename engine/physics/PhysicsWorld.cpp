@@ -98,7 +98,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     Impl(PhysicsWorld& s, World& w) : self(s), scene(w) {
         sim.world().setGravity(toBt(DEFAULT_GRAVITY));
         sim.setBeforeSolve(
-            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, ignored, CONTACT_DISTANCE, samples); });
+            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, ignored, ignoredIds, CONTACT_DISTANCE, samples); });
     }
 
     PhysicsWorld& self;
@@ -107,8 +107,10 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     std::map<uint64_t, Collider*> colliders;  ///< registered, by id
     std::map<uint64_t, RigidBody*> bodies;    ///< registered, by id
     ManifoldPass::PairSet ignored;             ///< collider id pairs, smaller id first
+    ManifoldPass::IdFilter ignoredIds;         ///< every id in `ignored` passes it
     ContactTracker tracker;
     std::vector<ContactSample> samples;  ///< filled during the step, before the solver
+    std::vector<ContactEvent> events;    ///< the step's events; kept between steps for its capacity
     bool hostsChanged = true;            ///< a body joined or left: every collider re-resolves its host
     std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of one body
     uint64_t removals = 0;         ///< colliders that left the simulation, ever
@@ -434,6 +436,7 @@ void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
         impl_->ignored.insert(key);
     else
         impl_->ignored.erase(key);
+    impl_->ignoredIds = ManifoldPass::filterOf(impl_->ignored);
 }
 
 bool PhysicsWorld::isIgnored(const Collider* a, const Collider* b) const {
@@ -457,10 +460,10 @@ void PhysicsWorld::physicsStep() {
     m.samples.clear();
     m.dyn().stepSimulation(STEP_SECONDS, 0);
     m.writeBack();
-    std::vector<ContactEvent> events = m.tracker.update(std::move(m.samples));
+    m.tracker.update(m.samples, m.events);
     m.samples.clear();
     m.removalsAtDelivery = m.removals;
-    ContactDelivery::deliver(events, m);
+    ContactDelivery::deliver(m.events, m);
 }
 
 void PhysicsWorld::objectDestroyed(GameObject& o) {
@@ -471,6 +474,7 @@ void PhysicsWorld::objectDestroyed(GameObject& o) {
             if (c->native() && c->native()->world == this) removeCollider(*c);
             for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();)
                 it = (it->first == c->id() || it->second == c->id()) ? impl_->ignored.erase(it) : std::next(it);
+            impl_->ignoredIds = ManifoldPass::filterOf(impl_->ignored);
         } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
             if (rb->native() && rb->native()->world == this) removeBody(*rb);
         }
