@@ -8,7 +8,6 @@ namespace engine {
 namespace {
 bool hasBody(const Collider::Native& n) { return n.host != nullptr; }
 bool hasDynamicBody(const Collider::Native& n) { return n.host && !n.host->native()->isKinematic; }
-bool passes(const ManifoldPass::IdFilter& f, uint64_t id) { return (f[(id >> 6) & 3] >> (id & 63)) & 1; }
 }  // namespace
 
 ManifoldPass::IdFilter ManifoldPass::filterOf(const PairSet& pairs) {
@@ -32,7 +31,7 @@ void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, cons
             Collider::Native* c1 = colliderAt(m->getBody1(), p.m_index1);
             bool swap = c0 && c1 && c1->id < c0->id;
             if (!c0 || !c1 || c0 == c1 ||
-                (passes(ignoredIds, c0->id) && passes(ignoredIds, c1->id) &&
+                (mayBeIn(ignoredIds, c0->id) && mayBeIn(ignoredIds, c1->id) &&
                  ignored.count(swap ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id)))) {
                 m->removeContactPoint(j);
                 continue;

@@ -26,6 +26,8 @@ public:
     using IdFilter = std::array<uint64_t, 4>;
     /// The filter of every id in `pairs`.
     static IdFilter filterOf(const PairSet& pairs);
+    /// False when `id` is in no pair of the set `f` was made from.
+    static bool mayBeIn(const IdFilter& f, uint64_t id) { return (f[(id >> 6) & 3] >> (id & 63)) & 1; }
     /// A moved compound child: its index and its move in the body's frame (new * old⁻¹).
     using ChildMove = std::pair<int, btTransform>;
 

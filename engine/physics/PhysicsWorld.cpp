@@ -122,7 +122,10 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
 
-    bool isIgnored(uint64_t a, uint64_t b) const { return !ignored.empty() && ignored.count(pairKey(a, b)) > 0; }
+    bool isIgnored(uint64_t a, uint64_t b) const {
+        return ManifoldPass::mayBeIn(ignoredIds, a) && ManifoldPass::mayBeIn(ignoredIds, b) &&
+               ignored.count(pairKey(a, b)) > 0;
+    }
 
     // A registered collider whose object is not on its way out (destroying an
     // object marks only that object, so look up the chain). The event's own pointer is
