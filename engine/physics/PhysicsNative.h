@@ -53,6 +53,12 @@ struct Collider::Native {
     /// hierarchyVersion `liveVersion`.
     uint64_t liveVersion = ~uint64_t(0);
     bool liveAnswer = false;
+    /// Contact handler bits (Component::NO_*) that no component of the collider's object or
+    /// its body's object handles, as found at the world's hierarchy and activation versions
+    /// `quietHierarchy` and `quietActivation` (components only ever learn to be quiet).
+    uint16_t quietBits = 0;
+    uint64_t quietHierarchy = ~uint64_t(0);
+    uint64_t quietActivation = ~uint64_t(0);
 };
 
 /// A registered body: one Bullet rigid body with a compound of its colliders.
