@@ -15,12 +15,13 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(degrees * DEG2RAD, axis / len);
 }
 
-// A turn of exactly +0 degrees about a unit axis is the identity with +0 parts, as
-// quatAngleAxis would build it (cos 0, axis * sin 0); most bones turn about one axis only.
-static Quat eulerPart(float degrees, const Vec3& axis) {
+// A turn about one of the unit axes, as quatAngleAxis builds it (the axis divided by its
+// length 1 is itself). Exactly +0 degrees is the identity with +0 parts (cos 0, axis * sin 0):
+// most bones turn about one axis only.
+static Quat eulerPart(float degrees, const Vec3& unitAxis) {
     uint32_t bits;
     std::memcpy(&bits, &degrees, sizeof bits);
-    return bits == 0 ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : quatAngleAxis(degrees, axis);
+    return bits == 0 ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : glm::angleAxis(degrees * DEG2RAD, unitAxis);
 }
 
 Quat quatFromEuler(const Vec3& e) {

@@ -38,9 +38,23 @@ uint64_t Transform::validate() const {
         cacheParent_ = p;
         cacheParentVersion_ = parentVersion;
         cacheVersion_ = nextVersion();
-        haveWorld_ = haveInverse_ = haveRotation_ = haveScale_ = false;
+        haveWorld_ = haveInverse_ = haveScale_ = false;
     }
     return cacheVersion_;
+}
+
+uint64_t Transform::validateRotation() const {
+    const Transform* p = parentOf(*this);
+    const uint64_t parentVersion = p ? p->validateRotation() : 0;
+    if (rotationCacheChanges_ != rotationChanges_ || rotationCacheParent_ != p ||
+        rotationCacheParentVersion_ != parentVersion) {
+        rotationCacheChanges_ = rotationChanges_;
+        rotationCacheParent_ = p;
+        rotationCacheParentVersion_ = parentVersion;
+        rotationCacheVersion_ = nextVersion();
+        haveRotation_ = haveEuler_ = false;
+    }
+    return rotationCacheVersion_;
 }
 
 const Mat4& Transform::worldMatrix() const {
@@ -89,23 +103,32 @@ void Transform::setPosition(const Vec3& pos) {
 }
 
 Quat Transform::rotation() const {
-    validate();
+    validateRotation();
     return worldRotation();
 }
 
 void Transform::setRotation(const Quat& q) {
     const Transform* p = parentOf(*this);
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+    ++rotationChanges_;
     ++changes_;
 }
 
-Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
+Vec3 Transform::eulerAngles() const {
+    validateRotation();
+    if (!haveEuler_) {
+        worldEuler_ = eulerFromQuat(worldRotation());
+        haveEuler_ = true;
+    }
+    return worldEuler_;
+}
 void Transform::setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const Vec3& e) {
     // A rig sets every bone each step, most to the angles they already hold.
     if (eulerChanges_ == changes_ && std::memcmp(&e, &lastEuler_, sizeof e) == 0) return;
     localRotation_ = quatFromEuler(e);
+    ++rotationChanges_;
     ++changes_;
     lastEuler_ = e;
     eulerChanges_ = changes_;
@@ -124,6 +147,7 @@ void Transform::rotate(const Vec3& e, Space space) {
     Quat q = quatFromEuler(e);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        ++rotationChanges_;
         ++changes_;
     } else {
         setRotation(q * rotation());
@@ -134,6 +158,7 @@ void Transform::rotate(const Vec3& axis, float degrees, Space space) {
     Quat q = quatAngleAxis(degrees, axis);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        ++rotationChanges_;
         ++changes_;
     } else {
         setRotation(q * rotation());

@@ -42,6 +42,7 @@ public:
     void setLocalRotation(const Quat& q) {
         localRotation_ = glm::normalize(q);
         ++changes_;
+        ++rotationChanges_;
     }
     /// Local Euler angles in degrees, each in [0, 360). Setting the angles last set, with
     /// nothing set since, changes nothing.
@@ -62,6 +63,7 @@ public:
         localScale_ = scale;
         ++changes_;
         ++scaleChanges_;
+        ++rotationChanges_;
     }
     /// Counts the calls that set any local value (scaleChanges: the local scale), leaving out
     /// those that set what was already held. Both only grow, so a sum of them over a parent
@@ -101,6 +103,8 @@ private:
     /// Brings the remembered world values of this transform and every ancestor up to date
     /// with the chain (dropping those that no longer hold) and returns this one's version.
     uint64_t validate() const;
+    /// The same for the world rotation alone, which only local rotations move.
+    uint64_t validateRotation() const;
     // World values computed exactly as from scratch (parent's value, then this level), on
     // a chain already validated.
     const Mat4& worldMatrix() const;
@@ -113,6 +117,7 @@ private:
     Vec3 localScale_{1.0f};
     uint64_t changes_ = 0;
     uint64_t scaleChanges_ = 0;
+    uint64_t rotationChanges_ = 0;  ///< counts the calls that set the local rotation
     /// The angles of the last setLocalEulerAngles, whose rotation is still held while
     /// changes_ is still eulerChanges_.
     Vec3 lastEuler_{0.0f};
@@ -132,6 +137,14 @@ private:
     mutable uint64_t cacheChanges_ = ~uint64_t(0);
     mutable const Transform* cacheParent_ = nullptr;
     mutable uint64_t cacheParentVersion_ = 0;
+    // The world rotation and its Euler angles hold while the rotations up the chain are those
+    // seen at `rotationCacheVersion_` (positions and scales never move them).
+    mutable Vec3 worldEuler_{0.0f};
+    mutable uint64_t rotationCacheVersion_ = 0;
+    mutable uint64_t rotationCacheChanges_ = ~uint64_t(0);
+    mutable const Transform* rotationCacheParent_ = nullptr;
+    mutable uint64_t rotationCacheParentVersion_ = 0;
+    mutable bool haveEuler_ = false;
     mutable bool haveWorld_ = false;
     mutable bool haveInverse_ = false;
     mutable bool haveRotation_ = false;
