@@ -31,6 +31,8 @@ struct Collider::Native {
     RigidBody* wantedHost = nullptr;
     /// The ancestors (parent first) when wantedHost was resolved; a change means re-resolve.
     std::vector<const GameObject*> ancestors;
+    /// The world's hierarchyVersion when `ancestors` was last found to be the chain.
+    uint64_t ancestorsHierarchy = ~uint64_t(0);
     ShapeKey key;                             ///< what `shape` was built from
     std::unique_ptr<MeshShapeData> meshData;  ///< declared before shape: the shape refers to it
     std::unique_ptr<btCollisionShape> shape;  ///< user pointer: this Native

@@ -154,11 +154,15 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
 
     RigidBody* resolveHost(Collider& c, Collider::Native& n) {
         if (ShapeBuilder::isStaticOnly(n.kind)) return nullptr;
+        // An unchanged hierarchy keeps every parent chain.
+        const uint64_t hierarchy = scene.hierarchyVersion();
+        if (!hostsChanged && n.ancestorsHierarchy == hierarchy) return n.wantedHost;
         if (hostsChanged || !sameAncestors(c.gameObject(), n.ancestors)) {
             n.wantedHost = c.gameObject().getComponentInParent<RigidBody>();
             n.ancestors.clear();
             for (const GameObject* p = c.gameObject().parent(); p; p = p->parent()) n.ancestors.push_back(p);
         }
+        n.ancestorsHierarchy = hierarchy;
         return n.wantedHost;
     }
 
