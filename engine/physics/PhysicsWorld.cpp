@@ -111,6 +111,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     ContactTracker tracker;
     std::vector<ContactSample> samples;  ///< filled during the step, before the solver
     std::vector<ContactEvent> events;    ///< the step's events; kept between steps for its capacity
+    uint64_t eventsDelivered = 0;        ///< events handed to delivery, ever
     bool hostsChanged = true;            ///< a body joined or left: every collider re-resolves its host
     std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of one body
     uint64_t removals = 0;         ///< colliders that left the simulation, ever
@@ -460,6 +461,21 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     return RayQuery::closest(impl_->dyn(), origin, dir, std::min(maxDistance, MAX_RAY_DISTANCE), hitTriggers, hit);
 }
 
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+    Stats st;
+    for (const auto& [id, rb] : impl_->bodies) {
+        ++st.bodies;
+        if (rb->native()->body->isActive()) ++st.awakeBodies;
+    }
+    for (const auto& [id, c] : impl_->colliders) {
+        ++st.colliders;
+        if (c->native()->object) ++st.staticColliders;
+        if (c->isTrigger) ++st.triggers;
+    }
+    st.events = impl_->eventsDelivered;
+    return st;
+}
+
 void PhysicsWorld::physicsStep() {
     Impl& m = *impl_;
     m.sync();
@@ -471,6 +487,7 @@ void PhysicsWorld::physicsStep() {
     m.samples.clear();
     m.removalsAtDelivery = m.removals;
     ContactDelivery::deliver(m.events, m);
+    m.eventsDelivered += m.events.size();
 }
 
 void PhysicsWorld::objectDestroyed(GameObject& o) {
