@@ -95,6 +95,8 @@ GameObject* Animator::bone(std::string_view name) const {
     return found;
 }
 
+bool Animator::worldDrawn() const { return world().isDrawn(); }
+
 void Animator::fixedUpdate() {
     if (onlyWhenDrawn() && !world().isDrawn()) return;
     if (rig) rig->evaluate(*this, world().time().fixedDeltaTime() * speed);

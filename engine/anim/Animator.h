@@ -67,6 +67,9 @@ public:
     /// The pose is only looked at, never read by the simulation: skip the rig while the
     /// world is not drawn (the world then does not call the animator at all).
     void setOnlyWhenDrawn(bool only) { setStepsOnlyWhileDrawn(only); }
+    /// Whether anything may draw the animator's world: a rig may leave bones that only
+    /// show (hold no collider, feed nothing) unposed while it is false.
+    bool worldDrawn() const;
     bool onlyWhenDrawn() const { return stepsOnlyWhileDrawn(); }
     /// Free per-animator state for the rig (rig-defined meaning), 0 until written. The
     /// reference stays valid while the animator lives, whatever other slots are written.
