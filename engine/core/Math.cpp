@@ -30,7 +30,8 @@ Quat quatFromEuler(const Vec3& e) {
 }
 
 static float wrap360(float deg) {
-    float r = std::fmod(deg, 360.0f);
+    // fmod of a value already inside (-360, 360) is that value.
+    float r = std::fabs(deg) < 360.0f ? deg : std::fmod(deg, 360.0f);
     if (r < 0.0f) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;

@@ -54,19 +54,27 @@ void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, cons
     }
 }
 
-void ManifoldPass::carry(btCollisionDispatcher& d, const btCollisionObject& body, const std::vector<ChildMove>& moves) {
+void ManifoldPass::carry(btCollisionDispatcher& d, const std::vector<BodyMoves>& bodies,
+                         const std::vector<ChildMove>& moves) {
+    auto entryOf = [&bodies](const btCollisionObject* o) -> const BodyMoves* {
+        if (o->getUserIndex() != NATIVE_BODY) return nullptr;
+        const int e = static_cast<const RigidBody::Native*>(o->getUserPointer())->movedEntry;
+        return e >= 0 ? &bodies[size_t(e)] : nullptr;
+    };
     for (int i = 0; i < d.getNumManifolds(); ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        bool first = m->getBody0() == &body;
-        if (!first && m->getBody1() != &body) continue;
-        for (int j = 0; j < m->getNumContacts(); ++j) {
-            btManifoldPoint& p = m->getContactPoint(j);
-            int index = first ? p.m_index0 : p.m_index1;
-            for (const auto& [child, move] : moves)
-                if (child == index) {
-                    btVector3& local = first ? p.m_localPointA : p.m_localPointB;
-                    local = move * local;
-                }
+        const BodyMoves* sides[2] = {entryOf(m->getBody0()), entryOf(m->getBody1())};
+        for (int side = 0; side < 2; ++side) {
+            if (!sides[side]) continue;
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                btManifoldPoint& p = m->getContactPoint(j);
+                const int index = side == 0 ? p.m_index0 : p.m_index1;
+                for (size_t k = sides[side]->begin; k < sides[side]->end; ++k)
+                    if (moves[k].first == index) {
+                        btVector3& local = side == 0 ? p.m_localPointA : p.m_localPointB;
+                        local = moves[k].second * local;
+                    }
+            }
         }
     }
 }

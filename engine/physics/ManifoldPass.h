@@ -37,11 +37,19 @@ public:
     /// `ignoredIds` is filterOf(ignored).
     static void sample(btCollisionDispatcher& d, const PairSet& ignored, const IdFilter& ignoredIds,
                        float touchDistance, std::vector<ContactSample>& out);
+    /// The moved children of one body: entries [begin, end) of a list of moves.
+    struct BodyMoves {
+        size_t begin = 0;
+        size_t end = 0;
+    };
     /// Bullet keeps contact points in the body's frame, so a child moved within its
     /// body would keep touching where it was (a lifted foot would never leave the
-    /// ground). Moves the points of each moved child with it; Bullet's refresh in the
-    /// next narrow phase then drops those that no longer touch.
-    static void carry(btCollisionDispatcher& d, const btCollisionObject& body, const std::vector<ChildMove>& moves);
+    /// ground). Moves the points of each moved child with it, in one pass over the
+    /// manifolds for every body whose RigidBody::Native::movedEntry names its entry in
+    /// `bodies`; Bullet's refresh in the next narrow phase then drops those that no
+    /// longer touch.
+    static void carry(btCollisionDispatcher& d, const std::vector<BodyMoves>& bodies,
+                      const std::vector<ChildMove>& moves);
 };
 
 }  // namespace engine

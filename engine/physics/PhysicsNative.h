@@ -73,6 +73,9 @@ struct RigidBody::Native {
     /// Colliders in the compound, sorted by id; child i of the compound is members[i]'s shape.
     std::vector<Collider*> members;
     bool membersChanged = false;  ///< the compound must be rebuilt from members before the next step
+    /// During a sync: index of this body's entry in the moved children to carry contacts
+    /// with (ManifoldPass::carry), -1 when none of its children moved.
+    int movedEntry = -1;
     // Values last applied to `body`; compared each step so fields set from code take effect.
     float mass = 0.0f;
     bool useGravity = true;

@@ -113,7 +113,9 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     std::vector<ContactEvent> events;    ///< the step's events; kept between steps for its capacity
     uint64_t eventsDelivered = 0;        ///< events handed to delivery, ever
     bool hostsChanged = true;            ///< a body joined or left: every collider re-resolves its host
-    std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of one body
+    std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of the bodies in `movedBodies`
+    std::vector<ManifoldPass::BodyMoves> movedBodies;  ///< scratch: bodies with moved children in this sync
+    std::vector<RigidBody::Native*> movedNatives;      ///< their natives, to clear movedEntry after the carry
     uint64_t removals = 0;         ///< colliders that left the simulation, ever
     uint64_t removalsAtDelivery = 0;  ///< `removals` when this step's delivery began
 
@@ -339,7 +341,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             b.body->activate(true);
         } else {
             btCompoundShape& cs = *b.compound;
-            moved.clear();
+            const size_t begin = moved.size();
             for (int i = 0; i < cs.getNumChildShapes(); ++i) {
                 const btTransform& t = b.members[size_t(i)]->native()->childTransform;
                 if (!(cs.getChildTransform(i) == t)) {
@@ -347,10 +349,13 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                     cs.updateChildTransform(i, t, false);
                 }
             }
-            if (!moved.empty()) {
+            if (moved.size() > begin) {
                 b.body->activate(true);
                 cs.recalculateLocalAabb();
-                ManifoldPass::carry(sim.dispatcher(), *b.body, moved);
+                // The contacts move with the children once every body is synced.
+                b.movedEntry = int(movedBodies.size());
+                movedBodies.push_back(ManifoldPass::BodyMoves{begin, moved.size()});
+                movedNatives.push_back(&b);
             }
         }
         applyBodyValues(rb, false);
@@ -376,7 +381,12 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     void sync() {
         for (auto& [id, c] : colliders) syncCollider(*c);
         hostsChanged = false;
+        moved.clear();
+        movedBodies.clear();
+        movedNatives.clear();
         for (auto& [id, rb] : bodies) syncBody(*rb);
+        if (!movedBodies.empty()) ManifoldPass::carry(sim.dispatcher(), movedBodies, moved);
+        for (RigidBody::Native* b : movedNatives) b->movedEntry = -1;
     }
 
     // ---- step ------------------------------------------------------------
