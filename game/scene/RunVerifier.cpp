@@ -87,6 +87,7 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
 
     auto prefs = engine::PrefStore::openTemporary();
     auto world = std::make_unique<engine::World>(1);
+    world->setDrawn(false);  // nobody watches a re-run: what is only seen is skipped, the physics is the game's
     engine::FrameDriver driver(*world);
     TrackScene::Handles h = TrackScene::build(*world, prefs.get(), "");
     GlobalController& gc = *h.gc;
