@@ -15,6 +15,7 @@
 
 #include "BareRunners.h"
 #include "engine/app/FrameDriver.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/World.h"
 #include "game/race/RaceManager.h"
@@ -165,7 +166,17 @@ void BM_RaceStepVsBare(benchmark::State& state) {
             return h.rm->raceStatus == game::RaceManager::STATUS_GO && h.rm->raceTick >= 300;
         },
         60 * 60);
+    // The scene must be the real one: the field's blocks, the line triggers and the ground
+    // beside the racers, and contacts delivered.
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::of(*world);
+    const engine::PhysicsWorld::Stats atStart = physics.stats();
+    if (atStart.bodies < 2 * racers || atStart.triggers == 0 || atStart.staticColliders <= atStart.triggers ||
+        atStart.events == 0) {
+        state.SkipWithError("not the real race scene (blocks, triggers, ground, contacts)");
+        return;
+    }
     std::vector<double> ratio, raceUs, bareUs;
+    uint64_t measuredSteps = 0;
     bench::BareRunners field(racers);
     for (int i = 0; i < 100; ++i) field.step();
     for (auto _ : state) {
@@ -174,6 +185,7 @@ void BM_RaceStepVsBare(benchmark::State& state) {
         driver.runFrames(WINDOW_FRAMES);
         const double raceS = secondsSince(t0);
         const uint64_t steps = world->time().physicsStepCount() - s0;
+        measuredSteps += steps;
         t0 = Clock::now();
         for (uint64_t i = 0; i < steps; ++i) field.step();
         const double bareS = secondsSince(t0);
@@ -183,6 +195,13 @@ void BM_RaceStepVsBare(benchmark::State& state) {
         ratio.push_back(bareS > 0.0 ? raceS / bareS : 0.0);
     }
     benchmark::DoNotOptimize(field.contacts());
+    const engine::PhysicsWorld::Stats atEnd = physics.stats();
+    state.counters["bodies"] = atEnd.bodies;
+    state.counters["awake"] = atEnd.awakeBodies;
+    state.counters["colliders"] = atEnd.colliders;
+    state.counters["triggers"] = atEnd.triggers;
+    state.counters["events_per_step"] =
+        double(atEnd.events - atStart.events) / double(std::max<uint64_t>(1, measuredSteps));
     state.counters["race_step_us"] = median(raceUs);
     state.counters["bare_step_us"] = median(bareUs);
     state.counters["x_bare"] = median(ratio);

@@ -68,14 +68,34 @@ GameObject* Animator::bone(std::string_view name) const {
     const uint64_t version = world().hierarchyVersion();
     if (version != bonesVersion_) {
         bones_.clear();
+        nextBone_ = 0;
         bonesVersion_ = version;
     }
-    for (const auto& [n, o] : bones_)
-        if (n == name) return o;
+    // Rigs ask with the same constant names in the same order every step: try the entry
+    // after the last one found, then one first asked from the same characters (confirmed by
+    // content, as such memory may have been reused), then any.
+    if (nextBone_ < bones_.size()) {
+        const BoneEntry& e = bones_[nextBone_];
+        if (e.asked == name.data() && e.name == name) {
+            ++nextBone_;
+            return e.found;
+        }
+    }
+    for (size_t pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < bones_.size(); ++i) {
+            const BoneEntry& e = bones_[i];
+            if ((pass == 1 || e.asked == name.data()) && e.name == name) {
+                nextBone_ = i + 1;
+                return e.found;
+            }
+        }
     GameObject* found = gameObject().findDescendant(name);
-    bones_.emplace_back(std::string(name), found);
+    bones_.push_back(BoneEntry{std::string(name), name.data(), found});
+    nextBone_ = bones_.size();
     return found;
 }
+
+bool Animator::worldDrawn() const { return world().isDrawn(); }
 
 void Animator::fixedUpdate() {
     if (onlyWhenDrawn() && !world().isDrawn()) return;

@@ -67,6 +67,9 @@ public:
     /// The pose is only looked at, never read by the simulation: skip the rig while the
     /// world is not drawn (the world then does not call the animator at all).
     void setOnlyWhenDrawn(bool only) { setStepsOnlyWhileDrawn(only); }
+    /// Whether anything may draw the animator's world: a rig may leave bones that only
+    /// show (hold no collider, feed nothing) unposed while it is false.
+    bool worldDrawn() const;
     bool onlyWhenDrawn() const { return stepsOnlyWhileDrawn(); }
     /// Free per-animator state for the rig (rig-defined meaning), 0 until written. The
     /// reference stays valid while the animator lives, whatever other slots are written.
@@ -99,8 +102,17 @@ private:
 
     /// Rig state by slot; a deque, so references handed out survive growth.
     std::deque<float> rigState_;
-    /// Names asked for by bone() and what they found, valid at hierarchy version `bonesVersion_`.
-    mutable std::vector<std::pair<std::string, GameObject*>> bones_;
+    /// A name asked for by bone(), where the asking code kept it, and what it found.
+    struct BoneEntry {
+        std::string name;
+        const char* asked = nullptr;  ///< the caller's characters when first asked (only compared, never read)
+        GameObject* found = nullptr;
+    };
+    /// Answers of bone(), valid at hierarchy version `bonesVersion_`.
+    mutable std::vector<BoneEntry> bones_;
+    /// Where the next ask is looked for first: the entry after the last one found (a rig
+    /// asks for its bones in the same order every step).
+    mutable size_t nextBone_ = 0;
     mutable uint64_t bonesVersion_ = ~uint64_t(0);
     /// Parameter values by slot; slots past the end were never set.
     std::vector<uint8_t> bools_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -13,13 +15,23 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(degrees * DEG2RAD, axis / len);
 }
 
+// A turn about one of the unit axes, as quatAngleAxis builds it (the axis divided by its
+// length 1 is itself). Exactly +0 degrees is the identity with +0 parts (cos 0, axis * sin 0):
+// most bones turn about one axis only.
+static Quat eulerPart(float degrees, const Vec3& unitAxis) {
+    uint32_t bits;
+    std::memcpy(&bits, &degrees, sizeof bits);
+    return bits == 0 ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : glm::angleAxis(degrees * DEG2RAD, unitAxis);
+}
+
 Quat quatFromEuler(const Vec3& e) {
     // z first, then x, then y: q = qy * qx * qz.
-    return quatAngleAxis(e.y, VEC_UP) * quatAngleAxis(e.x, VEC_RIGHT) * quatAngleAxis(e.z, VEC_FORWARD);
+    return eulerPart(e.y, VEC_UP) * eulerPart(e.x, VEC_RIGHT) * eulerPart(e.z, VEC_FORWARD);
 }
 
 static float wrap360(float deg) {
-    float r = std::fmod(deg, 360.0f);
+    // fmod of a value already inside (-360, 360) is that value.
+    float r = std::fabs(deg) < 360.0f ? deg : std::fmod(deg, 360.0f);
     if (r < 0.0f) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;

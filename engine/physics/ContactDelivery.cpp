@@ -2,6 +2,7 @@
 
 #include "engine/physics/PhysicsNative.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -33,8 +34,13 @@ void deliverSide(const ContactEvent& e, uint64_t selfId, Collider* self, uint64_
                  const Vec3& normal, ContactDelivery::Registry& registry) {
     const uint16_t skip = noHandlerBit(e);
     Collider* me = registry.live(selfId, self);
+    if (!me) return;
+    Collider::Native& n = *me->native();
+    const World& world = me->gameObject().world();
+    const bool known = n.quietHierarchy == world.hierarchyVersion() && n.quietActivation == world.activationVersion();
+    if (known && (n.quietBits & skip)) return;  // nobody on this side listens
     Collider* other = registry.live(otherId, otherHint);
-    if (!me || !other) return;
+    if (!other) return;
     GameObject* targets[2] = {&me->gameObject(), nullptr};
     if (RigidBody* h = me->native()->host; h && &h->gameObject() != targets[0]) targets[1] = &h->gameObject();
     Collision c;
@@ -57,6 +63,19 @@ void deliverSide(const ContactEvent& e, uint64_t selfId, Collider* self, uint64_
             if (comp->isActiveAndEnabled()) call(*comp, e, *other, c);
         }
     }
+    // Remember a side where no component (any longer) may handle this kind of event (a
+    // handler may have taken this collider out: then there is nothing to remember).
+    if (!registry.live(selfId, me)) return;
+    for (GameObject* o : targets)
+        if (o)
+            for (const auto& comp : o->components())
+                if (comp->mayHandle(skip)) return;
+    if (n.quietHierarchy != world.hierarchyVersion() || n.quietActivation != world.activationVersion()) {
+        n.quietBits = 0;
+        n.quietHierarchy = world.hierarchyVersion();
+        n.quietActivation = world.activationVersion();
+    }
+    n.quietBits |= skip;
 }
 
 }  // namespace

@@ -1,21 +1,48 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
+#include <array>
 
 namespace engine {
 
+namespace {
+// Up to this many samples an insertion sort (stable, no allocation) beats a merge sort.
+constexpr size_t INSERTION_SORT_MAX = 64;
+}  // namespace
+
 std::vector<ContactEvent> ContactTracker::update(std::vector<ContactSample> samples) {
+    std::vector<ContactEvent> events;
+    update(samples, events);
+    return events;
+}
+
+void ContactTracker::update(std::vector<ContactSample>& samples, std::vector<ContactEvent>& events) {
     // Deepest sample first within each pair; stable so ties keep the manifold order.
-    std::stable_sort(samples.begin(), samples.end(), [](const ContactSample& l, const ContactSample& r) {
+    auto before = [](const ContactSample& l, const ContactSample& r) {
         if (l.a != r.a) return l.a < r.a;
         if (l.b != r.b) return l.b < r.b;
         return l.distance < r.distance;
-    });
+    };
+    if (samples.size() <= INSERTION_SORT_MAX) {
+        // Sort small indices, then move each sample once.
+        std::array<uint8_t, INSERTION_SORT_MAX> order;
+        const size_t n = samples.size();
+        for (size_t i = 0; i < n; ++i) {
+            size_t j = i;
+            for (; j > 0 && before(samples[i], samples[order[j - 1]]); --j) order[j] = order[j - 1];
+            order[j] = uint8_t(i);
+        }
+        sorted_.clear();
+        for (size_t i = 0; i < n; ++i) sorted_.push_back(samples[order[i]]);
+        samples.swap(sorted_);
+    } else {
+        std::stable_sort(samples.begin(), samples.end(), before);
+    }
     samples.erase(std::unique(samples.begin(), samples.end(),
                               [](const ContactSample& l, const ContactSample& r) { return l.a == r.a && l.b == r.b; }),
                   samples.end());
 
-    std::vector<ContactEvent> events;
+    events.clear();
     events.reserve(samples.size() + pairs_.size());
     auto emit = [&events](ContactPhase ph, const std::pair<uint64_t, uint64_t>& key, const Pair& p) {
         events.push_back(ContactEvent{ph, key.first, key.second, p.trigger, p.point, p.normal, p.colliderA, p.colliderB});
@@ -48,7 +75,6 @@ std::vector<ContactEvent> ContactTracker::update(std::vector<ContactSample> samp
             it = pairs_.erase(it);
         }
     }
-    return events;
 }
 
 void ContactTracker::forget(uint64_t id) {

@@ -46,6 +46,9 @@ public:
     /// Feeds one step's samples (any order, duplicates allowed: the deepest per pair
     /// counts) and returns that step's events.
     std::vector<ContactEvent> update(std::vector<ContactSample> samples);
+    /// The same, reusing the caller's buffers: `samples` is consumed (left sorted and
+    /// without duplicates) and `events` is overwritten with the step's events.
+    void update(std::vector<ContactSample>& samples, std::vector<ContactEvent>& events);
     /// Drops every pair involving collider `id` without an exit event.
     void forget(uint64_t id);
     /// Drops everything.
@@ -63,6 +66,7 @@ private:
         Collider* colliderB = nullptr;
     };
     std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;
+    std::vector<ContactSample> sorted_;  ///< scratch for sorting, kept for its capacity
 };
 
 }  // namespace engine

@@ -10,10 +10,20 @@ bool hasBody(const Collider::Native& n) { return n.host != nullptr; }
 bool hasDynamicBody(const Collider::Native& n) { return n.host && !n.host->native()->isKinematic; }
 }  // namespace
 
-void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, float touchDistance,
-                          std::vector<ContactSample>& out) {
+ManifoldPass::IdFilter ManifoldPass::filterOf(const PairSet& pairs) {
+    IdFilter f{};
+    for (const auto& [a, b] : pairs)
+        for (uint64_t id : {a, b}) f[(id >> 6) & 3] |= uint64_t(1) << (id & 63);
+    return f;
+}
+
+void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, const IdFilter& ignoredIds,
+                          float touchDistance, std::vector<ContactSample>& out) {
     for (int i = 0; i < d.getNumManifolds(); ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+        // Of this manifold's points of one pair in a row only the deepest (the first among
+        // equals) is kept, as the tracker would keep it.
+        const size_t first = out.size();
         // Backwards: removing a point moves the last one into its place.
         for (int j = m->getNumContacts() - 1; j >= 0; --j) {
             const btManifoldPoint& p = m->getContactPoint(j);
@@ -21,7 +31,8 @@ void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, floa
             Collider::Native* c1 = colliderAt(m->getBody1(), p.m_index1);
             bool swap = c0 && c1 && c1->id < c0->id;
             if (!c0 || !c1 || c0 == c1 ||
-                (!ignored.empty() && ignored.count(swap ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id)))) {
+                (mayBeIn(ignoredIds, c0->id) && mayBeIn(ignoredIds, c1->id) &&
+                 ignored.count(swap ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id)))) {
                 m->removeContactPoint(j);
                 continue;
             }
@@ -29,29 +40,41 @@ void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, floa
             bool counts = trigger ? hasBody(*c0) || hasBody(*c1) : hasDynamicBody(*c0) || hasDynamicBody(*c1);
             if (counts && p.getDistance() <= touchDistance) {
                 Vec3 onB = fromBt(p.m_normalWorldOnB);  // points from body 1 towards body 0
-                out.push_back(ContactSample{swap ? c1->id : c0->id, swap ? c0->id : c1->id, trigger, p.getDistance(),
-                                            0.5f * (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())),
-                                            swap ? -onB : onB, swap ? c1->owner : c0->owner,
-                                            swap ? c0->owner : c1->owner});
+                ContactSample s{swap ? c1->id : c0->id, swap ? c0->id : c1->id, trigger, p.getDistance(),
+                                0.5f * (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())),
+                                swap ? -onB : onB, swap ? c1->owner : c0->owner, swap ? c0->owner : c1->owner};
+                if (out.size() > first && out.back().a == s.a && out.back().b == s.b) {
+                    if (s.distance < out.back().distance) out.back() = s;
+                } else {
+                    out.push_back(s);
+                }
             }
             if (trigger) m->removeContactPoint(j);
         }
     }
 }
 
-void ManifoldPass::carry(btCollisionDispatcher& d, const btCollisionObject& body, const std::vector<ChildMove>& moves) {
+void ManifoldPass::carry(btCollisionDispatcher& d, const std::vector<BodyMoves>& bodies,
+                         const std::vector<ChildMove>& moves) {
+    auto entryOf = [&bodies](const btCollisionObject* o) -> const BodyMoves* {
+        if (o->getUserIndex() != NATIVE_BODY) return nullptr;
+        const int e = static_cast<const RigidBody::Native*>(o->getUserPointer())->movedEntry;
+        return e >= 0 ? &bodies[size_t(e)] : nullptr;
+    };
     for (int i = 0; i < d.getNumManifolds(); ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
-        bool first = m->getBody0() == &body;
-        if (!first && m->getBody1() != &body) continue;
-        for (int j = 0; j < m->getNumContacts(); ++j) {
-            btManifoldPoint& p = m->getContactPoint(j);
-            int index = first ? p.m_index0 : p.m_index1;
-            for (const auto& [child, move] : moves)
-                if (child == index) {
-                    btVector3& local = first ? p.m_localPointA : p.m_localPointB;
-                    local = move * local;
-                }
+        const BodyMoves* sides[2] = {entryOf(m->getBody0()), entryOf(m->getBody1())};
+        for (int side = 0; side < 2; ++side) {
+            if (!sides[side]) continue;
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                btManifoldPoint& p = m->getContactPoint(j);
+                const int index = side == 0 ? p.m_index0 : p.m_index1;
+                for (size_t k = sides[side]->begin; k < sides[side]->end; ++k)
+                    if (moves[k].first == index) {
+                        btVector3& local = side == 0 ? p.m_localPointA : p.m_localPointB;
+                        local = moves[k].second * local;
+                    }
+            }
         }
     }
 }

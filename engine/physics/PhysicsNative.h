@@ -31,6 +31,8 @@ struct Collider::Native {
     RigidBody* wantedHost = nullptr;
     /// The ancestors (parent first) when wantedHost was resolved; a change means re-resolve.
     std::vector<const GameObject*> ancestors;
+    /// The world's hierarchyVersion when `ancestors` was last found to be the chain.
+    uint64_t ancestorsHierarchy = ~uint64_t(0);
     ShapeKey key;                             ///< what `shape` was built from
     std::unique_ptr<MeshShapeData> meshData;  ///< declared before shape: the shape refers to it
     std::unique_ptr<btCollisionShape> shape;  ///< user pointer: this Native
@@ -53,6 +55,12 @@ struct Collider::Native {
     /// hierarchyVersion `liveVersion`.
     uint64_t liveVersion = ~uint64_t(0);
     bool liveAnswer = false;
+    /// Contact handler bits (Component::NO_*) that no component of the collider's object or
+    /// its body's object handles, as found at the world's hierarchy and activation versions
+    /// `quietHierarchy` and `quietActivation` (components only ever learn to be quiet).
+    uint16_t quietBits = 0;
+    uint64_t quietHierarchy = ~uint64_t(0);
+    uint64_t quietActivation = ~uint64_t(0);
 };
 
 /// A registered body: one Bullet rigid body with a compound of its colliders.
@@ -65,6 +73,9 @@ struct RigidBody::Native {
     /// Colliders in the compound, sorted by id; child i of the compound is members[i]'s shape.
     std::vector<Collider*> members;
     bool membersChanged = false;  ///< the compound must be rebuilt from members before the next step
+    /// During a sync: index of this body's entry in the moved children to carry contacts
+    /// with (ManifoldPass::carry), -1 when none of its children moved.
+    int movedEntry = -1;
     // Values last applied to `body`; compared each step so fields set from code take effect.
     float mass = 0.0f;
     bool useGravity = true;

@@ -29,19 +29,13 @@ const Vec3 DEFAULT_GRAVITY{0.0f, -9.81f, 0.0f};
 // Velocity kept after one step of damping `perSecond`: 1 - perSecond * dt, at least 0.
 float keptAfterDamping(float perSecond) { return std::max(0.0f, 1.0f - perSecond * STEP_SECONDS); }
 
-Mat4 localMatrix(const Transform& t) {
-    Mat4 m = glm::translate(Mat4(1.0f), t.localPosition());
-    m = m * glm::mat4_cast(t.localRotation());
-    return glm::scale(m, t.localScale());
-}
-
 // Pose of a member's shape in its host body's frame, and the scale there. Built
 // from local transforms only, so it is bit-identical while the rig below the body
 // does not move, whatever the body does.
 void poseInHost(const Collider& c, const GameObject& hostObject, btTransform& pose, Vec3& scale) {
     Mat4 m(1.0f);
     for (const GameObject* o = &c.gameObject(); o && o != &hostObject; o = o->parent())
-        m = localMatrix(o->transform()) * m;
+        m = o->transform().localMatrix() * m;
     m = glm::scale(Mat4(1.0f), hostObject.transform().lossyScale()) * m;
     glm::mat3 basis(1.0f);
     for (int i = 0; i < 3; ++i) {
@@ -104,7 +98,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     Impl(PhysicsWorld& s, World& w) : self(s), scene(w) {
         sim.world().setGravity(toBt(DEFAULT_GRAVITY));
         sim.setBeforeSolve(
-            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, ignored, CONTACT_DISTANCE, samples); });
+            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, ignored, ignoredIds, CONTACT_DISTANCE, samples); });
     }
 
     PhysicsWorld& self;
@@ -113,10 +107,15 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     std::map<uint64_t, Collider*> colliders;  ///< registered, by id
     std::map<uint64_t, RigidBody*> bodies;    ///< registered, by id
     ManifoldPass::PairSet ignored;             ///< collider id pairs, smaller id first
+    ManifoldPass::IdFilter ignoredIds;         ///< every id in `ignored` passes it
     ContactTracker tracker;
     std::vector<ContactSample> samples;  ///< filled during the step, before the solver
+    std::vector<ContactEvent> events;    ///< the step's events; kept between steps for its capacity
+    uint64_t eventsDelivered = 0;        ///< events handed to delivery, ever
     bool hostsChanged = true;            ///< a body joined or left: every collider re-resolves its host
-    std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of one body
+    std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of the bodies in `movedBodies`
+    std::vector<ManifoldPass::BodyMoves> movedBodies;  ///< scratch: bodies with moved children in this sync
+    std::vector<RigidBody::Native*> movedNatives;      ///< their natives, to clear movedEntry after the carry
     uint64_t removals = 0;         ///< colliders that left the simulation, ever
     uint64_t removalsAtDelivery = 0;  ///< `removals` when this step's delivery began
 
@@ -126,7 +125,10 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
 
-    bool isIgnored(uint64_t a, uint64_t b) const { return !ignored.empty() && ignored.count(pairKey(a, b)) > 0; }
+    bool isIgnored(uint64_t a, uint64_t b) const {
+        return ManifoldPass::mayBeIn(ignoredIds, a) && ManifoldPass::mayBeIn(ignoredIds, b) &&
+               ignored.count(pairKey(a, b)) > 0;
+    }
 
     // A registered collider whose object is not on its way out (destroying an
     // object marks only that object, so look up the chain). The event's own pointer is
@@ -155,11 +157,15 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
 
     RigidBody* resolveHost(Collider& c, Collider::Native& n) {
         if (ShapeBuilder::isStaticOnly(n.kind)) return nullptr;
+        // An unchanged hierarchy keeps every parent chain.
+        const uint64_t hierarchy = scene.hierarchyVersion();
+        if (!hostsChanged && n.ancestorsHierarchy == hierarchy) return n.wantedHost;
         if (hostsChanged || !sameAncestors(c.gameObject(), n.ancestors)) {
             n.wantedHost = c.gameObject().getComponentInParent<RigidBody>();
             n.ancestors.clear();
             for (const GameObject* p = c.gameObject().parent(); p; p = p->parent()) n.ancestors.push_back(p);
         }
+        n.ancestorsHierarchy = hierarchy;
         return n.wantedHost;
     }
 
@@ -335,7 +341,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             b.body->activate(true);
         } else {
             btCompoundShape& cs = *b.compound;
-            moved.clear();
+            const size_t begin = moved.size();
             for (int i = 0; i < cs.getNumChildShapes(); ++i) {
                 const btTransform& t = b.members[size_t(i)]->native()->childTransform;
                 if (!(cs.getChildTransform(i) == t)) {
@@ -343,10 +349,13 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                     cs.updateChildTransform(i, t, false);
                 }
             }
-            if (!moved.empty()) {
+            if (moved.size() > begin) {
                 b.body->activate(true);
                 cs.recalculateLocalAabb();
-                ManifoldPass::carry(sim.dispatcher(), *b.body, moved);
+                // The contacts move with the children once every body is synced.
+                b.movedEntry = int(movedBodies.size());
+                movedBodies.push_back(ManifoldPass::BodyMoves{begin, moved.size()});
+                movedNatives.push_back(&b);
             }
         }
         applyBodyValues(rb, false);
@@ -372,7 +381,12 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     void sync() {
         for (auto& [id, c] : colliders) syncCollider(*c);
         hostsChanged = false;
+        moved.clear();
+        movedBodies.clear();
+        movedNatives.clear();
         for (auto& [id, rb] : bodies) syncBody(*rb);
+        if (!movedBodies.empty()) ManifoldPass::carry(sim.dispatcher(), movedBodies, moved);
+        for (RigidBody::Native* b : movedNatives) b->movedEntry = -1;
     }
 
     // ---- step ------------------------------------------------------------
@@ -440,6 +454,7 @@ void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
         impl_->ignored.insert(key);
     else
         impl_->ignored.erase(key);
+    impl_->ignoredIds = ManifoldPass::filterOf(impl_->ignored);
 }
 
 bool PhysicsWorld::isIgnored(const Collider* a, const Collider* b) const {
@@ -456,6 +471,21 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
     return RayQuery::closest(impl_->dyn(), origin, dir, std::min(maxDistance, MAX_RAY_DISTANCE), hitTriggers, hit);
 }
 
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+    Stats st;
+    for (const auto& [id, rb] : impl_->bodies) {
+        ++st.bodies;
+        if (rb->native()->body->isActive()) ++st.awakeBodies;
+    }
+    for (const auto& [id, c] : impl_->colliders) {
+        ++st.colliders;
+        if (c->native()->object) ++st.staticColliders;
+        if (c->isTrigger) ++st.triggers;
+    }
+    st.events = impl_->eventsDelivered;
+    return st;
+}
+
 void PhysicsWorld::physicsStep() {
     Impl& m = *impl_;
     m.sync();
@@ -463,10 +493,11 @@ void PhysicsWorld::physicsStep() {
     m.samples.clear();
     m.dyn().stepSimulation(STEP_SECONDS, 0);
     m.writeBack();
-    std::vector<ContactEvent> events = m.tracker.update(std::move(m.samples));
+    m.tracker.update(m.samples, m.events);
     m.samples.clear();
     m.removalsAtDelivery = m.removals;
-    ContactDelivery::deliver(events, m);
+    ContactDelivery::deliver(m.events, m);
+    m.eventsDelivered += m.events.size();
 }
 
 void PhysicsWorld::objectDestroyed(GameObject& o) {
@@ -477,6 +508,7 @@ void PhysicsWorld::objectDestroyed(GameObject& o) {
             if (c->native() && c->native()->world == this) removeCollider(*c);
             for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();)
                 it = (it->first == c->id() || it->second == c->id()) ? impl_->ignored.erase(it) : std::next(it);
+            impl_->ignoredIds = ManifoldPass::filterOf(impl_->ignored);
         } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
             if (rb->native() && rb->native()->world == this) removeBody(*rb);
         }

@@ -44,6 +44,18 @@ public:
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false) const;
 
+    /// What the simulation holds now, and how many contact events it has handed out.
+    struct Stats {
+        int bodies = 0;           ///< registered rigid bodies
+        int awakeBodies = 0;      ///< of those, simulated (not asleep)
+        int colliders = 0;        ///< registered colliders
+        int staticColliders = 0;  ///< colliders without a body (in the world on their own)
+        int triggers = 0;         ///< colliders that are triggers
+        uint64_t events = 0;      ///< contact events delivered over every step so far
+    };
+    /// Counts for benchmarks and diagnostics; walks every registered collider and body.
+    Stats stats() const;
+
     /// One 0.01 s step: sync, forces, simulate, write back, contacts.
     void physicsStep() override;
     /// Drops the object's colliders and body from the simulation and forgets their ignored pairs.

@@ -40,6 +40,8 @@ void RigidBody::wakeUp() {
     if (native_ && native_->body) native_->body->activate(true);
 }
 
+bool RigidBody::isSleeping() const { return native_ && native_->body && !native_->body->isActive(); }
+
 Vec3 RigidBody::velocity() const {
     return native_ ? fromBt(native_->body->getLinearVelocity()) : pendingVelocity;
 }

@@ -55,6 +55,8 @@ public:
     void movePosition(const Vec3& p);
     /// Wakes a sleeping body (it simulates again and its rest timer restarts).
     void wakeUp();
+    /// True while the body is in the simulation and asleep (not simulated).
+    bool isSleeping() const;
 
     /// Joins the world's PhysicsWorld (created on first use) with pendingVelocity.
     void onEnable() override;

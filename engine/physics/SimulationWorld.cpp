@@ -1,10 +1,14 @@
 #include "engine/physics/SimulationWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 
 #include "engine/physics/PhysicsNative.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -32,6 +36,13 @@ bool combineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     }
     return false;
 }
+// Child shapes of compounds whose collisions are turned off are never tested against each
+// other (their points would be removed before the solver anyway).
+bool childPairCollides(const btCollisionShape* s0, const btCollisionShape* s1) {
+    const auto* a = static_cast<const Collider::Native*>(s0->getUserPointer());
+    const auto* b = static_cast<const Collider::Native*>(s1->getUserPointer());
+    return !(a && b && a->world == b->world && a->world->isIgnored(a->owner, b->owner));
+}
 }  // namespace
 
 class SimulationWorld::DynamicsWorld : public btDiscreteDynamicsWorld {
@@ -39,19 +50,58 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     std::function<void(btCollisionDispatcher&)> beforeSolve;
 
-    void solveConstraints(btContactSolverInfo& info) override {
+    // Runs between the narrow phase and the solver, before the islands are found, so that
+    // points the hook removes join nothing. Bodies form one island only through manifolds
+    // that still hold points (or constraints): bodies whose bounds merely overlap, or whose
+    // only contacts are ignored, sleep and are solved apart.
+    void calculateSimulationIslands() override {
         if (beforeSolve) beforeSolve(*static_cast<btCollisionDispatcher*>(getDispatcher()));
-        btDiscreteDynamicsWorld::solveConstraints(info);
+        btSimulationIslandManager& islands = *getSimulationIslandManager();
+        int index = 0;
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(btScalar(1.0));
+        }
+        islands.initUnionFind(index);
+        auto unite = [&islands](const btCollisionObject* a, const btCollisionObject* b) {
+            islands.getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+        };
+        btDispatcher& d = *getDispatcher();
+        for (int i = 0; i < d.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() > 0 && m->getBody0()->mergesSimulationIslands() &&
+                m->getBody1()->mergesSimulationIslands())
+                unite(m->getBody0(), m->getBody1());
+        }
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+            const btPersistentManifold* m = m_predictiveManifolds[i];
+            if (!m->getBody0()->isStaticOrKinematicObject() && !m->getBody1()->isStaticOrKinematicObject())
+                unite(m->getBody0(), m->getBody1());
+        }
+        for (int i = 0; i < m_constraints.size(); ++i) {
+            const btTypedConstraint* c = m_constraints[i];
+            if (c->isEnabled() && !c->getRigidBodyA().isStaticOrKinematicObject() &&
+                !c->getRigidBodyB().isStaticOrKinematicObject())
+                unite(&c->getRigidBodyA(), &c->getRigidBodyB());
+        }
+        islands.storeIslandActivationState(this);
     }
 };
 
 SimulationWorld::SimulationWorld() {
     gContactAddedCallback = combineMaterials;
+    gCompoundChildShapePairCallback = childPairCollides;
+    gCompoundCompoundChildShapePairCallback = childPairCollides;
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    // Only moving objects need their bounds refreshed each step; statics are put to sleep
+    // and refreshed by hand when code moves them.
+    world_->setForceUpdateAllAabbs(false);
 }
 
 SimulationWorld::~SimulationWorld() {

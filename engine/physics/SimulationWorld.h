@@ -27,7 +27,8 @@ public:
     btDiscreteDynamicsWorld& world();
     /// The dispatcher that owns the contact manifolds.
     btCollisionDispatcher& dispatcher();
-    /// Called once per internal step after the narrow phase, before the solver.
+    /// Called once per internal step after the narrow phase, before the islands are found
+    /// and the solver runs. Islands join bodies through manifolds left with points.
     void setBeforeSolve(std::function<void(btCollisionDispatcher&)> f);
 
 private:

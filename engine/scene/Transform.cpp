@@ -1,5 +1,7 @@
 #include "engine/scene/Transform.h"
 
+#include <atomic>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/GameObject.h"
@@ -11,20 +13,87 @@ static const Transform* parentOf(const Transform& t) {
     return p ? &p->transform() : nullptr;
 }
 
-Mat4 Transform::localMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
-    m = m * glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+// Versions of remembered world values, unique across every world in the process (worlds
+// on other threads take theirs from the same counter).
+static uint64_t nextVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+const Mat4& Transform::localMatrix() const {
+    if (localChanges_ != changes_) {
+        Mat4 m = glm::translate(Mat4(1.0f), localPosition_);
+        m = m * glm::mat4_cast(localRotation_);
+        local_ = glm::scale(m, localScale_);
+        localChanges_ = changes_;
+    }
+    return local_;
+}
+
+uint64_t Transform::validate() const {
+    const Transform* p = parentOf(*this);
+    const uint64_t parentVersion = p ? p->validate() : 0;
+    if (cacheChanges_ != changes_ || cacheParent_ != p || cacheParentVersion_ != parentVersion) {
+        cacheChanges_ = changes_;
+        cacheParent_ = p;
+        cacheParentVersion_ = parentVersion;
+        cacheVersion_ = nextVersion();
+        haveWorld_ = haveInverse_ = haveScale_ = false;
+    }
+    return cacheVersion_;
+}
+
+uint64_t Transform::validateRotation() const {
+    const Transform* p = parentOf(*this);
+    const uint64_t parentVersion = p ? p->validateRotation() : 0;
+    if (rotationCacheChanges_ != rotationChanges_ || rotationCacheParent_ != p ||
+        rotationCacheParentVersion_ != parentVersion) {
+        rotationCacheChanges_ = rotationChanges_;
+        rotationCacheParent_ = p;
+        rotationCacheParentVersion_ = parentVersion;
+        rotationCacheVersion_ = nextVersion();
+        haveRotation_ = haveEuler_ = false;
+    }
+    return rotationCacheVersion_;
+}
+
+const Mat4& Transform::worldMatrix() const {
+    if (!haveWorld_) {
+        const Transform* p = parentOf(*this);
+        world_ = p ? p->worldMatrix() * localMatrix() : localMatrix();
+        haveWorld_ = true;
+    }
+    return world_;
+}
+
+const Quat& Transform::worldRotation() const {
+    if (!haveRotation_) {
+        const Transform* p = parentOf(*this);
+        worldRotation_ = p ? glm::normalize(p->worldRotation() * localRotation_) : localRotation_;
+        haveRotation_ = true;
+    }
+    return worldRotation_;
+}
+
+const Vec3& Transform::worldScale() const {
+    if (!haveScale_) {
+        const Transform* p = parentOf(*this);
+        worldScale_ = p ? p->worldScale() * localScale_ : localScale_;
+        haveScale_ = true;
+    }
+    return worldScale_;
 }
 
 Mat4 Transform::localToWorld() const {
-    const Transform* p = parentOf(*this);
-    return p ? p->localToWorld() * localMatrix() : localMatrix();
+    validate();
+    return worldMatrix();
 }
 
 Vec3 Transform::position() const {
     const Transform* p = parentOf(*this);
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+    if (!p) return localPosition_;
+    p->validate();
+    return Vec3(p->worldMatrix() * Vec4(localPosition_, 1.0f));
 }
 
 void Transform::setPosition(const Vec3& pos) {
@@ -34,31 +103,40 @@ void Transform::setPosition(const Vec3& pos) {
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parentOf(*this);
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    validateRotation();
+    return worldRotation();
 }
 
 void Transform::setRotation(const Quat& q) {
     const Transform* p = parentOf(*this);
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+    ++rotationChanges_;
     ++changes_;
 }
 
-Vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
+Vec3 Transform::eulerAngles() const {
+    validateRotation();
+    if (!haveEuler_) {
+        worldEuler_ = eulerFromQuat(worldRotation());
+        haveEuler_ = true;
+    }
+    return worldEuler_;
+}
 void Transform::setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const Vec3& e) {
     // A rig sets every bone each step, most to the angles they already hold.
     if (eulerChanges_ == changes_ && std::memcmp(&e, &lastEuler_, sizeof e) == 0) return;
     localRotation_ = quatFromEuler(e);
+    ++rotationChanges_;
     ++changes_;
     lastEuler_ = e;
     eulerChanges_ = changes_;
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* p = parentOf(*this);
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    validate();
+    return worldScale();
 }
 
 Vec3 Transform::right() const { return rotation() * VEC_RIGHT; }
@@ -69,6 +147,7 @@ void Transform::rotate(const Vec3& e, Space space) {
     Quat q = quatFromEuler(e);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        ++rotationChanges_;
         ++changes_;
     } else {
         setRotation(q * rotation());
@@ -79,6 +158,7 @@ void Transform::rotate(const Vec3& axis, float degrees, Space space) {
     Quat q = quatAngleAxis(degrees, axis);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        ++rotationChanges_;
         ++changes_;
     } else {
         setRotation(q * rotation());
@@ -95,9 +175,17 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
     setRotation(quatLookRotation(f, worldUp));
 }
 
-Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1.0f)); }
+Vec3 Transform::transformPoint(const Vec3& p) const {
+    validate();
+    return Vec3(worldMatrix() * Vec4(p, 1.0f));
+}
 Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorld()) * Vec4(p, 1.0f));
+    validate();
+    if (!haveInverse_) {
+        inverseWorld_ = glm::inverse(worldMatrix());
+        haveInverse_ = true;
+    }
+    return Vec3(inverseWorld_ * Vec4(p, 1.0f));
 }
 Vec3 Transform::transformDirection(const Vec3& d) const { return rotation() * d; }
 Vec3 Transform::inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }

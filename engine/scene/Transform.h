@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/Math.h"
@@ -41,6 +42,7 @@ public:
     void setLocalRotation(const Quat& q) {
         localRotation_ = glm::normalize(q);
         ++changes_;
+        ++rotationChanges_;
     }
     /// Local Euler angles in degrees, each in [0, 360). Setting the angles last set, with
     /// nothing set since, changes nothing.
@@ -61,6 +63,7 @@ public:
         localScale_ = scale;
         ++changes_;
         ++scaleChanges_;
+        ++rotationChanges_;
     }
     /// Counts the calls that set any local value (scaleChanges: the local scale), leaving out
     /// those that set what was already held. Both only grow, so a sum of them over a parent
@@ -93,18 +96,59 @@ public:
     Vec3 transformDirection(const Vec3& d) const;
     Vec3 inverseTransformDirection(const Vec3& d) const;
 
+    /// The local matrix (translation * rotation * scale), remembered while no local value changes.
+    const Mat4& localMatrix() const;
+
 private:
-    Mat4 localMatrix() const;
+    /// Brings the remembered world values of this transform and every ancestor up to date
+    /// with the chain (dropping those that no longer hold) and returns this one's version.
+    uint64_t validate() const;
+    /// The same for the world rotation alone, which only local rotations move.
+    uint64_t validateRotation() const;
+    // World values computed exactly as from scratch (parent's value, then this level), on
+    // a chain already validated.
+    const Mat4& worldMatrix() const;
+    const Quat& worldRotation() const;
+    const Vec3& worldScale() const;
+
     GameObject* owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     uint64_t changes_ = 0;
     uint64_t scaleChanges_ = 0;
+    uint64_t rotationChanges_ = 0;  ///< counts the calls that set the local rotation
     /// The angles of the last setLocalEulerAngles, whose rotation is still held while
     /// changes_ is still eulerChanges_.
     Vec3 lastEuler_{0.0f};
     uint64_t eulerChanges_ = ~uint64_t(0);
+
+    // Remembered derived values. The world values hold while the chain is the one seen at
+    // `cacheVersion_`: this transform's changes_ was `cacheChanges_`, its parent
+    // `cacheParent_` and that parent's version `cacheParentVersion_`. Versions are unique in
+    // the process, so a new version anywhere up the chain reaches every descendant.
+    mutable Mat4 local_{1.0f};
+    mutable uint64_t localChanges_ = ~uint64_t(0);  ///< changes_ when local_ was built
+    mutable Mat4 world_{1.0f};
+    mutable Mat4 inverseWorld_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 worldScale_{1.0f};
+    mutable uint64_t cacheVersion_ = 0;
+    mutable uint64_t cacheChanges_ = ~uint64_t(0);
+    mutable const Transform* cacheParent_ = nullptr;
+    mutable uint64_t cacheParentVersion_ = 0;
+    // The world rotation and its Euler angles hold while the rotations up the chain are those
+    // seen at `rotationCacheVersion_` (positions and scales never move them).
+    mutable Vec3 worldEuler_{0.0f};
+    mutable uint64_t rotationCacheVersion_ = 0;
+    mutable uint64_t rotationCacheChanges_ = ~uint64_t(0);
+    mutable const Transform* rotationCacheParent_ = nullptr;
+    mutable uint64_t rotationCacheParentVersion_ = 0;
+    mutable bool haveEuler_ = false;
+    mutable bool haveWorld_ = false;
+    mutable bool haveInverse_ = false;
+    mutable bool haveRotation_ = false;
+    mutable bool haveScale_ = false;
 };
 
 }  // namespace engine

@@ -135,8 +135,11 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
                        float armDriveLeft) {
     const float v = clamp01(measureSpeed(a, model, dt) / FULL_SPEED);
     const float run = 1.0f - clamp01(setWeight);
-    const bool rightLeads = a.getInteger("leadLeg") == 1;
+    static const P LEAD_LEG = Animator::param("leadLeg");
+    const bool rightLeads = a.getInteger(LEAD_LEG) == 1;
 
+    // The limbs below the hips and the arms hold no collider: their angles are only seen.
+    const bool seen = a.worldDrawn();
     float dip = 0.0f;
     bool planted = false;
     for (bool right : {true, false}) {
@@ -144,6 +147,7 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
         const bool down = RunnerRig::phase(a, right) == RunnerRig::STANCE &&
                           sinceStrike(a, right) < lerp(CONTACT_SLOW, CONTACT_FAST, v);
         planted = planted || down;
+        if (!seen) continue;
         // In the blocks: the lead leg's knee forward under the chest, the other knee low behind.
         const bool leads = rightLeads == right;
         const float thigh = leg.thigh * run + (leads ? -60.0f : -25.0f) * setWeight;
@@ -154,8 +158,10 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
         pitch(a, right ? RunnerRig::SHIN_RIGHT : RunnerRig::SHIN_LEFT, shin);
         pitch(a, right ? FOOT_BONE_RIGHT : FOOT_BONE_LEFT, ankle);
     }
-    poseArm(a, true, armDriveRight, v, setWeight);
-    poseArm(a, false, armDriveLeft, v, setWeight);
+    if (seen) {
+        poseArm(a, true, armDriveRight, v, setWeight);
+        poseArm(a, false, armDriveLeft, v, setWeight);
+    }
 
     // The body rides over the planted leg and rises in flight.
     float& bob = a.rigState(BOB);

@@ -83,6 +83,7 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
     const int recordedTicks = recorded.pathLength;
 
     auto world = std::make_unique<engine::World>(1);
+    world->setDrawn(false);  // nobody watches a re-run: what is only seen is skipped, the physics is the game's
     engine::FrameDriver driver(*world);
     const RaceWorld::Handles h = RaceWorld::build(*world);
     RaceManager& rm = *h.rm;

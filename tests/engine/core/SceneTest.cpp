@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/app/FrameDriver.h"
 #include "engine/scene/GameObject.h"
@@ -223,4 +226,58 @@ TEST(Scene, SameLocalAnglesAgainKeepTheRotationUnlessItWasChanged) {
     t.setLocalPosition(Vec3(-0.0f, 0.0f, 0.0f));
     EXPECT_GT(t.changes(), placed) << "-0 is not the same value as 0";
     EXPECT_TRUE(std::signbit(t.localPosition().x));
+}
+
+namespace {
+
+// World values computed from the local values alone, as the chain defines them.
+Mat4 freshMatrix(const GameObject& o) {
+    const Transform& t = o.transform();
+    Mat4 m = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation());
+    m = glm::scale(m, t.localScale());
+    return o.parent() ? freshMatrix(*o.parent()) * m : m;
+}
+Quat freshRotation(const GameObject& o) {
+    const Quat& q = o.transform().localRotation();
+    return o.parent() ? glm::normalize(freshRotation(*o.parent()) * q) : q;
+}
+
+}  // namespace
+
+TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
+    World world;
+    GameObject* a = world.createObject("A");
+    GameObject* b = world.createObject("B", a);
+    GameObject* c = world.createObject("C", b);
+    GameObject* d = world.createObject("D");
+    c->transform().setLocalPosition(Vec3(0.5f, 1.0f, -2.0f));
+    b->transform().setLocalEulerAngles(Vec3(10.0f, 0.0f, 0.0f));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"grandparent moved", [&] { a->transform().setPosition(Vec3(3.0f, 0.0f, 1.0f)); }},
+        {"grandparent turned", [&] { a->transform().setRotation(quatFromEuler(Vec3(0.0f, 30.0f, 0.0f))); }},
+        {"parent scaled", [&] { b->transform().setLocalScale(Vec3(2.0f, 1.0f, 0.5f)); }},
+        {"parent angles", [&] { b->transform().setLocalEulerAngles(Vec3(-25.0f, 5.0f, 0.0f)); }},
+        {"parent turned in place", [&] { b->transform().rotate(VEC_RIGHT, 15.0f); }},
+        {"moved under another parent", [&] { c->setParent(d, false); }},
+        {"new parent moved", [&] { d->transform().translate(Vec3(0.0f, 4.0f, 0.0f)); }},
+        {"back under the first", [&] { c->setParent(b, false); }},
+        {"parent put back exactly", [&] { b->transform().setLocalExact(Vec3(1.0f), quatFromEuler(Vec3(0, 0, 40.0f)), Vec3(1.0f)); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // Read everything first, so every value is remembered before the change.
+        (void)c->transform().position(), (void)c->transform().eulerAngles(), (void)c->transform().lossyScale();
+        (void)c->transform().inverseTransformPoint(Vec3(1.0f));
+        k.change();
+        const Mat4 m = freshMatrix(*c);
+        EXPECT_EQ(c->transform().localToWorld(), m);
+        EXPECT_EQ(c->transform().position(), Vec3(freshMatrix(*c->parent()) * Vec4(c->transform().localPosition(), 1.0f)));
+        EXPECT_EQ(c->transform().rotation(), freshRotation(*c));
+        EXPECT_EQ(c->transform().eulerAngles(), eulerFromQuat(freshRotation(*c)));
+        EXPECT_EQ(c->transform().inverseTransformPoint(Vec3(1.0f)), Vec3(glm::inverse(m) * Vec4(1.0f)));
+    }
 }

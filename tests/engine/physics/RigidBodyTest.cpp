@@ -345,3 +345,35 @@ TEST(RigidBody, ABodyLongAtRestStillAnswersEveryWayOfMovingIt) {
     }
     EXPECT_FALSE(log->of("enter").empty());
 }
+
+TEST(RigidBody, ABodyTouchingAMovingOneOnlyThroughIgnoredCollidersSleepsApart) {
+    // A starting block under a crouching racer: the racer's feet stand inside the block's
+    // bounds with their collisions turned off, and the rig moves the feet every step.
+    World world;
+    makeGround(world);
+    Racer racer = makeRacer(world, Vec3(0.0f));
+    GameObject* block = world.createObject("Block");
+    block->transform().setPosition(Vec3(0.3f, 0.15f, 0.0f));
+    auto* blockBody = block->addComponent<RigidBody>();
+    auto* blockBox = block->addComponent<BoxCollider>();
+    blockBox->size = Vec3(0.6f, 0.3f, 0.8f);
+    PhysicsWorld& physics = PhysicsWorld::of(world);
+    physics.ignoreCollision(blockBox, racer.leftBox);
+    physics.ignoreCollision(blockBox, racer.rightBox);
+    struct Case {
+        const char* what;
+        bool touching;  // the torso reaches down into the block too
+    };
+    for (const Case& c : {Case{"feet only", false}, Case{"torso too", true}}) {
+        SCOPED_TRACE(c.what);
+        racer.torso->transform().setLocalPosition(Vec3(0.0f, c.touching ? 1.0f : 2.0f, 0.0f));
+        blockBody->wakeUp();
+        for (int i = 0; i < 400; ++i) {
+            racer.rightFoot->transform().setLocalPosition(Vec3(0.3f, i % 2 ? 0.1f : 0.12f, 0.0f));
+            steps(world, 1);
+        }
+        EXPECT_FALSE(racer.body->isSleeping()) << "the racer's moving feet keep it awake";
+        EXPECT_EQ(blockBody->isSleeping(), !c.touching) << "a block the racer really touches stays awake with it";
+        EXPECT_NEAR(block->transform().position().x, 0.3f, c.touching ? 1.0f : 1e-4f) << "ignored feet never push it";
+    }
+}
