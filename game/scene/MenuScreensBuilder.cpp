@@ -66,27 +66,26 @@ class CentredUi {
 public:
     explicit CentredUi(engine::World& w) : f_(w) {}
     GameObject* fill(const std::string& name, GameObject* parent) { return f_.fill(name, parent); }
-    GameObject* rect(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size) {
-        return centred(f_.rect(name, parent, anchor, centre, size));
+    GameObject* rect(const std::string& name, GameObject* parent, const UiPlace& at) {
+        return centred(f_.rect(name, parent, at));
     }
-    GameObject* panel(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size, Color color) {
-        return centred(f_.panel(name, parent, anchor, centre, size, color));
+    GameObject* panel(const std::string& name, GameObject* parent, const UiPlace& at, Color color) {
+        return centred(f_.panel(name, parent, at, color));
     }
-    engine::Text* label(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size,
-                        const std::string& text, float fontSize, Color color) {
-        engine::Text* t = f_.label(name, parent, anchor, centre, size, text, fontSize, color);
+    engine::Text* label(const std::string& name, GameObject* parent, const UiPlace& at, const std::string& text,
+                        float fontSize, Color color) {
+        engine::Text* t = f_.label(name, parent, at, text, fontSize, color);
         centred(&t->gameObject());
         return t;
     }
-    engine::Image* image(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size,
-                         Color color) {
-        engine::Image* i = f_.image(name, parent, anchor, centre, size, color);
+    engine::Image* image(const std::string& name, GameObject* parent, const UiPlace& at, Color color) {
+        engine::Image* i = f_.image(name, parent, at, color);
         centred(&i->gameObject());
         return i;
     }
-    engine::Button* button(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 centre, Vec2 size,
-                           const std::string& text, std::function<void()> onClick, bool primary = true) {
-        engine::Button* b = f_.button(name, parent, anchor, centre, size, text, std::move(onClick), primary);
+    engine::Button* button(const std::string& name, GameObject* parent, const UiPlace& at, const std::string& text,
+                           std::function<void()> onClick, bool primary = true) {
+        engine::Button* b = f_.button(name, parent, at, text, std::move(onClick), primary);
         centred(&b->gameObject());
         return b;
     }
@@ -146,7 +145,7 @@ struct SliderSpec {
 };
 
 engine::Slider* makeSlider(Menus& m, GameObject* parent, const SliderSpec& spec) {
-    GameObject* o = m.ui.rect(spec.name, parent, spec.anchor, spec.centre, spec.size);
+    GameObject* o = m.ui.rect(spec.name, parent, {spec.anchor, spec.centre, spec.size});
     o->addComponent<engine::Image>()->color = Color(0.82f, 0.85f, 0.92f, 1.0f);
     auto* s = o->addComponent<engine::Slider>();
     s->setRange(spec.minValue, spec.maxValue);
@@ -233,7 +232,7 @@ void buildManagers(Menus& m) {
 
 /// The racer button of both lists: name, best time, delete control.
 GameObject* buildRacerButtonTemplate(Menus& m) {
-    GameObject* o = m.ui.rect("Racer Button", m.templates, CENTER, Vec2(0.0f), Vec2(420, 62));
+    GameObject* o = m.ui.rect("Racer Button", m.templates, {CENTER, Vec2(0.0f), Vec2(420, 62)});
     o->setTag("Button");
     auto* img = o->addComponent<engine::Image>();
     img->sprite = "button";
@@ -243,18 +242,18 @@ GameObject* buildRacerButtonTemplate(Menus& m) {
     b->onClick.addListener(script, [](SelectionButtonScript& s) { s.toggle(); });
     b->pointerEnter.addListener(script, &SelectionButtonScript::showTooltip);
     b->pointerLeave.addListener(script, &SelectionButtonScript::hideTooltip);
-    engine::Text* name = m.ui.label("NameText", o, LEFT, Vec2(130, 0), Vec2(240, 56), "", 28.0f, INK);
+    engine::Text* name = m.ui.label("NameText", o, {LEFT, Vec2(130, 0), Vec2(240, 56)}, "", 28.0f, INK);
     name->alignment = engine::Text::Alignment::MiddleLeft;
-    engine::Text* time = m.ui.label("TimeText", o, RIGHT, Vec2(-120, 0), Vec2(140, 56), "--", 28.0f, INK);
+    engine::Text* time = m.ui.label("TimeText", o, {RIGHT, Vec2(-120, 0), Vec2(140, 56)}, "--", 28.0f, INK);
     time->alignment = engine::Text::Alignment::MiddleRight;
-    engine::Button* del = m.ui.button("Delete Button", o, RIGHT, Vec2(-26, 0), Vec2(40, 40), "×", nullptr, false);
+    engine::Button* del = m.ui.button("Delete Button", o, {RIGHT, Vec2(-26, 0), Vec2(40, 40)}, "×", nullptr, false);
     del->onClick.addListener(script, &SelectionButtonScript::showDeleteDialog);
     setFont(del, 28.0f);
     return o;
 }
 
 GameObject* buildEntryTemplate(Menus& m) {
-    GameObject* o = m.ui.rect("Entry", m.templates, CENTER, Vec2(0.0f), Vec2(1400, 58));
+    GameObject* o = m.ui.rect("Entry", m.templates, {CENTER, Vec2(0.0f), Vec2(1400, 58)});
     o->setTag("Button");
     auto* img = o->addComponent<engine::Image>();
     img->color = Color(0.95f, 0.96f, 1.0f, 1.0f);
@@ -272,7 +271,7 @@ GameObject* buildEntryTemplate(Menus& m) {
         float x, width;
     } columns[] = {{"Text_Placing", -620, 120}, {"Text_Username", -330, 420}, {"Text_Racername", 80, 380},
                    {"Text_Score", 520, 300}};
-    for (const auto& c : columns) m.ui.label(c.name, o, CENTER, Vec2(c.x, 0), Vec2(c.width, 54), "", 28.0f, INK);
+    for (const auto& c : columns) m.ui.label(c.name, o, {CENTER, Vec2(c.x, 0), Vec2(c.width, 54)}, "", 28.0f, INK);
     return o;
 }
 
@@ -306,9 +305,9 @@ struct ListColumn {
 };
 
 void buildListColumn(Menus& m, GameObject* screen, const ListColumn& c, GameObject* buttonTemplate) {
-    m.ui.label(std::string(c.name) + " Title", screen, c.anchor, Vec2(c.x, c.titleY), Vec2(440, 50), c.title, 32.0f,
+    m.ui.label(std::string(c.name) + " Title", screen, {c.anchor, Vec2(c.x, c.titleY), Vec2(440, 50)}, c.title, 32.0f,
                WHITE);
-    GameObject* panel = m.ui.panel(c.name, screen, c.anchor, Vec2(c.x, c.panelY), Vec2(460, c.height),
+    GameObject* panel = m.ui.panel(c.name, screen, {c.anchor, Vec2(c.x, c.panelY), Vec2(460, c.height)},
                                    Color(1.0f, 1.0f, 1.0f, 0.55f));
     GameObject* grid = m.ui.fill("Grid", panel);
     auto* layout = grid->addComponent<engine::LayoutGroup>();
@@ -331,19 +330,19 @@ void buildEventTabs(Menus& m, GameObject* screen) {
     GameObject* markers[4] = {};
     for (int e = 0; e < 4; ++e) {
         const float x = -158.0f - 240.0f * float(3 - e);
-        events[e] = ui.button(std::string("Event ") + EVENT_LABELS[e], screen, TOP_RIGHT, Vec2(x, -96), Vec2(220, 96),
+        events[e] = ui.button(std::string("Event ") + EVENT_LABELS[e], screen, {TOP_RIGHT, Vec2(x, -96), Vec2(220, 96)},
                               EVENT_LABELS[e], [setup, e] { setup->setSelectedRaceEvent(e); }, false);
         events[e]->pointerEnter.addListener([tip, e] { tip->showUnlockReq(e); });
         events[e]->pointerLeave.addListener([tip] { tip->hide(); });
         if (e != RaceManager::RACE_EVENT_100M) ui.padlock(events[e]);  // 100m is always open
         markers[e] =
-            ui.rect(std::string("Pointer ") + EVENT_LABELS[e], screen, TOP_RIGHT, Vec2(x, -156), Vec2(200, 12));
+            ui.rect(std::string("Pointer ") + EVENT_LABELS[e], screen, {TOP_RIGHT, Vec2(x, -156), Vec2(200, 12)});
     }
     setup->pointerPos_60m = markers[RaceManager::RACE_EVENT_60M];
     setup->pointerPos_100m = markers[RaceManager::RACE_EVENT_100M];
     setup->pointerPos_200m = markers[RaceManager::RACE_EVENT_200M];
     setup->pointerPos_400m = markers[RaceManager::RACE_EVENT_400M];
-    setup->pointer = &ui.image("Pointer", screen, TOP_RIGHT, Vec2(-158.0f - 240.0f * 2.0f, -156), Vec2(200, 12),
+    setup->pointer = &ui.image("Pointer", screen, {TOP_RIGHT, Vec2(-158.0f - 240.0f * 2.0f, -156), Vec2(200, 12)},
                                BLUE)->gameObject();
     unlocks->eventSelect_60m = events[RaceManager::RACE_EVENT_60M];
     unlocks->eventSelect_100m = events[RaceManager::RACE_EVENT_100M];
@@ -356,7 +355,7 @@ void buildRosters(Menus& m, GameObject* screen, GameObject* buttonTemplate) {
     GlobalController* gc = m.h.gc;
     UnlockManager* unlocks = m.unlocks;
     TooltipController* tip = m.tooltip;
-    engine::Button* newRacer = m.ui.button("New Racer Button", screen, TOP_LEFT, Vec2(300, -235), Vec2(440, 80),
+    engine::Button* newRacer = m.ui.button("New Racer Button", screen, {TOP_LEFT, Vec2(300, -235), Vec2(440, 80)},
                                            "+ 新角色", [gc, unlocks] {
                                                if (unlocks->characterSlots > 0) gc->goCharacterCreatorScreen();
                                            });
@@ -377,15 +376,16 @@ void buildBotCounter(Menus& m, GameObject* screen) {
     SetupManager* setup = m.setup;
     CentredUi& ui = m.ui;
     // A dark plate, so the white title and count read over the white lane lines.
-    ui.panel("Bots Panel", screen, BOTTOM_RIGHT, Vec2(-385, 220), Vec2(560, 96), Color(0.05f, 0.05f, 0.08f, 0.72f))
+    ui.panel("Bots Panel", screen, {BOTTOM_RIGHT, Vec2(-385, 220), Vec2(560, 96)}, Color(0.05f, 0.05f, 0.08f, 0.72f))
         ->getComponent<engine::Image>()
         ->raycastTarget = false;
-    ui.label("Bots Title", screen, BOTTOM_RIGHT, Vec2(-580, 220), Vec2(160, 60), "机器人", 32.0f, WHITE);
-    setup->botCountText = ui.label("Bots Count", screen, BOTTOM_RIGHT, Vec2(-300, 220), Vec2(120, 70), "0", 48.0f, WHITE);
-    setFont(ui.button("Bots Minus", screen, BOTTOM_RIGHT, Vec2(-430, 220), Vec2(90, 80), "-",
+    ui.label("Bots Title", screen, {BOTTOM_RIGHT, Vec2(-580, 220), Vec2(160, 60)}, "机器人", 32.0f, WHITE);
+    setup->botCountText =
+        ui.label("Bots Count", screen, {BOTTOM_RIGHT, Vec2(-300, 220), Vec2(120, 70)}, "0", 48.0f, WHITE);
+    setFont(ui.button("Bots Minus", screen, {BOTTOM_RIGHT, Vec2(-430, 220), Vec2(90, 80)}, "-",
                       [setup] { setup->incrementBotCount(-1); }, false),
             48.0f);
-    setFont(ui.button("Bots Plus", screen, BOTTOM_RIGHT, Vec2(-170, 220), Vec2(90, 80), "+",
+    setFont(ui.button("Bots Plus", screen, {BOTTOM_RIGHT, Vec2(-170, 220), Vec2(90, 80)}, "+",
                       [setup] { setup->incrementBotCount(1); }, false),
             48.0f);
 }
@@ -395,7 +395,7 @@ void buildStartButton(Menus& m, GameObject* screen) {
     GlobalController* gc = m.h.gc;
     SetupManager* setup = m.setup;
     ButtonHandler* handler = m.buttons;
-    setup->startButton = m.ui.button("Start Button", screen, BOTTOM_RIGHT, Vec2(-240, 100), Vec2(380, 120), "开始比赛",
+    setup->startButton = m.ui.button("Start Button", screen, {BOTTOM_RIGHT, Vec2(-240, 100), Vec2(380, 120)}, "开始比赛",
                                      [gc, setup, handler] {
                                          if (!setup->hasPlayableRacer()) return;
                                          // Bots are made now, so the clear has to come first and
@@ -415,23 +415,23 @@ void buildSetupToolbar(Menus& m, GameObject* screen) {
     CentredUi& ui = m.ui;
     SettingsManager* settings = m.settings;
     MusicManager* music = m.music;
-    ui.button("Leaderboard Button", screen, BOTTOM_LEFT, Vec2(170, 110), Vec2(260, 100), "排行榜",
+    ui.button("Leaderboard Button", screen, {BOTTOM_LEFT, Vec2(170, 110), Vec2(260, 100)}, "排行榜",
               [gc] { gc->goLeaderboardScreen(); }, false);
-    ui.button("Settings Button", screen, BOTTOM_LEFT, Vec2(450, 110), Vec2(240, 100), "设置",
+    ui.button("Settings Button", screen, {BOTTOM_LEFT, Vec2(450, 110), Vec2(240, 100)}, "设置",
               [settings] { settings->show(); }, false);
-    ui.button("Theme Prev", screen, BOTTOM_LEFT, Vec2(630, 110), Vec2(80, 100), "<", [gc] {
+    ui.button("Theme Prev", screen, {BOTTOM_LEFT, Vec2(630, 110), Vec2(80, 100)}, "<", [gc] {
         if (gc->environmentController) gc->environmentController->prevTheme();
     }, false);
-    ui.label("Theme Label", screen, BOTTOM_LEFT, Vec2(725, 110), Vec2(110, 60), "天气", 30.0f, WHITE);
-    ui.button("Theme Next", screen, BOTTOM_LEFT, Vec2(820, 110), Vec2(80, 100), ">", [gc] {
+    ui.label("Theme Label", screen, {BOTTOM_LEFT, Vec2(725, 110), Vec2(110, 60)}, "天气", 30.0f, WHITE);
+    ui.button("Theme Next", screen, {BOTTOM_LEFT, Vec2(820, 110), Vec2(80, 100)}, ">", [gc] {
         if (gc->environmentController) gc->environmentController->nextTheme();
     }, false);
-    engine::Button* musicButton = ui.button("Music Button", screen, BOTTOM_LEFT, Vec2(960, 110), Vec2(140, 100), "",
+    engine::Button* musicButton = ui.button("Music Button", screen, {BOTTOM_LEFT, Vec2(960, 110), Vec2(140, 100)}, "",
                                             [music] { music->toggleMusic(); }, false);
     music->audioButton = musicButton;
-    music->audio_on = &ui.label("Audio On", &musicButton->gameObject(), CENTER, Vec2(0), Vec2(140, 100), "音乐 开",
+    music->audio_on = &ui.label("Audio On", &musicButton->gameObject(), {CENTER, Vec2(0), Vec2(140, 100)}, "音乐 开",
                                 32.0f, BLUE)->gameObject();
-    music->audio_off = &ui.label("Audio Off", &musicButton->gameObject(), CENTER, Vec2(0), Vec2(140, 100), "音乐 关",
+    music->audio_off = &ui.label("Audio Off", &musicButton->gameObject(), {CENTER, Vec2(0), Vec2(140, 100)}, "音乐 关",
                                  32.0f, MUTED)->gameObject();
     music->audio_off->setActive(false);
     engine::Slider* volume = makeSlider(m, screen, {"Volume Slider", BOTTOM_LEFT, Vec2(1200, 110), Vec2(280, 36), 0, 1});
@@ -459,10 +459,10 @@ void buildSetupScreen(Menus& m, GameObject* buttonTemplate) {
 void buildStartScreen(Menus& m) {
     GlobalController* gc = m.h.gc;
     GameObject* screen = m.ui.fill("Start Screen", m.canvas);
-    GameObject* card = m.ui.panel("Card", screen, CENTER, Vec2(0, 40), Vec2(1000, 560), CARD);
-    m.ui.label("Title", card, TOP, Vec2(0, -130), Vec2(900, 150), "<b>冲刺!</b>", 120.0f, INK);
-    m.ui.label("Subtitle", card, TOP, Vec2(0, -250), Vec2(900, 60), "60m · 100m · 200m · 400m", 36.0f, MUTED);
-    m.ui.button("Start Button", card, BOTTOM, Vec2(0, 120), Vec2(420, 130), "开始", [gc] { gc->goSetupScreen(); });
+    GameObject* card = m.ui.panel("Card", screen, {CENTER, Vec2(0, 40), Vec2(1000, 560)}, CARD);
+    m.ui.label("Title", card, {TOP, Vec2(0, -130), Vec2(900, 150)}, "<b>冲刺!</b>", 120.0f, INK);
+    m.ui.label("Subtitle", card, {TOP, Vec2(0, -250), Vec2(900, 60)}, "60m · 100m · 200m · 400m", 36.0f, MUTED);
+    m.ui.button("Start Button", card, {BOTTOM, Vec2(0, 120), Vec2(420, 130)}, "开始", [gc] { gc->goSetupScreen(); });
     gc->StartScreen = screen;
     screen->setActive(false);
 }
@@ -475,59 +475,63 @@ void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
     gc->LeaderboardScreen = screen;
     // The board tabs along the top, right of the corner the message strip uses; everything
     // else on the card below them; the way back in the lower-left corner beside the card.
-    GameObject* card = ui.panel("Card", screen, CENTER, Vec2(0, -60), Vec2(1520, 860), CARD);
+    GameObject* card = ui.panel("Card", screen, {CENTER, Vec2(0, -60), Vec2(1520, 860)}, CARD);
     (void)card;
-    ui.button("Back Button", screen, BOTTOM_LEFT, Vec2(122, 98), Vec2(140, 90), "返回", [gc] { gc->goSetupScreen(); },
+    ui.button("Back Button", screen, {BOTTOM_LEFT, Vec2(122, 98), Vec2(140, 90)}, "返回", [gc] { gc->goSetupScreen(); },
               false);
 
     const char* boards[6] = {"60m", "100m", "200m", "400m", "总分", "最佳选手"};
     const char* names[6] = {"Board 60m", "Board 100m", "Board 200m", "Board 400m", "Board Total Score",
                             "Board Best Racer"};
     for (int b = 0; b < 6; ++b) {
-        engine::Button* button = ui.button(names[b], screen, TOP_LEFT, Vec2(700.0f + 196.0f * float(b), -110),
-                                           Vec2(180, 90), boards[b], [lb, b] { lb->init(b); }, false);
+        const UiPlace at{TOP_LEFT, Vec2(700.0f + 196.0f * float(b), -110), Vec2(180, 90)};
+        engine::Button* button = ui.button(names[b], screen, at, boards[b], [lb, b] { lb->init(b); }, false);
         setFont(button, 32.0f);
         lb->eventButtons.push_back(button);
     }
 
-    lb->headerText = ui.label("Header", screen, TOP, Vec2(-100, -235), Vec2(600, 80), LeaderboardManager::GLOBAL_HEADER,
-                              56.0f, INK);
-    ui.button("Mode Button", screen, TOP, Vec2(400, -235), Vec2(260, 80), "全球 / 朋友",
+    lb->headerText = ui.label("Header", screen, {TOP, Vec2(-100, -235), Vec2(600, 80)},
+                              LeaderboardManager::GLOBAL_HEADER, 56.0f, INK);
+    ui.button("Mode Button", screen, {TOP, Vec2(400, -235), Vec2(260, 80)}, "全球 / 朋友",
               [lb] { lb->toggleLeaderboardMode(); }, false);
     const struct {
         const char* text;
         float x;
     } heads[] = {{"名次", -620}, {"玩家", -330}, {"选手", 80}, {"成绩", 520}};
     for (const auto& c : heads)
-        ui.label(std::string("Column ") + c.text, screen, TOP, Vec2(c.x, -300), Vec2(200, 44), c.text, 28.0f, MUTED);
+        ui.label(std::string("Column ") + c.text, screen, {TOP, Vec2(c.x, -300), Vec2(200, 44)}, c.text, 28.0f, MUTED);
 
-    GameObject* grid = ui.rect("Entries", screen, CENTER, Vec2(0, -80), Vec2(1400, 580));
+    GameObject* grid = ui.rect("Entries", screen, {CENTER, Vec2(0, -80), Vec2(1400, 580)});
     auto* layout = grid->addComponent<engine::LayoutGroup>();
     layout->spacing = 4.0f;
     layout->childSize = Vec2(1400, 54);
     lb->grid = grid;
     lb->entryTemplate = entryTemplate;
 
-    ui.button("Prev Page", screen, BOTTOM, Vec2(-220, 100), Vec2(110, 90), "<", [lb] { lb->prevPage(); }, false);
-    lb->pageNumText = ui.label("Page Number", screen, BOTTOM, Vec2(0, 100), Vec2(200, 80), "1", 40.0f, INK);
-    ui.button("Next Page", screen, BOTTOM, Vec2(220, 100), Vec2(110, 90), ">", [lb] { lb->nextPage(); }, false);
-    ui.button("Refresh Button", screen, BOTTOM_LEFT, Vec2(360, 100), Vec2(220, 90), "刷新", [lb] { lb->refresh(); },
+    ui.button("Prev Page", screen, {BOTTOM, Vec2(-220, 100), Vec2(110, 90)}, "<", [lb] { lb->prevPage(); }, false);
+    lb->pageNumText = ui.label("Page Number", screen, {BOTTOM, Vec2(0, 100), Vec2(200, 80)}, "1", 40.0f, INK);
+    ui.button("Next Page", screen, {BOTTOM, Vec2(220, 100), Vec2(110, 90)}, ">", [lb] { lb->nextPage(); }, false);
+    ui.button("Refresh Button", screen, {BOTTOM_LEFT, Vec2(360, 100), Vec2(220, 90)}, "刷新", [lb] { lb->refresh(); },
               false);
-    lb->yourRankButton = ui.button("Your Rank Button", screen, BOTTOM_RIGHT, Vec2(-500, 100), Vec2(260, 90), "我的排名",
+    lb->yourRankButton = ui.button("Your Rank Button", screen, {BOTTOM_RIGHT, Vec2(-500, 100), Vec2(260, 90)}, "我的排名",
                                    [lb] { lb->getLeaderboardAroundThisUser(); }, false);
-    lb->yourRankNumText = ui.label("Your Rank", screen, BOTTOM_RIGHT, Vec2(-300, 100), Vec2(120, 80), "#-", 36.0f, INK);
+    lb->yourRankNumText =
+        ui.label("Your Rank", screen, {BOTTOM_RIGHT, Vec2(-300, 100), Vec2(120, 80)}, "#-", 36.0f, INK);
     lb->yourRankButton->gameObject().setActive(false);
     lb->yourRankNumText->gameObject().setActive(false);
-    GameObject* empty = ui.rect("Empty Board", screen, CENTER, Vec2(0, 0), Vec2(900, 80));
-    ui.label("Text", empty, CENTER, Vec2(0, 0), Vec2(900, 80), "还没有成绩", 40.0f, MUTED);
+    GameObject* empty = ui.rect("Empty Board", screen, {CENTER, Vec2(0, 0), Vec2(900, 80)});
+    ui.label("Text", empty, {CENTER, Vec2(0, 0), Vec2(900, 80)}, "还没有成绩", 40.0f, MUTED);
     empty->setActive(false);
     lb->emptyIndicator = empty;
 
-    lb->loadingIcon = &ui.label("Loading", screen, CENTER, Vec2(0, 0), Vec2(600, 80), "加载中...", 40.0f, MUTED)->gameObject();
+    lb->loadingIcon =
+        &ui.label("Loading", screen, {CENTER, Vec2(0, 0), Vec2(600, 80)}, "加载中...", 40.0f, MUTED)->gameObject();
     lb->noConnectionIndicator =
-        &ui.label("No Connection", screen, CENTER, Vec2(0, 0), Vec2(900, 80), "无法连接到排行榜", 40.0f, DANGER)->gameObject();
+        &ui.label("No Connection", screen, {CENTER, Vec2(0, 0), Vec2(900, 80)}, "无法连接到排行榜", 40.0f, DANGER)
+             ->gameObject();
     lb->selectEventIndicator =
-        &ui.label("Select Event", screen, CENTER, Vec2(0, 0), Vec2(900, 80), "请选择一个项目", 40.0f, MUTED)->gameObject();
+        &ui.label("Select Event", screen, {CENTER, Vec2(0, 0), Vec2(900, 80)}, "请选择一个项目", 40.0f, MUTED)
+             ->gameObject();
     lb->loadingIcon->setActive(false);
     lb->noConnectionIndicator->setActive(false);
     lb->tooltipController = m.tooltip;
@@ -539,33 +543,33 @@ void buildLeaderboardScreen(Menus& m, GameObject* entryTemplate) {
 void buildSettingsWindow(Menus& m) {
     SettingsManager* s = m.settings;
     CentredUi& ui = m.ui;
-    GameObject* w = ui.panel("Settings Window", m.canvas, CENTER, Vec2(0, 0), Vec2(900, 720), CARD);
+    GameObject* w = ui.panel("Settings Window", m.canvas, {CENTER, Vec2(0, 0), Vec2(900, 720)}, CARD);
     m.windows.push_back(w);
     s->SettingsWindow = w;
-    ui.label("Title", w, TOP, Vec2(0, -70), Vec2(800, 90), "<b>设置</b>", 64.0f, INK);
+    ui.label("Title", w, {TOP, Vec2(0, -70), Vec2(800, 90)}, "<b>设置</b>", 64.0f, INK);
 
-    ui.label("Left Label", w, TOP, Vec2(-200, -190), Vec2(300, 60), "左腿按键", 32.0f, INK);
-    s->controlsButtonLeft = ui.button("Controls Left Button", w, TOP, Vec2(170, -190), Vec2(320, 80), "LeftArrow",
+    ui.label("Left Label", w, {TOP, Vec2(-200, -190), Vec2(300, 60)}, "左腿按键", 32.0f, INK);
+    s->controlsButtonLeft = ui.button("Controls Left Button", w, {TOP, Vec2(170, -190), Vec2(320, 80)}, "LeftArrow",
                                       [s] { s->getControlsInput(0); }, false);
-    ui.label("Right Label", w, TOP, Vec2(-200, -290), Vec2(300, 60), "右腿按键", 32.0f, INK);
-    s->controlsButtonRight = ui.button("Controls Right Button", w, TOP, Vec2(170, -290), Vec2(320, 80), "RightArrow",
+    ui.label("Right Label", w, {TOP, Vec2(-200, -290), Vec2(300, 60)}, "右腿按键", 32.0f, INK);
+    s->controlsButtonRight = ui.button("Controls Right Button", w, {TOP, Vec2(170, -290), Vec2(320, 80)}, "RightArrow",
                                        [s] { s->getControlsInput(1); }, false);
 
-    ui.label("Display Label", w, TOP, Vec2(-200, -390), Vec2(300, 60), "显示模式", 32.0f, INK);
-    GameObject* dd = ui.panel("Display Dropdown", w, TOP, Vec2(170, -390), Vec2(320, 80), Color(0.95f, 0.96f, 1, 1));
+    ui.label("Display Label", w, {TOP, Vec2(-200, -390), Vec2(300, 60)}, "显示模式", 32.0f, INK);
+    GameObject* dd = ui.panel("Display Dropdown", w, {TOP, Vec2(170, -390), Vec2(320, 80)}, Color(0.95f, 0.96f, 1, 1));
     auto* dropdown = dd->addComponent<engine::Dropdown>();
-    dropdown->captionText = ui.label("Text", dd, CENTER, Vec2(0, 0), Vec2(300, 70), "", 32.0f, BLUE);
+    dropdown->captionText = ui.label("Text", dd, {CENTER, Vec2(0, 0), Vec2(300, 70)}, "", 32.0f, BLUE);
     dropdown->setOptions({DisplaySettings::FULL_SCREEN, DisplaySettings::WINDOWED});
     dropdown->onValueChanged.addListener([s](int) { s->setDisplayMode(); });
     s->displayDropdown = dropdown;
 
-    ui.label("Camera Label", w, TOP, Vec2(-200, -490), Vec2(300, 60), "镜头距离", 32.0f, INK);
+    ui.label("Camera Label", w, {TOP, Vec2(-200, -490), Vec2(300, 60)}, "镜头距离", 32.0f, INK);
     s->cameraSlider = makeSlider(m, w, {"Camera Slider", TOP, Vec2(170, -490), Vec2(320, 36),
                                         CameraController::MIN_DISTANCE, CameraController::MAX_DISTANCE});
     s->cameraSlider->onValueChanged.addListener([s](float) { s->adjustCameraDistance(); });
 
-    ui.button("Save Button", w, BOTTOM, Vec2(-160, 80), Vec2(260, 100), "保存", [s] { s->saveSettings(); });
-    ui.button("Close Button", w, BOTTOM, Vec2(160, 80), Vec2(260, 100), "关闭", [s] { s->hide(); }, false);
+    ui.button("Save Button", w, {BOTTOM, Vec2(-160, 80), Vec2(260, 100)}, "保存", [s] { s->saveSettings(); });
+    ui.button("Close Button", w, {BOTTOM, Vec2(160, 80), Vec2(260, 100)}, "关闭", [s] { s->hide(); }, false);
     w->setActive(false);
 }
 
@@ -574,7 +578,7 @@ void buildUnlockWindow(Menus& m) {
     CentredUi& ui = m.ui;
     // Over the result sheet's card; a column that grows with its lines, since one race can
     // unlock an event and grant several slots at once.
-    GameObject* w = ui.panel("Unlock Window", m.canvas, CENTER, Vec2(332, 67), Vec2(960, 560), CARD);
+    GameObject* w = ui.panel("Unlock Window", m.canvas, {CENTER, Vec2(332, 67), Vec2(960, 560)}, CARD);
     auto* column = w->addComponent<engine::LayoutGroup>();
     column->padding = {40.0f, 40.0f, 36.0f, 40.0f};
     column->spacing = 14.0f;
@@ -584,38 +588,38 @@ void buildUnlockWindow(Menus& m) {
     m.windows.push_back(w);
     u->UnlockWindow = w;
     // In column order; the column places them and gives the labels their texts' heights.
-    ui.label("Title", w, TOP, Vec2(0), Vec2(860, 90), "<b>新的个人最好!</b>", 56.0f, INK);
-    u->rankText = ui.label("Rank Text", w, TOP, Vec2(0), Vec2(860, 70), "", 40.0f, INK);
-    u->nextRankText = ui.label("Next Rank Text", w, TOP, Vec2(0), Vec2(860, 60), "", 32.0f, MUTED);
-    u->unlockText = ui.label("Unlock Text", w, TOP, Vec2(0), Vec2(860, 160), "", 36.0f, INK);
-    ui.button("Close Button", w, TOP, Vec2(0), Vec2(260, 100), "好的", [u] { u->hide(); });
+    ui.label("Title", w, {TOP, Vec2(0), Vec2(860, 90)}, "<b>新的个人最好!</b>", 56.0f, INK);
+    u->rankText = ui.label("Rank Text", w, {TOP, Vec2(0), Vec2(860, 70)}, "", 40.0f, INK);
+    u->nextRankText = ui.label("Next Rank Text", w, {TOP, Vec2(0), Vec2(860, 60)}, "", 32.0f, MUTED);
+    u->unlockText = ui.label("Unlock Text", w, {TOP, Vec2(0), Vec2(860, 160)}, "", 36.0f, INK);
+    ui.button("Close Button", w, {TOP, Vec2(0), Vec2(260, 100)}, "好的", [u] { u->hide(); });
     w->setActive(false);
 }
 
 void buildDeleteDialog(Menus& m) {
     DeleteDialogController* d = m.dialog;
     CentredUi& ui = m.ui;
-    GameObject* w = ui.panel("Delete Dialog", m.canvas, CENTER, Vec2(0, 0), Vec2(620, 340), CARD);
+    GameObject* w = ui.panel("Delete Dialog", m.canvas, {CENTER, Vec2(0, 0), Vec2(620, 340)}, CARD);
     m.windows.push_back(w);
     d->root = w;
     d->dialogRect = w->getComponent<engine::RectLayout>();
     d->canvas = m.canvas->getComponent<engine::Canvas>();
-    ui.label("Title", w, TOP, Vec2(0, -60), Vec2(560, 70), "删除这个角色?", 40.0f, INK);
-    GameObject* box = ui.panel("Delete Ghost Toggle", w, CENTER, Vec2(-170, 10), Vec2(56, 56),
+    ui.label("Title", w, {TOP, Vec2(0, -60), Vec2(560, 70)}, "删除这个角色?", 40.0f, INK);
+    GameObject* box = ui.panel("Delete Ghost Toggle", w, {CENTER, Vec2(-170, 10), Vec2(56, 56)},
                                Color(0.9f, 0.92f, 0.97f, 1.0f));
     auto* toggle = box->addComponent<engine::Toggle>();
-    engine::Image* check = ui.image("Check", box, CENTER, Vec2(0, 0), Vec2(36, 36), BLUE);
+    engine::Image* check = ui.image("Check", box, {CENTER, Vec2(0, 0), Vec2(36, 36)}, BLUE);
     check->raycastTarget = false;
     toggle->graphic = check;
     toggle->setIsOnWithoutNotify(false);
     check->setEnabled(false);
-    engine::Text* label = ui.label("Label", w, CENTER, Vec2(50, 10), Vec2(360, 56), "同时删除幽灵", 32.0f, INK);
+    engine::Text* label = ui.label("Label", w, {CENTER, Vec2(50, 10), Vec2(360, 56)}, "同时删除幽灵", 32.0f, INK);
     label->alignment = engine::Text::Alignment::MiddleLeft;
     d->deleteGhostToggle = toggle;
     engine::Button* confirm =
-        ui.button("Confirm Button", w, BOTTOM, Vec2(-130, 70), Vec2(220, 90), "删除", [d] { d->deleteRacer(); });
+        ui.button("Confirm Button", w, {BOTTOM, Vec2(-130, 70), Vec2(220, 90)}, "删除", [d] { d->deleteRacer(); });
     confirm->gameObject().getComponent<engine::Image>()->color = DANGER;
-    ui.button("Cancel Button", w, BOTTOM, Vec2(130, 70), Vec2(220, 90), "取消", [d] { d->hide(); }, false);
+    ui.button("Cancel Button", w, {BOTTOM, Vec2(130, 70), Vec2(220, 90)}, "取消", [d] { d->hide(); }, false);
     w->setActive(false);
 }
 
@@ -628,11 +632,11 @@ void buildTooltip(Menus& m) {
     t->unlockManager = m.unlocks;
     t->tooltipRect = rect;
     t->canvas = m.canvas->getComponent<engine::Canvas>();
-    t->backgroundImage = m.ui.image("Background", tipObj, CENTER, Vec2(0, 0), Vec2(200, 60), TIP);
+    t->backgroundImage = m.ui.image("Background", tipObj, {CENTER, Vec2(0, 0), Vec2(200, 60)}, TIP);
     t->backgroundImage->sprite = "panel";
     t->backgroundImage->raycastTarget = false;
     t->backgroundRect = t->backgroundImage->gameObject().getComponent<engine::RectLayout>();
-    t->text = m.ui.label("Text", tipObj, CENTER, Vec2(0, 0), Vec2(180, 40), "", 28.0f, WHITE);
+    t->text = m.ui.label("Text", tipObj, {CENTER, Vec2(0, 0), Vec2(180, 40)}, "", 28.0f, WHITE);
     t->text->alignment = engine::Text::Alignment::MiddleLeft;
     t->backgroundImage->gameObject().setActive(false);
     t->text->gameObject().setActive(false);

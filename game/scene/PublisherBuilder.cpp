@@ -52,9 +52,9 @@ void placeUnderStrip(GameObject* window, GameObject* canvas) {
 }
 
 GameObject* ageImage(UiFactory& ui, GameObject* icon, const char* name, const char* text, Color color) {
-    GameObject* o = ui.panel(name, icon, CENTER, Vec2(0, 0), Vec2(96, 96), color);
+    GameObject* o = ui.panel(name, icon, {CENTER, Vec2(0, 0), Vec2(96, 96)}, color);
     o->getComponent<engine::Image>()->sprite = "circle";
-    ui.label("Text", o, CENTER, Vec2(0, 0), Vec2(96, 96), text, 36.0f, WHITE)->alignment =
+    ui.label("Text", o, {CENTER, Vec2(0, 0), Vec2(96, 96)}, text, 36.0f, WHITE)->alignment =
         engine::Text::Alignment::MiddleCenter;
     o->setActive(false);
     return o;
@@ -63,7 +63,7 @@ GameObject* ageImage(UiFactory& ui, GameObject* icon, const char* name, const ch
 void buildLinkBar(UiFactory& ui, TrackScene::Handles& h, GameObject* welcome) {
     // Below the welcome card, the shown links side by side in the middle; the manager sets
     // it up whenever the card is shown.
-    GameObject* bar = ui.rect("Link Bar", welcome, BOTTOM, Vec2(0, -80), Vec2(1000, 70));
+    GameObject* bar = ui.rect("Link Bar", welcome, {BOTTOM, Vec2(0, -80), Vec2(1000, 70)});
     auto* row = bar->addComponent<engine::LayoutGroup>();
     row->axis = engine::LayoutGroup::Axis::Horizontal;
     row->spacing = 24.0f;
@@ -80,12 +80,12 @@ void buildLinkBar(UiFactory& ui, TrackScene::Handles& h, GameObject* welcome) {
                    {"More Button", "更多游戏", &APKManager::more, 125},
                    {"Clean Button", "清除数据", &APKManager::clean, 375}};
     for (const auto& b : buttons) {
-        engine::Button* button = ui.button(b.name, bar, CENTER, Vec2(b.x, 0), Vec2(230, 70), b.text, {}, false);
+        engine::Button* button = ui.button(b.name, bar, {CENTER, Vec2(b.x, 0), Vec2(230, 70)}, b.text, {}, false);
         setFont(button, 28.0f);
         apk->*b.field = button;
     }
     // The age rating sits in the card's top-right corner.
-    apk->age = ui.rect("Age", welcome, TOP_RIGHT, Vec2(-80, -80), Vec2(96, 96));
+    apk->age = ui.rect("Age", welcome, {TOP_RIGHT, Vec2(-80, -80), Vec2(96, 96)});
     apk->twelve = ageImage(ui, apk->age, "Twelve", "12+", Color(0.2f, 0.62f, 0.3f, 1.0f));
     apk->sixteen = ageImage(ui, apk->age, "Sixteen", "16+", Color(0.93f, 0.55f, 0.12f, 1.0f));
     apk->age->setActive(false);
@@ -96,26 +96,26 @@ void buildLinkBar(UiFactory& ui, TrackScene::Handles& h, GameObject* welcome) {
 }
 
 void buildPrivacyWindow(UiFactory& ui, DesktopServices* s, GameObject* canvas) {
-    GameObject* w = ui.panel("Privacy Window", canvas, CENTER, Vec2(0, 0), Vec2(1400, 900), CARD);
-    s->privacyText = ui.label("Body", w, TOP, Vec2(0, -70), Vec2(1300, 680), "", 32.0f, INK);
+    GameObject* w = ui.panel("Privacy Window", canvas, {CENTER, Vec2(0, 0), Vec2(1400, 900)}, CARD);
+    s->privacyText = ui.label("Body", w, {TOP, Vec2(0, -70), Vec2(1300, 680)}, "", 32.0f, INK);
     s->privacyText->alignment = engine::Text::Alignment::UpperLeft;
-    ui.button("Close Button", w, BOTTOM, Vec2(0, 70), Vec2(260, 100), "关闭", [s] { s->closeDialogs(); });
+    ui.button("Close Button", w, {BOTTOM, Vec2(0, 70), Vec2(260, 100)}, "关闭", [s] { s->closeDialogs(); });
     placeUnderStrip(w, canvas);
     w->setActive(false);
     s->privacyWindow = w;
 }
 
 void buildCleanDialog(UiFactory& ui, DesktopServices* s, GameObject* canvas) {
-    GameObject* w = ui.panel("Clean Dialog", canvas, CENTER, Vec2(0, 0), Vec2(900, 420), CARD);
-    ui.label("Title", w, TOP, Vec2(0, -70), Vec2(820, 80), "<b>清除游戏数据?</b>", 48.0f, INK)->alignment =
+    GameObject* w = ui.panel("Clean Dialog", canvas, {CENTER, Vec2(0, 0), Vec2(900, 420)}, CARD);
+    ui.label("Title", w, {TOP, Vec2(0, -70), Vec2(820, 80)}, "<b>清除游戏数据?</b>", 48.0f, INK)->alignment =
         engine::Text::Alignment::MiddleCenter;
-    ui.label("Body", w, CENTER, Vec2(0, 20), Vec2(820, 100), "所有选手、成绩、回放和设置都会被删除, 无法恢复。",
+    ui.label("Body", w, {CENTER, Vec2(0, 20), Vec2(820, 100)}, "所有选手、成绩、回放和设置都会被删除, 无法恢复。",
              30.0f, INK)
         ->alignment = engine::Text::Alignment::MiddleCenter;
-    engine::Button* yes = ui.button("Confirm Button", w, BOTTOM, Vec2(-160, 70), Vec2(260, 100), "清除",
+    engine::Button* yes = ui.button("Confirm Button", w, {BOTTOM, Vec2(-160, 70), Vec2(260, 100)}, "清除",
                                     [s] { s->confirmCleanPackage(); });
     yes->gameObject().getComponent<engine::Image>()->color = DANGER;
-    ui.button("Cancel Button", w, BOTTOM, Vec2(160, 70), Vec2(260, 100), "取消", [s] { s->closeDialogs(); }, false);
+    ui.button("Cancel Button", w, {BOTTOM, Vec2(160, 70), Vec2(260, 100)}, "取消", [s] { s->closeDialogs(); }, false);
     placeUnderStrip(w, canvas);
     w->setActive(false);
     s->cleanDialog = w;

@@ -36,12 +36,12 @@ void RunReviewBuilder::buildGapHud(engine::World& world, TrackScene::Handles& h,
     h.gap->gc = h.gc;
 
     // Under the split box, in the same corner, clear of the runner.
-    GameObject* box = ui.panel("Gap", raceUI, TOP_RIGHT, Vec2(-260, -215), Vec2(420, 100),
+    GameObject* box = ui.panel("Gap", raceUI, {TOP_RIGHT, Vec2(-260, -215), Vec2(420, 100)},
                                Color(0.05f, 0.05f, 0.08f, 0.72f));
     h.gap->panel = box;
-    h.gap->gapText = ui.label("Text", box, CENTER, Vec2(0, 14), Vec2(400, 60), "", 48.0f, WHITE);
+    h.gap->gapText = ui.label("Text", box, {CENTER, Vec2(0, 14), Vec2(400, 60)}, "", 48.0f, WHITE);
     h.gap->gapText->bold = true;
-    h.gap->referenceText = ui.label("Reference", box, CENTER, Vec2(0, -30), Vec2(400, 34), "", 24.0f,
+    h.gap->referenceText = ui.label("Reference", box, {CENTER, Vec2(0, -30), Vec2(400, 34)}, "", 24.0f,
                                     Color(0.85f, 0.85f, 0.9f, 1.0f));
     box->setActive(false);
 }
@@ -54,7 +54,7 @@ void RunReviewBuilder::buildAnalysisScreen(engine::World& world, TrackScene::Han
     c->gc = h.gc;
     h.analysis = c;
 
-    ui.button("Analysis Button", finish, BOTTOM_RIGHT, Vec2(-1158, 48), Vec2(300, 110), "分析", [c] { c->open(); },
+    ui.button("Analysis Button", finish, {BOTTOM_RIGHT, Vec2(-1158, 48), Vec2(300, 110)}, "分析", [c] { c->open(); },
               false);
 
     // A full card over the finish screen: it takes the pointer from what lies behind it
@@ -62,36 +62,37 @@ void RunReviewBuilder::buildAnalysisScreen(engine::World& world, TrackScene::Han
     GameObject* screen = ui.fill("Analysis Screen", finish);
     c->screen = screen;
     // A little off white, so the white secondary buttons stand out on it.
-    ui.panel("Card", screen, CENTER, Vec2(0, 0), Vec2(1824, 984), Color(0.94f, 0.95f, 0.97f, 1.0f));
-    engine::Text* title = ui.label("Title", screen, CENTER, Vec2(-500, 444), Vec2(760, 70), "<b>比赛分析</b>", 56.0f, INK);
+    ui.panel("Card", screen, {CENTER, Vec2(0, 0), Vec2(1824, 984)}, Color(0.94f, 0.95f, 0.97f, 1.0f));
+    engine::Text* title =
+        ui.label("Title", screen, {CENTER, Vec2(-500, 444), Vec2(760, 70)}, "<b>比赛分析</b>", 56.0f, INK);
     title->alignment = engine::Text::Alignment::MiddleLeft;
 
-    GameObject* chart = ui.rect("Chart", screen, CENTER, Vec2(-300, -44), Vec2(1180, 840));
+    GameObject* chart = ui.rect("Chart", screen, {CENTER, Vec2(-300, -44), Vec2(1180, 840)});
     c->chartView = chart->addComponent<engine::ChartView>();
 
     // The run beside the player's, chosen with the arrows.
-    ui.label("Compare Caption", screen, CENTER, Vec2(620, 470), Vec2(560, 34), "对比", 24.0f, MUTED);
-    ui.button("Previous Button", screen, CENTER, Vec2(400, 420), Vec2(90, 76), "<", [c] { c->previous(); });
-    c->otherText = ui.label("Other", screen, CENTER, Vec2(620, 420), Vec2(340, 76), "", 32.0f, INK);
-    ui.button("Next Button", screen, CENTER, Vec2(840, 420), Vec2(90, 76), ">", [c] { c->next(); });
+    ui.label("Compare Caption", screen, {CENTER, Vec2(620, 470), Vec2(560, 34)}, "对比", 24.0f, MUTED);
+    ui.button("Previous Button", screen, {CENTER, Vec2(400, 420), Vec2(90, 76)}, "<", [c] { c->previous(); });
+    c->otherText = ui.label("Other", screen, {CENTER, Vec2(620, 420), Vec2(340, 76)}, "", 32.0f, INK);
+    ui.button("Next Button", screen, {CENTER, Vec2(840, 420), Vec2(90, 76)}, ">", [c] { c->next(); });
 
-    c->infoText = ui.label("Info", screen, CENTER, Vec2(620, 300), Vec2(580, 130), "", 24.0f, INK);
+    c->infoText = ui.label("Info", screen, {CENTER, Vec2(620, 300), Vec2(580, 130)}, "", 24.0f, INK);
     c->infoText->alignment = engine::Text::Alignment::UpperLeft;
 
     // The split table: two table columns of four right-aligned labels each.
-    GameObject* table = ui.rect("Splits", screen, CENTER, Vec2(620, -90), Vec2(580, 590));
+    GameObject* table = ui.rect("Splits", screen, {CENTER, Vec2(620, -90), Vec2(580, 590)});
     const char* names[4] = {"Distance", "Player", "Other", "Gap"};
     for (int col = 0; col < 2; ++col)
         for (int k = 0; k < 4; ++k) {
             const float x = -290.0f + 290.0f * float(col) + 72.5f * float(k) + 36.0f;
-            engine::Text* t = ui.label(std::string(names[k]) + " " + std::to_string(col + 1), table, CENTER,
-                                       Vec2(x, 0), Vec2(70, 590), "", 20.0f, INK);
+            engine::Text* t = ui.label(std::string(names[k]) + " " + std::to_string(col + 1), table,
+                                       {CENTER, Vec2(x, 0), Vec2(70, 590)}, "", 20.0f, INK);
             t->alignment = engine::Text::Alignment::UpperRight;
             c->splitColumns.push_back(t);
         }
 
-    ui.button("Export Button", screen, CENTER, Vec2(480, -440), Vec2(260, 90), "导出图表", [c] { c->exportPlot(); });
-    ui.button("Back Button", screen, CENTER, Vec2(760, -440), Vec2(260, 90), "返回", [c] { c->close(); }, false);
+    ui.button("Export Button", screen, {CENTER, Vec2(480, -440), Vec2(260, 90)}, "导出图表", [c] { c->exportPlot(); });
+    ui.button("Back Button", screen, {CENTER, Vec2(760, -440), Vec2(260, 90)}, "返回", [c] { c->close(); }, false);
     screen->setActive(false);
 }
 

@@ -27,26 +27,23 @@ GameObject* UiFactory::fill(const std::string& name, GameObject* parent) {
     return o;
 }
 
-GameObject* UiFactory::rect(const std::string& name, GameObject* parent, engine::Vec2 anchor, engine::Vec2 position,
-                            engine::Vec2 size) {
+GameObject* UiFactory::rect(const std::string& name, GameObject* parent, const UiPlace& at) {
     GameObject* o = world_->createObject(name, parent);
-    o->addComponent<engine::RectLayout>()->placeAt(anchor, position, size);
+    o->addComponent<engine::RectLayout>()->placeAt(at.anchor, at.position, at.size);
     return o;
 }
 
-GameObject* UiFactory::panel(const std::string& name, GameObject* parent, engine::Vec2 anchor, engine::Vec2 position,
-                             engine::Vec2 size, engine::Color color) {
-    GameObject* o = rect(name, parent, anchor, position, size);
+GameObject* UiFactory::panel(const std::string& name, GameObject* parent, const UiPlace& at, engine::Color color) {
+    GameObject* o = rect(name, parent, at);
     auto* img = o->addComponent<engine::Image>();
     img->color = color;
     img->sprite = "panel";
     return o;
 }
 
-engine::Text* UiFactory::label(const std::string& name, GameObject* parent, engine::Vec2 anchor,
-                               engine::Vec2 position, engine::Vec2 size, const std::string& text, float fontSize,
-                               engine::Color color) {
-    GameObject* o = rect(name, parent, anchor, position, size);
+engine::Text* UiFactory::label(const std::string& name, GameObject* parent, const UiPlace& at,
+                               const std::string& text, float fontSize, engine::Color color) {
+    GameObject* o = rect(name, parent, at);
     auto* t = o->addComponent<engine::Text>();
     t->setText(text);
     t->fontSize = fontSize;
@@ -56,25 +53,24 @@ engine::Text* UiFactory::label(const std::string& name, GameObject* parent, engi
     return t;
 }
 
-engine::Image* UiFactory::image(const std::string& name, GameObject* parent, engine::Vec2 anchor,
-                                engine::Vec2 position, engine::Vec2 size, engine::Color color) {
-    GameObject* o = rect(name, parent, anchor, position, size);
+engine::Image* UiFactory::image(const std::string& name, GameObject* parent, const UiPlace& at,
+                                engine::Color color) {
+    GameObject* o = rect(name, parent, at);
     auto* img = o->addComponent<engine::Image>();
     img->color = color;
     return img;
 }
 
-engine::Button* UiFactory::button(const std::string& name, GameObject* parent, engine::Vec2 anchor,
-                                  engine::Vec2 position, engine::Vec2 size, const std::string& text,
-                                  std::function<void()> onClick, bool primary) {
-    GameObject* o = rect(name, parent, anchor, position, size);
+engine::Button* UiFactory::button(const std::string& name, GameObject* parent, const UiPlace& at,
+                                  const std::string& text, std::function<void()> onClick, bool primary) {
+    GameObject* o = rect(name, parent, at);
     o->setTag("Button");
     auto* img = o->addComponent<engine::Image>();
     img->color = primary ? PRIMARY : SECONDARY;
     img->sprite = "button";
     auto* b = o->addComponent<engine::Button>();
     if (onClick) b->onClick.addListener(std::move(onClick));
-    engine::Text* t = label("Text", o, engine::Vec2(0.5f), engine::Vec2(0.0f), size, text, 40.0f,
+    engine::Text* t = label("Text", o, {engine::Vec2(0.5f), engine::Vec2(0.0f), at.size}, text, 40.0f,
                             primary ? WHITE : PRIMARY);
     (void)t;
     return b;
@@ -87,8 +83,8 @@ engine::Image* UiFactory::padlock(engine::Button* button) {
     engine::Color color = WHITE;
     if (GameObject* label = b.findChild("Text"))
         if (auto* t = label->getComponent<engine::Text>()) color = t->color;
-    engine::Image* img = image(ButtonPadlock::CHILD, &b, engine::Vec2(1.0f, 0.5f), engine::Vec2(-side * 0.3f, 0.0f),
-                               engine::Vec2(side), color);
+    const UiPlace at{engine::Vec2(1.0f, 0.5f), engine::Vec2(-side * 0.3f, 0.0f), engine::Vec2(side)};
+    engine::Image* img = image(ButtonPadlock::CHILD, &b, at, color);
     img->sprite = "padlock";
     img->raycastTarget = false;
     img->gameObject().setActive(false);

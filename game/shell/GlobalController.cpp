@@ -24,6 +24,7 @@
 #include "game/model/RecordsBook.h"
 #include "game/shell/ScreenCards.h"
 #include "game/shell/TaskManager.h"
+#include "game/simulation/RaceStarter.h"
 
 namespace game {
 
@@ -37,11 +38,8 @@ void GlobalController::update() {
         writeFailed_ = false;
         startSequence(showNotificationBlip(SAVE_FAILED_TEXT, 5.0f));
     }
-    if (CountdownScreenActive && countdownController) {
-        if (countdownController->state == CountdownController::SET && raceManager)
-            raceManager->raceStatus = RaceManager::STATUS_SET;
-        if (countdownController->finished) goRaceScreen();
-    }
+    if (CountdownScreenActive && countdownController && RaceStarter::watchCountdown(*countdownController, raceManager))
+        goRaceScreen();
     const engine::Input& in = world().input();
     // A shown card (the first-race tip) takes the keys of the race behind it.
     const bool cardShown = screenCards && screenCards->anyShown();

@@ -32,11 +32,15 @@ engine::Sequence RaceStarter::setUpField(int raceEvent, std::vector<engine::Game
 
 void RaceStarter::update() {
     if (!watching_ || !countdown || !raceManager) return;
-    if (countdown->state == CountdownController::SET) raceManager->raceStatus = RaceManager::STATUS_SET;
-    if (countdown->finished) {
+    if (watchCountdown(*countdown, raceManager)) {
         watching_ = false;
         raceManager->giveStartSignal();
     }
+}
+
+bool RaceStarter::watchCountdown(const CountdownController& countdown, RaceManager* raceManager) {
+    if (countdown.state == CountdownController::SET && raceManager) raceManager->raceStatus = RaceManager::STATUS_SET;
+    return countdown.finished;
 }
 
 void RaceStarter::remapReferences(const engine::CloneMap& map) {

@@ -32,6 +32,10 @@ public:
     /// Per frame while starting: "set" once the countdown has called it; the start signal
     /// once it has finished.
     void update() override;
+    /// The countdown watch of every start, here and in the game's shell, so the two cannot
+    /// drift: puts `raceManager` (may be null) in "set" on each frame `countdown` shows SET,
+    /// and returns true once the countdown has finished, when the start signal is due.
+    static bool watchCountdown(const CountdownController& countdown, RaceManager* raceManager);
     void remapReferences(const engine::CloneMap& map) override;
 
 private:

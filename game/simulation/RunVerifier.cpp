@@ -26,8 +26,7 @@ namespace {
 
 /// Frames the world runs before a race is set up, as the game's scene starts up first.
 constexpr int STARTUP_FRAMES = 30;
-/// Frames a finished racer's line needs to reach the sheet; nothing after the finish
-/// is part of the run.
+/// Frames the countdown may take to give the start signal before the re-run gives up.
 constexpr int MAX_COUNTDOWN_FRAMES = 60 * 20;
 
 /// After the start signal: the race loop drives the racers.
@@ -63,122 +62,149 @@ void phaseFrames(int from, int to, int& normal, int& slow) {
 /// is started to the start signal; -1 until measured once. The same in every re-run.
 std::atomic<int> g_phaseShift{-1};
 
-}  // namespace
+/// One re-run: the race-only world, the racer in it and what the step hooks saw. Never
+/// moved once the hooks are set, as they point into it.
+struct Replay {
+    std::unique_ptr<engine::World> world = std::make_unique<engine::World>(1);
+    engine::FrameDriver driver{*world};
+    RaceWorld::Handles h;
+    GameObject* racer = nullptr;
+    bool falseStart = false;  ///< a false start was seen at some step
+    float worst = 0.0f;       ///< largest distance from the lane's centre line so far, world units
+    int startedAt = -1;       ///< the start phase on the frame the race was started
+    int phaseAtGo = -1;       ///< the start phase on the frame of the start signal; -1 if none came
 
-RunVerifier::RunVerifier() = default;
-RunVerifier::~RunVerifier() = default;
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+    Replay() = default;
+    /// Unhooks the driver, then drops the world.
+    ~Replay() {
+        driver.setBeforeStep(nullptr);
+        driver.setAfterStep(nullptr);
+        world.reset();
+    }
+};
 
-RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int lane, int startPhase, int maxTicks) {
-    RerunResult out;
+/// Checks the claim's numbers and reads the recorded inputs with the racer's own loader;
+/// false with `out.reason` set when either is unusable.
+bool readRecord(std::string_view racerData, int raceEvent, int lane, int startPhase, PlayerAttributes& recorded,
+                RerunResult& out) {
     if (raceEvent < 0 || raceEvent > 3 || lane < 1 || lane > TrackGeometry::LANES || startPhase < 0 ||
         startPhase >= StartPhase::PHASES) {
         out.reason = "race event, lane or start phase out of range";
-        return out;
+        return false;
     }
-    maxTicks = std::clamp(maxTicks, 1, PlayerAttributes::DEFAULT_PATH_LENGTH);
+    return RacerRecord::readRacerData(racerData, "rerun", recorded, out.reason);
+}
 
-    // The recorded inputs, read by the same loader as the racer itself.
-    PlayerAttributes recorded;
-    if (!RacerRecord::readRacerData(racerData, "rerun", recorded, out.reason)) return out;
-    const int recordedTicks = recorded.pathLength;
-
-    auto world = std::make_unique<engine::World>(1);
-    world->setDrawn(false);  // nobody watches a re-run: what is only seen is skipped, the physics is the game's
-    engine::FrameDriver driver(*world);
-    const RaceWorld::Handles h = RaceWorld::build(*world);
-    RaceManager& rm = *h.rm;
-    driver.runFrames(STARTUP_FRAMES);
-
-    // Loaded as the game loads a racer from the leaderboard.
-    std::string loadError;
-    GameObject* racer = RaceWorld::loadRacer(*world, *h.templates.racer, rm.RacersBackEndParent, "Player (Back End)",
-                                             [&](PlayerAttributes& att) {
-                                                 return RacerRecord::readRacerData(racerData, recorded.id, att,
-                                                                                   loadError);
-                                             });
-    if (!racer) {
-        out.reason = "the racer does not load";
-        return out;
-    }
-    auto* att = racer->getComponent<PlayerAttributes>();
-    if (att->clothingManager)
+/// The clothing catalogue and running styles the loaded racer `att` was offered.
+void readCatalogue(const PlayerAttributes& att, RacerLegality::Catalogue& catalogue) {
+    if (att.clothingManager)
         for (size_t i = 0; i < ClothingManager::ARTICLES.size(); ++i) {
-            const auto* meshes = att->clothingManager->meshList(ClothingManager::ARTICLES[i]);
-            const auto* materials = att->clothingManager->materialList(ClothingManager::ARTICLES[i]);
-            catalogue_.meshes[i] = meshes ? int(meshes->size()) : 0;
-            catalogue_.materials[i] = materials ? int(materials->size()) : 0;
+            const auto* meshes = att.clothingManager->meshList(ClothingManager::ARTICLES[i]);
+            const auto* materials = att.clothingManager->materialList(ClothingManager::ARTICLES[i]);
+            catalogue.meshes[i] = meshes ? int(meshes->size()) : 0;
+            catalogue.materials[i] = materials ? int(materials->size()) : 0;
         }
-    catalogue_.runningStyles = int(att->animatorControllers.size());
+    catalogue.runningStyles = int(att.animatorControllers.size());
+}
+
+/// Builds the race-only world, lets it start up, and loads the racer as the game loads one
+/// from the leaderboard; notes the catalogue it was offered, then leaves it empty-pathed and
+/// waiting on `lane`. False if the racer does not load.
+bool buildWorld(Replay& r, std::string_view racerData, const std::string& id, int lane,
+                RacerLegality::Catalogue& catalogue) {
+    r.world->setDrawn(false);  // nobody watches a re-run: what is only seen is skipped, the physics is the game's
+    r.h = RaceWorld::build(*r.world);
+    r.driver.runFrames(STARTUP_FRAMES);
+    std::string loadError;
+    r.racer = RaceWorld::loadRacer(*r.world, *r.h.templates.racer, r.h.rm->RacersBackEndParent, "Player (Back End)",
+                                   [&](PlayerAttributes& att) {
+                                       return RacerRecord::readRacerData(racerData, id, att, loadError);
+                                   });
+    if (!r.racer) return false;
+    auto* att = r.racer->getComponent<PlayerAttributes>();
+    readCatalogue(*att, catalogue);
     att->setPaths(PlayerAttributes::DEFAULT_PATH_LENGTH);
     att->pathLength = 0;
     att->finishTime = -1.0f;
     att->lane = lane;
-    racer->setActive(false);
+    r.racer->setActive(false);
+    return true;
+}
 
-    // Bring the frame driver to the phase the run started from.
-    const int shift = g_phaseShift.load();
+/// Brings the frame driver to the phase that gives `startPhase` at the start signal
+/// (given the measured `shift`; none yet if negative) and starts the race.
+void startAtPhase(Replay& r, int raceEvent, int startPhase, int shift) {
     const int target = shift < 0 ? startPhase : (startPhase - shift + 4 * StartPhase::PHASES) % StartPhase::PHASES;
     int normal = 0, slow = 0;
-    phaseFrames(StartPhase::of(world->time()), target, normal, slow);
-    world->time().setTimeScale(StartPhase::SLOW_MOTION);
-    driver.runFrames(slow);
-    world->time().setTimeScale(1.0f);
-    driver.runFrames(normal);
-    const int startedAt = StartPhase::of(world->time());
-    h.starter->startLive(raceEvent, {racer});
+    phaseFrames(StartPhase::of(r.world->time()), target, normal, slow);
+    r.world->time().setTimeScale(StartPhase::SLOW_MOTION);
+    r.driver.runFrames(slow);
+    r.world->time().setTimeScale(1.0f);
+    r.driver.runFrames(normal);
+    r.startedAt = StartPhase::of(r.world->time());
+    r.h.starter->startLive(raceEvent, {r.racer});
+}
 
+/// Hooks the recorded presses into every physics step once the race runs (none before the
+/// start signal, none past the recording), and watches for a false start and the lane.
+void feedInputs(Replay& r, const PlayerAttributes& recorded, int raceEvent, int lane) {
+    const int recordedTicks = recorded.pathLength;
     const std::vector<int>& right = *recorded.rightInputPath;
     const std::vector<int>& left = *recorded.leftInputPath;
-    engine::Input& input = world->input();
-    driver.setBeforeStep([&](uint64_t) {
-        bool r = false, l = false;
+    const RaceManager& rm = *r.h.rm;
+    engine::Input& input = r.world->input();
+    r.driver.setBeforeStep([&rm, &input, &right, &left, recordedTicks](uint64_t) {
+        bool pressR = false, pressL = false;
         if (running(rm)) {
             const int t = rm.raceTick;
             if (t >= 0 && t < recordedTicks) {
-                r = right[size_t(t)] == 1;
-                l = left[size_t(t)] == 1;
+                pressR = right[size_t(t)] == 1;
+                pressL = left[size_t(t)] == 1;
             }
         }
-        input.setButtonNow("R", r);
-        input.setButtonNow("L", l);
+        input.setButtonNow("R", pressR);
+        input.setButtonNow("L", pressL);
     });
-    bool falseStart = false;
-    float worst = 0.0f;
-    driver.setAfterStep([&](uint64_t) {
-        if (rm.fStart) falseStart = true;
+    r.driver.setAfterStep([&r, &rm, raceEvent, lane](uint64_t) {
+        if (rm.fStart) r.falseStart = true;
         if (!running(rm) || !rm.player || (rm.playerAnim && rm.playerAnim->finished)) return;
-        worst = std::max(worst, laneOffset(rm.player->transform().position(), raceEvent, lane));
+        r.worst = std::max(r.worst, laneOffset(rm.player->transform().position(), raceEvent, lane));
     });
+}
 
-    int phaseAtGo = -1;
+/// Runs frames until the start signal (or MAX_COUNTDOWN_FRAMES) and notes its phase.
+void waitForStart(Replay& r) {
+    const RaceManager& rm = *r.h.rm;
     for (int f = 0; f < MAX_COUNTDOWN_FRAMES && !running(rm); ++f) {
-        driver.runFrame();
-        if (running(rm)) phaseAtGo = StartPhase::of(world->time());
+        r.driver.runFrame();
+        if (running(rm)) r.phaseAtGo = StartPhase::of(r.world->time());
     }
-    if (phaseAtGo >= 0 && shift < 0) {
-        // First re-run in this process: the shift is now known; run again from the right phase.
-        g_phaseShift.store((phaseAtGo - startedAt + 4 * StartPhase::PHASES) % StartPhase::PHASES);
-        driver.setBeforeStep(nullptr);
-        driver.setAfterStep(nullptr);
-        world.reset();
-        return rerun(racerData, raceEvent, lane, startPhase, maxTicks);
-    }
-    const float laneLimit = LANE_HALF_WIDTH_M * TrackGeometry::UNITS_PER_METRE;
-    while (phaseAtGo >= 0 && !falseStart && worst <= laneLimit && rm.raceTick <= maxTicks &&
-           !(rm.playerAnim && rm.playerAnim->finished)) {
-        driver.runFrame();
-    }
-    driver.setBeforeStep(nullptr);
-    driver.setAfterStep(nullptr);
-    out.worstLaneOffset = worst / TrackGeometry::UNITS_PER_METRE;
+}
 
-    if (phaseAtGo != startPhase) {
+/// Runs the race until the racer finishes, false-starts, leaves its lane (beyond
+/// `laneLimit`, world units) or `maxTicks` race ticks have passed.
+void runRace(Replay& r, int maxTicks, float laneLimit) {
+    const RaceManager& rm = *r.h.rm;
+    while (r.phaseAtGo >= 0 && !r.falseStart && r.worst <= laneLimit && rm.raceTick <= maxTicks &&
+           !(rm.playerAnim && rm.playerAnim->finished)) {
+        r.driver.runFrame();
+    }
+}
+
+/// How the re-run ended against what was claimed, with the re-run's own recording when
+/// it finished.
+void judge(const Replay& r, int startPhase, float laneLimit, RerunResult& out) {
+    const RaceManager& rm = *r.h.rm;
+    out.worstLaneOffset = r.worst / TrackGeometry::UNITS_PER_METRE;
+    if (r.phaseAtGo != startPhase) {
         out.ending = RerunResult::Ending::Unreadable;
         out.reason = "the start phase could not be reproduced";
-    } else if (falseStart) {
+    } else if (r.falseStart) {
         out.ending = RerunResult::Ending::FalseStart;
         out.reason = "false start: a run input was pressed before the start signal or on its first two ticks";
-    } else if (worst > laneLimit) {
+    } else if (r.worst > laneLimit) {
         out.ending = RerunResult::Ending::LeftLane;
         out.reason = "the racer left its lane";
     } else if (!(rm.playerAnim && rm.playerAnim->finished) || !rm.playerAtt) {
@@ -201,8 +227,39 @@ RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int la
         out.posY = take(ran.posPathY);
         out.posZ = take(ran.posPathZ);
     }
-    world.reset();
-    return out;
+}
+
+}  // namespace
+
+RunVerifier::RunVerifier() = default;
+RunVerifier::~RunVerifier() = default;
+
+RerunResult RunVerifier::rerun(std::string_view racerData, int raceEvent, int lane, int startPhase, int maxTicks) {
+    RerunResult out;
+    PlayerAttributes recorded;
+    if (!readRecord(racerData, raceEvent, lane, startPhase, recorded, out)) return out;
+    maxTicks = std::clamp(maxTicks, 1, PlayerAttributes::DEFAULT_PATH_LENGTH);
+
+    const int shift = g_phaseShift.load();
+    {
+        Replay r;
+        if (!buildWorld(r, racerData, recorded.id, lane, catalogue_)) {
+            out.reason = "the racer does not load";
+            return out;
+        }
+        startAtPhase(r, raceEvent, startPhase, shift);
+        feedInputs(r, recorded, raceEvent, lane);
+        waitForStart(r);
+        if (r.phaseAtGo < 0 || shift >= 0) {
+            const float laneLimit = LANE_HALF_WIDTH_M * TrackGeometry::UNITS_PER_METRE;
+            runRace(r, maxTicks, laneLimit);
+            judge(r, startPhase, laneLimit, out);
+            return out;
+        }
+        // First re-run in this process: the shift is now known; run again from the right phase.
+        g_phaseShift.store((r.phaseAtGo - r.startedAt + 4 * StartPhase::PHASES) % StartPhase::PHASES);
+    }
+    return rerun(racerData, raceEvent, lane, startPhase, maxTicks);
 }
 
 }  // namespace game
