@@ -6,7 +6,13 @@ namespace engine {
 
 std::vector<Mat4> SkinnedMeshRenderer::boneMatrices() const {
     std::vector<Mat4> out;
-    if (!sharedMesh) return out;
+    boneMatrices(out);
+    return out;
+}
+
+void SkinnedMeshRenderer::boneMatrices(std::vector<Mat4>& out) const {
+    out.clear();
+    if (!sharedMesh) return;
     size_t n = std::max(bones.size(), sharedMesh->bindPoses.size());
     out.reserve(n);
     Mat4 own = transform().localToWorld();
@@ -15,7 +21,6 @@ std::vector<Mat4> SkinnedMeshRenderer::boneMatrices() const {
         Mat4 bind = i < sharedMesh->bindPoses.size() ? sharedMesh->bindPoses[i] : Mat4(1.0f);
         out.push_back((bone ? bone->transform().localToWorld() : own) * bind);
     }
-    return out;
 }
 
 std::vector<Vec3> SkinnedMeshRenderer::skinnedPositions() const {
