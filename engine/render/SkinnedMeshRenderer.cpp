@@ -6,13 +6,7 @@ namespace engine {
 
 std::vector<Mat4> SkinnedMeshRenderer::boneMatrices() const {
     std::vector<Mat4> out;
-    boneMatrices(out);
-    return out;
-}
-
-void SkinnedMeshRenderer::boneMatrices(std::vector<Mat4>& out) const {
-    out.clear();
-    if (!sharedMesh) return;
+    if (!sharedMesh) return out;
     size_t n = std::max(bones.size(), sharedMesh->bindPoses.size());
     out.reserve(n);
     Mat4 own = transform().localToWorld();
@@ -21,6 +15,7 @@ void SkinnedMeshRenderer::boneMatrices(std::vector<Mat4>& out) const {
         Mat4 bind = i < sharedMesh->bindPoses.size() ? sharedMesh->bindPoses[i] : Mat4(1.0f);
         out.push_back((bone ? bone->transform().localToWorld() : own) * bind);
     }
+    return out;
 }
 
 std::vector<Vec3> SkinnedMeshRenderer::skinnedPositions() const {

@@ -18,8 +18,6 @@ public:
     /// matrix × bind pose i). A missing bone stands at this object's transform; a missing
     /// bind pose counts as identity. Empty without a mesh.
     std::vector<Mat4> boneMatrices() const;
-    /// The same into `out` (replacing what it held), reusing its storage.
-    void boneMatrices(std::vector<Mat4>& out) const;
     /// World positions of the mesh's vertices as the bones pose them; without bone weights
     /// the vertices follow this object's transform.
     std::vector<Vec3> skinnedPositions() const;

@@ -93,8 +93,11 @@ public:
     Vec3 transformDirection(const Vec3& d) const;
     Vec3 inverseTransformDirection(const Vec3& d) const;
 
-private:
+    /// Local-to-parent matrix: translation × rotation × scale. localToWorld is the parent's
+    /// localToWorld times this, so a caller that keeps the parent's gets the same matrix.
     Mat4 localMatrix() const;
+
+private:
     GameObject* owner_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -376,3 +376,31 @@ TEST(HeadlessStadium, TheCrowdCheersAsOftenWithoutItsMeshes) {
     EXPECT_EQ(headlessDraws, watchedDraws);
     EXPECT_EQ(headlessNext, watchedNext) << "the random source is where it would be";
 }
+
+// The crowd's batches each hold one stretch of a stand, both rows of it, so a view that
+// sees part of a stand culls the rest; together they hold every figure's body and arms.
+TEST(HeadlessStadium, CrowdBatchesEachHoldOneStretchOfAStand) {
+    auto prefs = engine::PrefStore::openScratch();
+    engine::World world(5);
+    game::TrackScene::build(world, prefs.get(), "");
+    GameObject* stadium = world.find("Stadium");
+    ASSERT_NE(stadium, nullptr);
+    size_t bones = 0, batches = 0;
+    for (auto* r : stadium->getComponentsInChildren<engine::SkinnedMeshRenderer>()) {
+        if (r->gameObject().name() != "Spectator Figures") continue;
+        ++batches;
+        bones += r->bones.size();
+        float lo = 1e9f, hi = -1e9f;
+        for (const GameObject* b : r->bones) {
+            const Vec3 at = b->transform().position();
+            lo = std::min(lo, at.z);
+            hi = std::max(hi, at.z);
+        }
+        // The stands run along z: a stretch is a sixth of a stand, not the length of it.
+        EXPECT_LE(hi - lo, game::StadiumBuilder::STAND_LENGTH / 6.0f) << "batch " << batches;
+        EXPECT_LE(r->boundsRadius, game::StadiumBuilder::STAND_LENGTH / 4.0f) << "batch " << batches;
+    }
+    const size_t figures = 2 * game::StadiumBuilder::FIGURES_PER_ROW * game::StadiumBuilder::FIGURE_ROWS;
+    EXPECT_EQ(bones, figures * 3) << "every figure's body and both arms";
+    EXPECT_GE(batches, size_t(2 * 6));
+}

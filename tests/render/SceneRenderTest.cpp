@@ -2,6 +2,9 @@
 // shadows, fog, sky and render targets, each against a small scene that shows the fault.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -268,6 +271,58 @@ TEST_F(SceneRender, SkinnedMeshFollowsItsBones) {
     smr->boundsCentre = Vec3(0, 40, 0);
     smr->boundsRadius = 1.0f;
     EXPECT_TRUE(near(rendertest::atWorld(shot("skinned3"), *camera, left), BACK, 0.02f)) << "culled by its bounds";
+}
+
+// The renderer keeps which components it draws between frames: every change a game makes
+// between two pictures must still show in the second.
+TEST_F(SceneRender, ChangesBetweenFramesShowInTheNextPicture) {
+    const auto centre = [&](const std::string& name) { return shot(name).at(80, 45); };
+    engine::GameObject* holder = world->createObject("Holder");
+    engine::GameObject* b = rendertest::box(*world, Vec3(0), Vec3(2), unlit(RED));
+    b->setParent(holder);
+    auto* r = b->getComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(near(centre("changes0"), RED, 0.02f));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Color expected;
+    };
+    const Step steps[] = {
+        {"the parent hidden", [&] { holder->setActive(false); }, BACK},
+        {"the parent shown", [&] { holder->setActive(true); }, RED},
+        {"the renderer disabled", [&] { r->setEnabled(false); }, BACK},
+        {"the renderer enabled", [&] { r->setEnabled(true); }, RED},
+        {"the material replaced", [&] { r->setMaterial(unlit(BLUE)); }, BLUE},
+        {"the parent moved away", [&] { holder->transform().setPosition(Vec3(0, 40, 0)); }, BACK},
+        {"the parent moved back", [&] { holder->transform().setPosition(Vec3(0)); }, BLUE},
+        {"a nearer red box added", [&] { rendertest::box(*world, Vec3(0, 0, -3), Vec3(1), unlit(RED)); }, RED},
+        {"every object destroyed",
+         [&] {
+             for (engine::GameObject* o : world->roots())
+                 if (o != &camera->gameObject()) world->destroy(o);
+             world->flushDestroyed();
+         },
+         BACK},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_TRUE(near(centre("changes" + std::to_string(++n)), step.expected, 0.02f)) << step.what;
+    }
+}
+
+// A world made after another, even at the same address, is drawn as itself.
+TEST_F(SceneRender, ANewWorldIsDrawnAsItself) {
+    rendertest::box(*world, Vec3(0), Vec3(2), unlit(RED));
+    ASSERT_TRUE(near(shot("world1").at(80, 45), RED, 0.02f));
+    for (const Color& c : {BLUE, RED, BLUE}) {
+        world.reset();
+        world = std::make_unique<engine::World>();
+        engine::RenderSettings::of(*world).ambientColor = Color(1.0f, 1.0f, 1.0f);
+        camera = rendertest::mainCamera(*world, Vec3(0, 0, -10), Vec3(0, 0, 0), BACK)->getComponent<engine::Camera>();
+        rendertest::box(*world, Vec3(0), Vec3(2), unlit(c));
+        EXPECT_TRUE(near(shot("world2").at(80, 45), c, 0.02f));
+    }
 }
 
 TEST_F(SceneRender, ReplacedMeshIsUploadedAgain) {

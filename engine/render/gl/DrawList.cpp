@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -62,7 +63,16 @@ void DrawList::walk(World& world) {
     activation_ = world.activationVersion();
 }
 
+const Mat4& DrawList::worldOf(const Transform& t) {
+    auto found = worlds_.find(&t);
+    if (found != worlds_.end()) return found->second;
+    const GameObject* parent = t.gameObject().parent();
+    const Mat4 m = parent ? worldOf(parent->transform()) * t.localMatrix() : t.localMatrix();
+    return worlds_.emplace(&t, m).first->second;
+}
+
 void DrawList::gather(World& world, GlMeshCache& meshes) {
+    worlds_.clear();
     items.clear();
     bones.clear();
     effects.clear();
@@ -88,7 +98,7 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                 baseItem(mr, mat, item);
                 item.mesh = meshes.get(mr.mesh);
                 if (!item.mesh) break;
-                item.model = mr.transform().localToWorld();
+                item.model = worldOf(mr.transform());
                 item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
                 item.centre = Vec3(item.model * Vec4(item.mesh->centre, 1.0f));
                 item.radius = item.mesh->radius * largestScale(item.model);
@@ -104,7 +114,7 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                 baseItem(smr, mat, item);
                 item.mesh = meshes.get(smr.sharedMesh);
                 if (!item.mesh) break;
-                item.model = smr.transform().localToWorld();
+                item.model = worldOf(smr.transform());
                 item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
                 if (smr.boundsRadius > 0.0f) {
                     item.centre = Vec3(item.model * Vec4(smr.boundsCentre, 1.0f));
@@ -112,12 +122,18 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                     item.cullable = true;
                 }
                 if (item.mesh->skinned) {
-                    smr.boneMatrices(boneScratch_);
-                    if (!boneScratch_.empty()) {
+                    // SkinnedMeshRenderer::boneMatrices, sharing the chains of transforms.
+                    const Mesh& m = *smr.sharedMesh;
+                    const size_t n = std::max(smr.bones.size(), m.bindPoses.size());
+                    if (n > 0) {
                         item.boneOffset = int(bones.size());
-                        item.boneCount = int(boneScratch_.size());
+                        item.boneCount = int(n);
                         item.source = smr.sharedMesh;
-                        bones.insert(bones.end(), boneScratch_.begin(), boneScratch_.end());
+                        for (size_t b = 0; b < n; ++b) {
+                            const GameObject* bone = b < smr.bones.size() ? smr.bones[b] : nullptr;
+                            const Mat4& at = bone ? worldOf(bone->transform()) : item.model;
+                            bones.push_back(b < m.bindPoses.size() ? at * m.bindPoses[b] : at);
+                        }
                     }
                 }
                 items.push_back(item);

@@ -273,6 +273,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
         glBindVertexArray(i.mesh->vao);
         glDrawElements(GL_TRIANGLES, i.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+        stats_.shadowTriangles += size_t(i.mesh->indexCount / 3);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -30,7 +30,8 @@ public:
     /// Counters of the last render call.
     struct Stats {
         int drawCalls = 0;
-        size_t triangles = 0;
+        size_t triangles = 0;        ///< drawn by the camera's own passes
+        size_t shadowTriangles = 0;  ///< drawn into the shadow map
         int culled = 0;
     };
 
