@@ -168,6 +168,8 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
     for (const auto& column : columns)
         for (const auto& [bone, mesh] : column) crowd.add(bone, mesh);
     auto atlas = material("Spectators", engine::COLOR_WHITE, StadiumMeshes::spectatorAtlas());
+    // The figures are closed boxes and spheres: their back faces never show.
+    atlas->setInt(Material::PROP_CULL, int(engine::CullFace::Back));
     for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f, CROWD_BATCH_BONES))
         batch->getComponent<engine::SkinnedMeshRenderer>()->layer = CROWD_LAYER;
 }

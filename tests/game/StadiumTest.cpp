@@ -23,6 +23,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/assets/StadiumMeshes.h"
 #include "game/assets/TrackMeshes.h"
 #include "game/attributes/ClothingManager.h"
 #include "game/attributes/ClothingPicker.h"
@@ -403,4 +404,26 @@ TEST(HeadlessStadium, CrowdBatchesEachHoldOneStretchOfAStand) {
     const size_t figures = 2 * game::StadiumBuilder::FIGURES_PER_ROW * game::StadiumBuilder::FIGURE_ROWS;
     EXPECT_EQ(bones, figures * 3) << "every figure's body and both arms";
     EXPECT_GE(batches, size_t(2 * 6));
+}
+
+// The crowd's material leaves back faces out, which is only right while every face of the
+// figures turns its front outwards: corners counter-clockwise seen from outside, which in
+// the game's left-handed space makes the edges' cross product point against the normal.
+TEST(HeadlessStadium, CrowdFiguresTurnEveryFaceOutwards) {
+    const std::shared_ptr<engine::Mesh> meshes[] = {
+        game::StadiumMeshes::spectatorBody(0, 0), game::StadiumMeshes::spectatorBody(3, 1),
+        game::StadiumMeshes::spectatorArm(0, 0), game::StadiumMeshes::spectatorArm(2, 2)};
+    for (const auto& m : meshes) {
+        ASSERT_EQ(m->normals.size(), m->positions.size());
+        int inward = 0, faces = 0;
+        for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            const uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+            const Vec3 w = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
+            if (glm::length(w) < 1e-6f) continue;  // a pole's sliver covers no pixel
+            ++faces;
+            inward += glm::dot(w, m->normals[a] + m->normals[b] + m->normals[c]) >= 0.0f;
+        }
+        EXPECT_GT(faces, 0) << m->name;
+        EXPECT_EQ(inward, 0) << m->name << ": faces whose front looks inwards";
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
@@ -271,6 +272,69 @@ TEST_F(SceneRender, SkinnedMeshFollowsItsBones) {
     smr->boundsCentre = Vec3(0, 40, 0);
     smr->boundsRadius = 1.0f;
     EXPECT_TRUE(near(rendertest::atWorld(shot("skinned3"), *camera, left), BACK, 0.02f)) << "culled by its bounds";
+}
+
+// A face is a front face when its corners run counter-clockwise on screen; "_Cull" leaves
+// out the side it names, in the camera's pass and in the shadow pass.
+TEST_F(SceneRender, CullLeavesOutTheSideItNames) {
+    // Seen from the camera (at z = -10 looking along +z, x to the right), the first
+    // triangle runs counter-clockwise, the second clockwise.
+    const std::vector<Vec3> ccw = {Vec3(-1, -1, 0), Vec3(1, -1, 0), Vec3(0, 1, 0)};
+    const std::vector<Vec3> cw = {Vec3(-1, -1, 0), Vec3(0, 1, 0), Vec3(1, -1, 0)};
+    engine::GameObject* o = world->createObject("Triangle");
+    auto* r = o->addComponent<engine::MeshRenderer>();
+    struct Case {
+        engine::CullFace cull;
+        bool ccwShown, cwShown;
+    };
+    const Case cases[] = {
+        {engine::CullFace::Off, true, true},
+        {engine::CullFace::Back, true, false},
+        {engine::CullFace::Front, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        for (const bool counter : {true, false}) {
+            auto mesh = std::make_shared<engine::Mesh>();
+            mesh->positions = counter ? ccw : cw;
+            mesh->normals.assign(3, Vec3(0, 0, -1));
+            mesh->indices = {0, 1, 2};
+            r->mesh = mesh;
+            auto m = unlit(RED);
+            m->setInt(Material::PROP_CULL, int(c.cull));
+            r->setMaterial(m);
+            const bool shown = counter ? c.ccwShown : c.cwShown;
+            EXPECT_TRUE(near(shot("cull" + std::to_string(++n)).at(80, 50), shown ? RED : BACK, 0.02f))
+                << "cull " << int(c.cull) << (counter ? ", counter-clockwise" : ", clockwise");
+        }
+}
+
+// A culled side casts no shadow: a roof whose underside faces the light (clockwise from
+// above) and culls back faces lets the light through; two-sided, it shades the ground.
+TEST_F(SceneRender, CulledFacesCastNoShadow) {
+    engine::RenderSettings::of(*world).ambientColor = Color(0.2f, 0.2f, 0.2f);
+    engine::RenderSettings::of(*world).ambientIntensity = 1.0f;
+    camera->transform().setPosition(Vec3(6, 8, -10));
+    camera->transform().lookAt(Vec3(0, 0, 0));
+    rendertest::groundPlane(*world, Vec3(0), 20.0f, rendertest::flatMaterial(Color(1, 1, 1)));
+    rendertest::sun(*world, Vec3(0, -1, 0), 1.0f);  // straight down
+    // A square 3 units up whose corners run clockwise seen from above: the light sees its back.
+    auto roof = std::make_shared<engine::Mesh>();
+    roof->positions = {Vec3(-2, 3, -2), Vec3(-2, 3, 2), Vec3(2, 3, 2), Vec3(2, 3, -2)};
+    roof->normals.assign(4, Vec3(0, -1, 0));
+    roof->indices = {0, 1, 2, 0, 2, 3};
+    auto* r = world->createObject("Roof")->addComponent<engine::MeshRenderer>();
+    r->mesh = roof;
+    r->receiveShadows = false;
+    auto m = rendertest::flatMaterial(Color(1, 1, 1));
+    r->setMaterial(m);
+    const Vec3 under(0, 0, 0), aside(4, 0, 0);
+    const auto twoSided = rendertest::draw(*world, 320, 180, "cullshadow1");
+    const float open = rendertest::atWorld(twoSided, *camera, aside).r;
+    ASSERT_LT(rendertest::atWorld(twoSided, *camera, under).r, open * 0.6f) << "two-sided, the roof shades the ground";
+    m->setInt(Material::PROP_CULL, int(engine::CullFace::Back));
+    const auto culled = rendertest::draw(*world, 320, 180, "cullshadow2");
+    EXPECT_GT(rendertest::atWorld(culled, *camera, under).r, open * 0.9f) << "its culled side lets the light through";
 }
 
 // The renderer keeps which components it draws between frames: every change a game makes

@@ -57,6 +57,15 @@ GLenum glBlend(BlendFactor f) {
 
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
+void applyCull(CullFace c) {
+    if (c == CullFace::Off) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(c == CullFace::Front ? GL_FRONT : GL_BACK);
+}
+
 bool isUnlit(const Material& m) { return m.shaderName().find("Unlit") != std::string::npos; }
 
 float cutoffOf(const Material& m) {
@@ -220,6 +229,7 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     drawItems(opaque, f);
     if (skyAfterOpaque) drawSky(f, settings);
     drawItems(transparent, f);
+    glDisable(GL_CULL_FACE);
     if (particles) drawParticles(*particles, f);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -265,10 +275,12 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     glPolygonOffset(1.5f, 2.0f);
     shaders_->depth.use();
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+    CullFace cull = CullFace::Off;
     for (const DrawList::Item& i : list.items) {
         if (!i.castShadows || i.boneOffset >= 0) continue;
         if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
         if (i.cullable && !light.sphereVisible(i.centre, i.radius)) continue;
+        if (i.material->cull() != cull) applyCull(cull = i.material->cull());
         glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(i.model));
         glBindVertexArray(i.mesh->vao);
         glDrawElements(GL_TRIANGLES, i.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -276,6 +288,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
         stats_.shadowTriangles += size_t(i.mesh->indexCount / 3);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -327,6 +340,7 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
                 glDisable(GL_BLEND);
             }
             glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
+            applyCull(m.cull());
             if (m.shader().drawsOnTop())
                 glDisable(GL_DEPTH_TEST);
             else

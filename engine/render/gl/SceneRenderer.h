@@ -24,7 +24,8 @@ class ShaderLibrary;
 /// drive blending ("_SrcBlend"/"_DstBlend"), depth writes ("_ZWrite"), cut-outs ("_Mode" 1
 /// or "_ALPHATEST_ON" with "_Cutoff", default 0.5), premultiplied alpha and, through the
 /// shader, the depth test (draws-on-top) and lighting (shader names containing "Unlit").
-/// Surfaces are two-sided.
+/// Surfaces are two-sided unless their material's "_Cull" leaves a side out (in the
+/// shadow pass too).
 class SceneRenderer {
 public:
     /// Counters of the last render call.
