@@ -84,6 +84,19 @@ SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
     locate(shaders.litCutout, litCutout_);
     locate(shaders.depth, depth_);
     glGenVertexArrays(1, &emptyVao_);
+    // Sampled as no texture at all (the shader is told there is none), with the sampling
+    // state of the game's textures: the software rasteriser builds a shader per sampling
+    // state bound, so an empty unit would cost shaders of its own.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -100,6 +113,7 @@ SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
 
 SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
 }
@@ -163,7 +177,8 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     f.fog = settings.fog;
     f.fogColor = rgb(settings.fogColor);
     f.fogDensity = settings.fogDensity;
-    f.shadows = shadows && list.sun && list.sun->shadows() && list.sun->intensity() > 0.0f && shadowMap_.ensure();
+    const bool shadowMapReady = shadowMap_.ensure();
+    f.shadows = shadows && list.sun && list.sun->shadows() && list.sun->intensity() > 0.0f && shadowMapReady;
 
     if (f.shadows) shadowPass(list, f);
 
@@ -318,8 +333,10 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
             glUniform1f(u->fogDensity, f.fogDensity);
             glUniform1i(u->mainTex, 0);
             glUniform1i(u->shadowMap, 1);
+            // The shadow map stays bound without shadows too (the shader does not read it),
+            // so passes with and without shadows share their shaders.
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap_.texture() : 0);
+            glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
             glActiveTexture(GL_TEXTURE0);
         }
         const Material& m = *i->material;
@@ -328,7 +345,7 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
             const Color& c = m.color();
             glUniform4f(u->color, c.r, c.g, c.b, c.a);
             const GLuint tex = textures_->get(m.mainTexture());
-            glBindTexture(GL_TEXTURE_2D, tex);
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
             glUniform1i(u->hasTex, tex ? 1 : 0);
             glUniform1f(u->cutoff, cutoffOf(m));
             glUniform1i(u->unlit, isUnlit(m) ? 1 : 0);

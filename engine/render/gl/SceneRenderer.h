@@ -67,6 +67,7 @@ private:
     SurfaceUniforms lit_{}, litCutout_{}, depth_{};
     ShadowMap shadowMap_;
     GLuint emptyVao_ = 0;
+    GLuint whiteTexture_ = 0;  ///< 1 × 1 white, bound for materials without a texture
     GLuint particleVao_ = 0;
     GLuint particleVbo_ = 0;
     std::vector<float> particleVertices_;
