@@ -109,6 +109,7 @@ void measure(benchmark::State& state, engine::World& world, engine::FrameDriver*
     r->renderFrame(world, WIDTH, HEIGHT, fbo.id());  // uploads happen once, outside the timing
     glFinish();
     std::vector<double> ms, thread, process;
+    double triangles = 0.0, targetTriangles = 0.0, shadowTriangles = 0.0, draws = 0.0;
     for (auto _ : state) {
         if (driver) driver->runFrame();  // the race moves on between drawings, untimed
         const auto t0 = std::chrono::steady_clock::now();
@@ -120,7 +121,12 @@ void measure(benchmark::State& state, engine::World& world, engine::FrameDriver*
         process.push_back((cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0) * 1000.0);
         state.SetIterationTime(dt);
         ms.push_back(dt * 1000.0);
+        triangles += double(r->stats().triangles);
+        targetTriangles += double(r->stats().targetTriangles);
+        shadowTriangles += double(r->stats().shadowTriangles);
+        draws += double(r->stats().drawCalls);
     }
+    const double frames = double(std::max<size_t>(ms.size(), 1));
     state.counters["cpu_p50_ms"] = percentile(thread, 0.5);
     state.counters["cpu_p90_ms"] = percentile(thread, 0.9);
     // The mean counts the frames that also draw the big screen at their true weight.
@@ -131,8 +137,11 @@ void measure(benchmark::State& state, engine::World& world, engine::FrameDriver*
     state.counters["p90_ms"] = percentile(ms, 0.9);
     state.counters["p99_ms"] = percentile(ms, 0.99);
     state.counters["max_ms"] = percentile(ms, 1.0);
-    state.counters["draws"] = double(r->stats().drawCalls);
-    state.counters["triangles"] = double(r->stats().triangles);
+    // Means per frame: the frames that also draw the big screen at their true weight.
+    state.counters["draws"] = draws / frames;
+    state.counters["triangles"] = triangles / frames;
+    state.counters["target_triangles"] = targetTriangles / frames;
+    state.counters["shadow_triangles"] = shadowTriangles / frames;
     state.counters["cams"] = double(r->stats().cameras);
     state.counters["culled"] = double(r->stats().culled);
     state.counters["glyphs"] = double(r->stats().glyphs);

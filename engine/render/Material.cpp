@@ -25,6 +25,11 @@ int Material::getInt(const std::string& name, int fallback) const {
     return it == ints_.end() ? fallback : it->second;
 }
 
+CullFace Material::cull() const {
+    const int v = getInt(PROP_CULL, int(CullFace::Off));
+    return v == int(CullFace::Front) || v == int(CullFace::Back) ? CullFace(v) : CullFace::Off;
+}
+
 BlendFactor Material::srcBlend() const {
     return toFactor(getInt(PROP_SRC_BLEND, int(BlendFactor::One)), BlendFactor::One);
 }

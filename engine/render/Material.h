@@ -10,6 +10,14 @@
 
 namespace engine {
 
+/// Which faces a surface leaves out, as stored in the "_Cull" int property. A face is a
+/// front face when its corners run counter-clockwise on screen.
+enum class CullFace {
+    Off = 0,    ///< both sides drawn
+    Front = 1,  ///< front faces left out
+    Back = 2,   ///< back faces left out: for closed shapes, whose back faces never show
+};
+
 /// Blend factors as stored in the "_SrcBlend" and "_DstBlend" int properties.
 enum class BlendFactor {
     Zero = 0,
@@ -36,6 +44,7 @@ public:
     static constexpr const char* PROP_SRC_BLEND = "_SrcBlend";  ///< int: a BlendFactor
     static constexpr const char* PROP_DST_BLEND = "_DstBlend";  ///< int: a BlendFactor
     static constexpr const char* PROP_ZWRITE = "_ZWrite";       ///< int: 1 writes depth, 0 does not
+    static constexpr const char* PROP_CULL = "_Cull";           ///< int: a CullFace
     static constexpr const char* KEYWORD_ALPHATEST_ON = "_ALPHATEST_ON";
     static constexpr const char* KEYWORD_ALPHABLEND_ON = "_ALPHABLEND_ON";
     static constexpr const char* KEYWORD_ALPHAPREMULTIPLY_ON = "_ALPHAPREMULTIPLY_ON";
@@ -94,6 +103,8 @@ public:
     bool blends() const { return srcBlend() != BlendFactor::One || dstBlend() != BlendFactor::Zero; }
     /// Depth writes as "_ZWrite" says; on when unset.
     bool zWrite() const { return getInt(PROP_ZWRITE, 1) != 0; }
+    /// The faces left out as "_Cull" says; Off (two-sided) when unset or unknown.
+    CullFace cull() const;
 
 private:
     std::string name_;

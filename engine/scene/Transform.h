@@ -96,7 +96,9 @@ public:
     Vec3 transformDirection(const Vec3& d) const;
     Vec3 inverseTransformDirection(const Vec3& d) const;
 
-    /// The local matrix (translation * rotation * scale), remembered while no local value changes.
+    /// Local-to-parent matrix: translation × rotation × scale, remembered while no local value
+    /// changes. localToWorld is the parent's localToWorld times this, so a caller that keeps
+    /// the parent's gets the same matrix.
     const Mat4& localMatrix() const;
 
 private:

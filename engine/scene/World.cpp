@@ -1,12 +1,17 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/scene/GameObject.h"
 
 namespace engine {
 
-World::World(uint64_t seed) : random_(seed), sequences_(time_) {}
+namespace {
+std::atomic<uint64_t> worldsMade{0};
+}
+
+World::World(uint64_t seed) : random_(seed), sequences_(time_), serial_(++worldsMade) {}
 
 World::~World() {
     tearingDown_ = true;

@@ -84,6 +84,9 @@ public:
     /// stepsOnlyWhileDrawn changes): while it (and hierarchyVersion) stays the same, which
     /// objects are active and which components they hold is unchanged.
     uint64_t activationVersion() const { return activationVersion_; }
+    /// A number no other World of this process has had: tells a world from a later one
+    /// made at the same address, for caches keyed on the versions above.
+    uint64_t serial() const { return serial_; }
     /// Whether anything may draw this world (true unless a headless run says otherwise);
     /// what only shows on screen may be skipped while it is false, and a scene built while
     /// it is false may be built without it. Never changes results.
@@ -150,6 +153,7 @@ private:
     Random random_;
     Input input_;
     SequenceScheduler sequences_;
+    uint64_t serial_;
     uint64_t nextId_ = 1;
     uint64_t hierarchyVersion_ = 0;
     uint64_t activationVersion_ = 0;

@@ -32,9 +32,10 @@ public:
     static constexpr int BIG_SCREEN_WIDTH = 384, BIG_SCREEN_HEIGHT = 216;
     /// Frames the delayed camera keeps: half a second of delay at up to 128 frames per second.
     static constexpr int BIG_SCREEN_FRAMES = 64;
-    /// The big screen's camera draws every third frame (20 pictures a second): on a far
-    /// surface that is smooth enough, and it saves most of a second scene pass per frame.
-    static constexpr int BIG_SCREEN_DRAW_INTERVAL = 3;
+    /// The big screen's camera draws every sixth frame (10 pictures a second): on a far,
+    /// small surface showing a delayed picture that is smooth enough, and it saves most of
+    /// a second scene pass per frame.
+    static constexpr int BIG_SCREEN_DRAW_INTERVAL = 6;
     /// The big-screen camera's vertical field of view, degrees: a television zoom.
     static constexpr float BIG_SCREEN_FOV = 32.0f;
 

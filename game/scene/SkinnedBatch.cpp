@@ -21,7 +21,9 @@ void SkinnedBatch::add(engine::GameObject* bone, std::shared_ptr<engine::Mesh> m
 
 std::vector<engine::GameObject*> SkinnedBatch::build(engine::World& world, engine::GameObject* parent,
                                                      const std::string& name,
-                                                     std::shared_ptr<engine::Material> material, float margin) const {
+                                                     std::shared_ptr<engine::Material> material, float margin,
+                                                     int maxBones) const {
+    maxBones = std::clamp(maxBones, 1, int(MAX_BONES));
     std::vector<engine::GameObject*> out;
     size_t next = 0;
     while (next < pieces_.size()) {
@@ -36,7 +38,7 @@ std::vector<engine::GameObject*> SkinnedBatch::build(engine::World& world, engin
             const Piece& p = pieces_[next];
             auto found = boneIndex.find(p.bone);
             if (found == boneIndex.end()) {
-                if (int(bones.size()) == MAX_BONES) break;
+                if (int(bones.size()) == maxBones) break;
                 found = boneIndex.emplace(p.bone, int(bones.size())).first;
                 bones.push_back(p.bone);
                 // At bind time the bone's matrix times its bind pose is the batch's own.

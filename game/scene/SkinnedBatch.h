@@ -28,10 +28,12 @@ public:
     size_t size() const { return pieces_.size(); }
 
     /// Creates the batches as children of `parent` named `name`, binding every piece where
-    /// its bone stands now. `margin` (world units) widens each batch's bounding sphere for
-    /// how far the bones move from there. Returns the batch objects; the pieces are kept.
+    /// its bone stands now, in the order added, at most `maxBones` (1..MAX_BONES) bones a
+    /// batch. `margin` (world units) widens each batch's bounding sphere for how far the
+    /// bones move from there. Returns the batch objects; the pieces are kept.
     std::vector<engine::GameObject*> build(engine::World& world, engine::GameObject* parent, const std::string& name,
-                                           std::shared_ptr<engine::Material> material, float margin) const;
+                                           std::shared_ptr<engine::Material> material, float margin,
+                                           int maxBones = MAX_BONES) const;
 
 private:
     struct Piece {

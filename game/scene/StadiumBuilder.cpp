@@ -1,6 +1,8 @@
 #include "game/scene/StadiumBuilder.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
@@ -133,7 +135,9 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
         arms.push_back(StadiumMeshes::spectatorArm(v % StadiumMeshes::SHIRTS, v / StadiumMeshes::SHIRTS));
     }
     const float spacing = STAND_LENGTH / float(FIGURES_PER_ROW);
-    SkinnedBatch crowd;
+    // Batched by place along the stand (both rows of a stretch together), so a view that
+    // sees part of the stand culls the batches of the rest.
+    std::vector<std::vector<std::pair<GameObject*, std::shared_ptr<engine::Mesh>>>> columns(FIGURES_PER_ROW);
     for (int row = 0; row < FIGURE_ROWS; ++row)
         for (int i = 0; i < FIGURES_PER_ROW; ++i) {
             const uint32_t id = uint32_t((east ? 0 : 1000) + row * 100 + i);
@@ -148,20 +152,25 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
             auto* cheer = fan->addComponent<SpectatorController>();
             cheer->animator = animator;
             GameObject* body = world.createObject(SpectatorRig::BODY, fan);
-            if (drawn) crowd.add(body, bodies[size_t(v)]);
+            if (drawn) columns[size_t(i)].emplace_back(body, bodies[size_t(v)]);
             for (bool right : {true, false}) {
                 GameObject* arm = world.createObject(right ? SpectatorRig::ARM_RIGHT : SpectatorRig::ARM_LEFT, body);
                 arm->transform().setLocalPosition(
                     Vec3(right ? StadiumMeshes::SHOULDER_X : -StadiumMeshes::SHOULDER_X, StadiumMeshes::SHOULDER_Y, 0.0f));
-                if (drawn) crowd.add(arm, arms[size_t(v)]);
+                if (drawn) columns[size_t(i)].emplace_back(arm, arms[size_t(v)]);
             }
             s.spectators.push_back(cheer);
         }
     // The figures' bodies and arms are bones of a few batched meshes: one draw per batch
     // rather than three per figure. The margin covers a jump with both arms raised.
     if (!drawn) return;
+    SkinnedBatch crowd;
+    for (const auto& column : columns)
+        for (const auto& [bone, mesh] : column) crowd.add(bone, mesh);
     auto atlas = material("Spectators", engine::COLOR_WHITE, StadiumMeshes::spectatorAtlas());
-    for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f))
+    // The figures are closed boxes and spheres: their back faces never show.
+    atlas->setInt(Material::PROP_CULL, int(engine::CullFace::Back));
+    for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f, CROWD_BATCH_BONES))
         batch->getComponent<engine::SkinnedMeshRenderer>()->layer = CROWD_LAYER;
 }
 

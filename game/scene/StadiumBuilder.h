@@ -52,6 +52,9 @@ public:
     /// Spectator figures per row and rows per stand (on tiers 0 and 2).
     static constexpr int FIGURES_PER_ROW = 24;
     static constexpr int FIGURE_ROWS = 2;
+    /// Bones a crowd batch takes: four places along the stand (25 m) of both rows, body
+    /// and two arms each, so a view culls most of a stand they see only part of.
+    static constexpr int CROWD_BATCH_BONES = 24;
     /// The 100 m hurdles: ten per lane, the first 13 m from the start, 8.5 m apart.
     static constexpr int HURDLES_PER_LANE = 10;
     static constexpr float FIRST_HURDLE_M = 13.0f;

@@ -23,6 +23,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/assets/StadiumMeshes.h"
 #include "game/assets/TrackMeshes.h"
 #include "game/attributes/ClothingManager.h"
 #include "game/attributes/ClothingPicker.h"
@@ -375,4 +376,54 @@ TEST(HeadlessStadium, TheCrowdCheersAsOftenWithoutItsMeshes) {
     EXPECT_EQ(headlessBatches, 0u);
     EXPECT_EQ(headlessDraws, watchedDraws);
     EXPECT_EQ(headlessNext, watchedNext) << "the random source is where it would be";
+}
+
+// The crowd's batches each hold one stretch of a stand, both rows of it, so a view that
+// sees part of a stand culls the rest; together they hold every figure's body and arms.
+TEST(HeadlessStadium, CrowdBatchesEachHoldOneStretchOfAStand) {
+    auto prefs = engine::PrefStore::openScratch();
+    engine::World world(5);
+    game::TrackScene::build(world, prefs.get(), "");
+    GameObject* stadium = world.find("Stadium");
+    ASSERT_NE(stadium, nullptr);
+    size_t bones = 0, batches = 0;
+    for (auto* r : stadium->getComponentsInChildren<engine::SkinnedMeshRenderer>()) {
+        if (r->gameObject().name() != "Spectator Figures") continue;
+        ++batches;
+        bones += r->bones.size();
+        float lo = 1e9f, hi = -1e9f;
+        for (const GameObject* b : r->bones) {
+            const Vec3 at = b->transform().position();
+            lo = std::min(lo, at.z);
+            hi = std::max(hi, at.z);
+        }
+        // The stands run along z: a stretch is a sixth of a stand, not the length of it.
+        EXPECT_LE(hi - lo, game::StadiumBuilder::STAND_LENGTH / 6.0f) << "batch " << batches;
+        EXPECT_LE(r->boundsRadius, game::StadiumBuilder::STAND_LENGTH / 4.0f) << "batch " << batches;
+    }
+    const size_t figures = 2 * game::StadiumBuilder::FIGURES_PER_ROW * game::StadiumBuilder::FIGURE_ROWS;
+    EXPECT_EQ(bones, figures * 3) << "every figure's body and both arms";
+    EXPECT_GE(batches, size_t(2 * 6));
+}
+
+// The crowd's material leaves back faces out, which is only right while every face of the
+// figures turns its front outwards: corners counter-clockwise seen from outside, which in
+// the game's left-handed space makes the edges' cross product point against the normal.
+TEST(HeadlessStadium, CrowdFiguresTurnEveryFaceOutwards) {
+    const std::shared_ptr<engine::Mesh> meshes[] = {
+        game::StadiumMeshes::spectatorBody(0, 0), game::StadiumMeshes::spectatorBody(3, 1),
+        game::StadiumMeshes::spectatorArm(0, 0), game::StadiumMeshes::spectatorArm(2, 2)};
+    for (const auto& m : meshes) {
+        ASSERT_EQ(m->normals.size(), m->positions.size());
+        int inward = 0, faces = 0;
+        for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            const uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+            const Vec3 w = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
+            if (glm::length(w) < 1e-6f) continue;  // a pole's sliver covers no pixel
+            ++faces;
+            inward += glm::dot(w, m->normals[a] + m->normals[b] + m->normals[c]) >= 0.0f;
+        }
+        EXPECT_GT(faces, 0) << m->name;
+        EXPECT_EQ(inward, 0) << m->name << ": faces whose front looks inwards";
+    }
 }

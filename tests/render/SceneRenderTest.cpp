@@ -2,6 +2,10 @@
 // shadows, fog, sky and render targets, each against a small scene that shows the fault.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -268,6 +272,121 @@ TEST_F(SceneRender, SkinnedMeshFollowsItsBones) {
     smr->boundsCentre = Vec3(0, 40, 0);
     smr->boundsRadius = 1.0f;
     EXPECT_TRUE(near(rendertest::atWorld(shot("skinned3"), *camera, left), BACK, 0.02f)) << "culled by its bounds";
+}
+
+// A face is a front face when its corners run counter-clockwise on screen; "_Cull" leaves
+// out the side it names, in the camera's pass and in the shadow pass.
+TEST_F(SceneRender, CullLeavesOutTheSideItNames) {
+    // Seen from the camera (at z = -10 looking along +z, x to the right), the first
+    // triangle runs counter-clockwise, the second clockwise.
+    const std::vector<Vec3> ccw = {Vec3(-1, -1, 0), Vec3(1, -1, 0), Vec3(0, 1, 0)};
+    const std::vector<Vec3> cw = {Vec3(-1, -1, 0), Vec3(0, 1, 0), Vec3(1, -1, 0)};
+    engine::GameObject* o = world->createObject("Triangle");
+    auto* r = o->addComponent<engine::MeshRenderer>();
+    struct Case {
+        engine::CullFace cull;
+        bool ccwShown, cwShown;
+    };
+    const Case cases[] = {
+        {engine::CullFace::Off, true, true},
+        {engine::CullFace::Back, true, false},
+        {engine::CullFace::Front, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        for (const bool counter : {true, false}) {
+            auto mesh = std::make_shared<engine::Mesh>();
+            mesh->positions = counter ? ccw : cw;
+            mesh->normals.assign(3, Vec3(0, 0, -1));
+            mesh->indices = {0, 1, 2};
+            r->mesh = mesh;
+            auto m = unlit(RED);
+            m->setInt(Material::PROP_CULL, int(c.cull));
+            r->setMaterial(m);
+            const bool shown = counter ? c.ccwShown : c.cwShown;
+            EXPECT_TRUE(near(shot("cull" + std::to_string(++n)).at(80, 50), shown ? RED : BACK, 0.02f))
+                << "cull " << int(c.cull) << (counter ? ", counter-clockwise" : ", clockwise");
+        }
+}
+
+// A culled side casts no shadow: a roof whose underside faces the light (clockwise from
+// above) and culls back faces lets the light through; two-sided, it shades the ground.
+TEST_F(SceneRender, CulledFacesCastNoShadow) {
+    engine::RenderSettings::of(*world).ambientColor = Color(0.2f, 0.2f, 0.2f);
+    engine::RenderSettings::of(*world).ambientIntensity = 1.0f;
+    camera->transform().setPosition(Vec3(6, 8, -10));
+    camera->transform().lookAt(Vec3(0, 0, 0));
+    rendertest::groundPlane(*world, Vec3(0), 20.0f, rendertest::flatMaterial(Color(1, 1, 1)));
+    rendertest::sun(*world, Vec3(0, -1, 0), 1.0f);  // straight down
+    // A square 3 units up whose corners run clockwise seen from above: the light sees its back.
+    auto roof = std::make_shared<engine::Mesh>();
+    roof->positions = {Vec3(-2, 3, -2), Vec3(-2, 3, 2), Vec3(2, 3, 2), Vec3(2, 3, -2)};
+    roof->normals.assign(4, Vec3(0, -1, 0));
+    roof->indices = {0, 1, 2, 0, 2, 3};
+    auto* r = world->createObject("Roof")->addComponent<engine::MeshRenderer>();
+    r->mesh = roof;
+    r->receiveShadows = false;
+    auto m = rendertest::flatMaterial(Color(1, 1, 1));
+    r->setMaterial(m);
+    const Vec3 under(0, 0, 0), aside(4, 0, 0);
+    const auto twoSided = rendertest::draw(*world, 320, 180, "cullshadow1");
+    const float open = rendertest::atWorld(twoSided, *camera, aside).r;
+    ASSERT_LT(rendertest::atWorld(twoSided, *camera, under).r, open * 0.6f) << "two-sided, the roof shades the ground";
+    m->setInt(Material::PROP_CULL, int(engine::CullFace::Back));
+    const auto culled = rendertest::draw(*world, 320, 180, "cullshadow2");
+    EXPECT_GT(rendertest::atWorld(culled, *camera, under).r, open * 0.9f) << "its culled side lets the light through";
+}
+
+// The renderer keeps which components it draws between frames: every change a game makes
+// between two pictures must still show in the second.
+TEST_F(SceneRender, ChangesBetweenFramesShowInTheNextPicture) {
+    const auto centre = [&](const std::string& name) { return shot(name).at(80, 45); };
+    engine::GameObject* holder = world->createObject("Holder");
+    engine::GameObject* b = rendertest::box(*world, Vec3(0), Vec3(2), unlit(RED));
+    b->setParent(holder);
+    auto* r = b->getComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(near(centre("changes0"), RED, 0.02f));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Color expected;
+    };
+    const Step steps[] = {
+        {"the parent hidden", [&] { holder->setActive(false); }, BACK},
+        {"the parent shown", [&] { holder->setActive(true); }, RED},
+        {"the renderer disabled", [&] { r->setEnabled(false); }, BACK},
+        {"the renderer enabled", [&] { r->setEnabled(true); }, RED},
+        {"the material replaced", [&] { r->setMaterial(unlit(BLUE)); }, BLUE},
+        {"the parent moved away", [&] { holder->transform().setPosition(Vec3(0, 40, 0)); }, BACK},
+        {"the parent moved back", [&] { holder->transform().setPosition(Vec3(0)); }, BLUE},
+        {"a nearer red box added", [&] { rendertest::box(*world, Vec3(0, 0, -3), Vec3(1), unlit(RED)); }, RED},
+        {"every object destroyed",
+         [&] {
+             for (engine::GameObject* o : world->roots())
+                 if (o != &camera->gameObject()) world->destroy(o);
+             world->flushDestroyed();
+         },
+         BACK},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_TRUE(near(centre("changes" + std::to_string(++n)), step.expected, 0.02f)) << step.what;
+    }
+}
+
+// A world made after another, even at the same address, is drawn as itself.
+TEST_F(SceneRender, ANewWorldIsDrawnAsItself) {
+    rendertest::box(*world, Vec3(0), Vec3(2), unlit(RED));
+    ASSERT_TRUE(near(shot("world1").at(80, 45), RED, 0.02f));
+    for (const Color& c : {BLUE, RED, BLUE}) {
+        world.reset();
+        world = std::make_unique<engine::World>();
+        engine::RenderSettings::of(*world).ambientColor = Color(1.0f, 1.0f, 1.0f);
+        camera = rendertest::mainCamera(*world, Vec3(0, 0, -10), Vec3(0, 0, 0), BACK)->getComponent<engine::Camera>();
+        rendertest::box(*world, Vec3(0), Vec3(2), unlit(c));
+        EXPECT_TRUE(near(shot("world2").at(80, 45), c, 0.02f));
+    }
 }
 
 TEST_F(SceneRender, ReplacedMeshIsUploadedAgain) {

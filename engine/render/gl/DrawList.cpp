@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -15,88 +16,131 @@ namespace engine {
 
 namespace {
 
-struct Gatherer {
-    DrawList& out;
-    GlMeshCache& meshes;
+float largestScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
 
-    void visit(const GameObject& o) {
-        for (const auto& c : o.components()) {
-            if (!c->enabled()) continue;
-            if (auto* r = dynamic_cast<Renderer*>(c.get())) {
-                renderer(*r);
-            } else if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-                out.cameras.push_back(cam);
-            } else if (auto* l = dynamic_cast<Light*>(c.get())) {
-                if (l->type() == Light::Type::Directional && (!out.sun || l->intensity() > out.sun->intensity()))
-                    out.sun = l;
-            }
-        }
-        for (const GameObject* child : o.children())
-            if (child->activeSelf()) visit(*child);
-    }
-
-    void renderer(Renderer& r) {
-        if (auto* pe = dynamic_cast<ParticleEffect*>(&r)) {
-            out.effects.push_back(pe);
-            return;
-        }
-        const Material* mat = r.material().get();
-        if (!mat) return;
-        DrawList::Item item;
-        item.material = mat;
-        item.layerMask = r.layerMask();
-        item.castShadows = r.castShadows;
-        item.receiveShadows = r.receiveShadows;
-        item.order = r.id();
-        if (auto* mr = dynamic_cast<MeshRenderer*>(&r)) {
-            item.mesh = meshes.get(mr->mesh);
-            if (!item.mesh) return;
-            item.model = mr->transform().localToWorld();
-            item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            const float s = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
-                                      glm::length(Vec3(item.model[2]))});
-            item.centre = Vec3(item.model * Vec4(item.mesh->centre, 1.0f));
-            item.radius = item.mesh->radius * s;
-            item.cullable = true;
-        } else if (auto* smr = dynamic_cast<SkinnedMeshRenderer*>(&r)) {
-            item.mesh = meshes.get(smr->sharedMesh);
-            if (!item.mesh) return;
-            item.model = smr->transform().localToWorld();
-            item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            if (smr->boundsRadius > 0.0f) {
-                item.centre = Vec3(item.model * Vec4(smr->boundsCentre, 1.0f));
-                item.radius = smr->boundsRadius * std::max({glm::length(Vec3(item.model[0])),
-                                                            glm::length(Vec3(item.model[1])),
-                                                            glm::length(Vec3(item.model[2]))});
-                item.cullable = true;
-            }
-            if (item.mesh->skinned) {
-                std::vector<Mat4> m = smr->boneMatrices();
-                if (!m.empty()) {
-                    item.boneOffset = int(out.bones.size());
-                    item.boneCount = int(m.size());
-                    item.source = smr->sharedMesh;
-                    out.bones.insert(out.bones.end(), m.begin(), m.end());
-                }
-            }
-        } else {
-            return;
-        }
-        out.items.push_back(item);
-    }
-};
+void baseItem(const Renderer& r, const Material* mat, DrawList::Item& item) {
+    item.material = mat;
+    item.layerMask = r.layerMask();
+    item.castShadows = r.castShadows;
+    item.receiveShadows = r.receiveShadows;
+    item.order = r.id();
+}
 
 }  // namespace
 
+void DrawList::walk(World& world) {
+    sources_.clear();
+    // Depth first from each active root, skipping inactive subtrees and disabled components.
+    std::vector<const GameObject*> stack;
+    const std::vector<GameObject*> roots = world.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if ((*it)->activeSelf()) stack.push_back(*it);
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& c : o->components()) {
+            if (!c->enabled()) continue;
+            Component* raw = c.get();
+            if (dynamic_cast<ParticleEffect*>(raw))
+                sources_.push_back({Source::Kind::Effect, raw});
+            else if (dynamic_cast<MeshRenderer*>(raw))
+                sources_.push_back({Source::Kind::Mesh, raw});
+            else if (dynamic_cast<SkinnedMeshRenderer*>(raw))
+                sources_.push_back({Source::Kind::Skinned, raw});
+            else if (dynamic_cast<Camera*>(raw))
+                sources_.push_back({Source::Kind::Camera, raw});
+            else if (dynamic_cast<Light*>(raw))
+                sources_.push_back({Source::Kind::Light, raw});
+        }
+        const std::vector<GameObject*>& children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if ((*it)->activeSelf()) stack.push_back(*it);
+    }
+    worldSerial_ = world.serial();
+    hierarchy_ = world.hierarchyVersion();
+    activation_ = world.activationVersion();
+}
+
+const Mat4& DrawList::worldOf(const Transform& t) {
+    auto found = worlds_.find(&t);
+    if (found != worlds_.end()) return found->second;
+    const GameObject* parent = t.gameObject().parent();
+    const Mat4 m = parent ? worldOf(parent->transform()) * t.localMatrix() : t.localMatrix();
+    return worlds_.emplace(&t, m).first->second;
+}
+
 void DrawList::gather(World& world, GlMeshCache& meshes) {
+    worlds_.clear();
     items.clear();
     bones.clear();
     effects.clear();
     cameras.clear();
     sun = nullptr;
-    Gatherer g{*this, meshes};
-    for (const GameObject* root : world.roots())
-        if (root->activeSelf()) g.visit(*root);
+    if (world.serial() != worldSerial_ || world.hierarchyVersion() != hierarchy_ ||
+        world.activationVersion() != activation_)
+        walk(world);
+    for (const Source& s : sources_) {
+        switch (s.kind) {
+            case Source::Kind::Effect: effects.push_back(static_cast<ParticleEffect*>(s.component)); break;
+            case Source::Kind::Camera: cameras.push_back(static_cast<Camera*>(s.component)); break;
+            case Source::Kind::Light: {
+                const auto* l = static_cast<const Light*>(s.component);
+                if (l->type() == Light::Type::Directional && (!sun || l->intensity() > sun->intensity())) sun = l;
+                break;
+            }
+            case Source::Kind::Mesh: {
+                const auto& mr = *static_cast<const MeshRenderer*>(s.component);
+                const Material* mat = mr.material().get();
+                if (!mat) break;
+                Item item;
+                baseItem(mr, mat, item);
+                item.mesh = meshes.get(mr.mesh);
+                if (!item.mesh) break;
+                item.model = worldOf(mr.transform());
+                item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+                item.centre = Vec3(item.model * Vec4(item.mesh->centre, 1.0f));
+                item.radius = item.mesh->radius * largestScale(item.model);
+                item.cullable = true;
+                items.push_back(item);
+                break;
+            }
+            case Source::Kind::Skinned: {
+                const auto& smr = *static_cast<const SkinnedMeshRenderer*>(s.component);
+                const Material* mat = smr.material().get();
+                if (!mat) break;
+                Item item;
+                baseItem(smr, mat, item);
+                item.mesh = meshes.get(smr.sharedMesh);
+                if (!item.mesh) break;
+                item.model = worldOf(smr.transform());
+                item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+                if (smr.boundsRadius > 0.0f) {
+                    item.centre = Vec3(item.model * Vec4(smr.boundsCentre, 1.0f));
+                    item.radius = smr.boundsRadius * largestScale(item.model);
+                    item.cullable = true;
+                }
+                if (item.mesh->skinned) {
+                    // SkinnedMeshRenderer::boneMatrices, sharing the chains of transforms.
+                    const Mesh& m = *smr.sharedMesh;
+                    const size_t n = std::max(smr.bones.size(), m.bindPoses.size());
+                    if (n > 0) {
+                        item.boneOffset = int(bones.size());
+                        item.boneCount = int(n);
+                        item.source = smr.sharedMesh;
+                        for (size_t b = 0; b < n; ++b) {
+                            const GameObject* bone = b < smr.bones.size() ? smr.bones[b] : nullptr;
+                            const Mat4& at = bone ? worldOf(bone->transform()) : item.model;
+                            bones.push_back(b < m.bindPoses.size() ? at * m.bindPoses[b] : at);
+                        }
+                    }
+                }
+                items.push_back(item);
+                break;
+            }
+        }
+    }
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 

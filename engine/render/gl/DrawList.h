@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -8,10 +9,12 @@
 namespace engine {
 
 class Camera;
+class Component;
 class GlMeshCache;
 class Light;
 class Material;
 class ParticleEffect;
+class Transform;
 class World;
 struct GlMesh;
 struct Mesh;
@@ -19,7 +22,9 @@ struct Mesh;
 /// Everything one frame draws, gathered from the world once and shared by every camera:
 /// the mesh and skinned-mesh renderers with their world matrices (and bone matrices),
 /// the playing particle effects, the cameras and the main light. Only active objects and
-/// enabled components count.
+/// enabled components count. Which components those are is kept between frames while the
+/// world's hierarchy and activation versions stay the same; their poses, meshes, materials
+/// and lights are read afresh every frame.
 class DrawList {
 public:
     /// One surface to draw with its first material.
@@ -48,6 +53,21 @@ public:
     std::vector<ParticleEffect*> effects;    ///< every active, enabled effect
     std::vector<Camera*> cameras;            ///< active, enabled cameras, by depth then creation
     const Light* sun = nullptr;              ///< the brightest active directional light, or null
+
+private:
+    /// A component the walk found, with what it is, so a frame need not ask again.
+    struct Source {
+        enum class Kind { Mesh, Skinned, Effect, Camera, Light } kind;
+        Component* component;
+    };
+    void walk(World& world);
+    /// `t`'s local-to-world matrix, each transform's worked out once per gather.
+    const Mat4& worldOf(const Transform& t);
+
+    std::vector<Source> sources_;  ///< in walk order (depth first, creation order)
+    /// The walk's world and its versions; sources_ is valid while they are unchanged.
+    uint64_t worldSerial_ = 0, hierarchy_ = ~uint64_t(0), activation_ = ~uint64_t(0);
+    std::unordered_map<const Transform*, Mat4> worlds_;  ///< this gather's worldOf results
 };
 
 }  // namespace engine

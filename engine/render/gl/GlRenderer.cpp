@@ -17,6 +17,7 @@
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/ShaderLibrary.h"
 #include "engine/render/gl/UiRenderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
@@ -61,11 +62,23 @@ void GlRenderer::renderTargetCamera(World& world, Camera& camera) {
                    particles_.get());
     stats_.drawCalls += scene_->stats().drawCalls;
     stats_.triangles += scene_->stats().triangles;
+    stats_.targetTriangles += scene_->stats().triangles;
     ++stats_.cameras;
     if (target->cpuReadback)
         target->setCpuPixels(e.fbo->readPixels());
     else
         target->markDrawnOnGpu();
+}
+
+const Camera* GlRenderer::mainCamera() const {
+    // Camera::main's choice among the gathered cameras, without searching every object by tag.
+    const Camera* best = nullptr;
+    for (const Camera* c : list_.cameras) {
+        if (c->gameObject().tag() != Camera::MAIN_CAMERA_TAG || !c->isActiveAndEnabled()) continue;
+        const uint64_t o = c->gameObject().id();
+        if (!best || o < best->gameObject().id() || (o == best->gameObject().id() && c->id() < best->id())) best = c;
+    }
+    return best;
 }
 
 bool GlRenderer::drawDue(const Camera& camera) const {
@@ -105,7 +118,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
     }
     skins_->pose(list_, views, masks);
     Vec3 viewer(0.0f);
-    if (Camera* main = Camera::main(world)) viewer = main->transform().position();
+    if (const Camera* main = mainCamera()) viewer = main->transform().position();
     particles_->update(list_.effects, world.time().time(), viewer);
     stats_.particles = particles_->particleCount();
 
@@ -118,6 +131,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
         scene_->render(list_, *c, RenderSettings::of(world), framebuffer, width, height, first, particles_.get());
         stats_.drawCalls += scene_->stats().drawCalls;
         stats_.triangles += scene_->stats().triangles;
+        stats_.shadowTriangles += scene_->stats().shadowTriangles;
         stats_.culled += scene_->stats().culled;
         ++stats_.cameras;
         first = false;

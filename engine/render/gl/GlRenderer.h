@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 class FreeTypeFontMetrics;
 class GlFramebuffer;
 class GlMeshCache;
@@ -33,7 +34,9 @@ public:
     struct Stats {
         int cameras = 0;
         int drawCalls = 0;
-        size_t triangles = 0;
+        size_t triangles = 0;        ///< by every camera, the shadow pass not counted
+        size_t targetTriangles = 0;  ///< of those, by cameras drawing into a target
+        size_t shadowTriangles = 0;  ///< into the shadow map
         int culled = 0;
         size_t particles = 0;
         int uiQuads = 0;
@@ -62,8 +65,9 @@ public:
 
 private:
     GlRenderer() = default;
-    void renderTargetCamera(World& world, class Camera& camera);
+    void renderTargetCamera(World& world, Camera& camera);
     bool drawDue(const Camera& camera) const;
+    const Camera* mainCamera() const;
     void copyPending(RenderTarget& target, GlFramebuffer& fbo);
 
     std::unique_ptr<ShaderLibrary> shaders_;

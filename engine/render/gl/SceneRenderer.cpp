@@ -56,6 +56,15 @@ GLenum glBlend(BlendFactor f) {
 
 Vec3 rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
+void applyCull(CullFace c) {
+    if (c == CullFace::Off) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(c == CullFace::Front ? GL_FRONT : GL_BACK);
+}
+
 bool isUnlit(const Material& m) { return m.shaderName().find("Unlit") != std::string::npos; }
 
 float cutoffOf(const Material& m) {
@@ -74,6 +83,19 @@ SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
     locate(shaders.litCutout, litCutout_);
     locate(shaders.depth, depth_);
     glGenVertexArrays(1, &emptyVao_);
+    // Sampled as no texture at all (the shader is told there is none), with the sampling
+    // state of the game's textures: the software rasteriser builds a shader per sampling
+    // state bound, so an empty unit would cost shaders of its own.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
@@ -90,6 +112,7 @@ SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
 
 SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &particleVao_);
     glDeleteBuffers(1, &particleVbo_);
 }
@@ -153,7 +176,8 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     f.fog = settings.fog;
     f.fogColor = rgb(settings.fogColor);
     f.fogDensity = settings.fogDensity;
-    f.shadows = shadows && list.sun && list.sun->shadows() && list.sun->intensity() > 0.0f && shadowMap_.ensure();
+    const bool shadowMapReady = shadowMap_.ensure();
+    f.shadows = shadows && list.sun && list.sun->shadows() && list.sun->intensity() > 0.0f && shadowMapReady;
 
     if (f.shadows) shadowPass(list, f);
 
@@ -219,6 +243,7 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     drawItems(opaque, f);
     if (skyAfterOpaque) drawSky(f, settings);
     drawItems(transparent, f);
+    glDisable(GL_CULL_FACE);
     if (particles) drawParticles(*particles, f);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -264,16 +289,20 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     glPolygonOffset(1.5f, 2.0f);
     shaders_->depth.use();
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
+    CullFace cull = CullFace::Off;
     for (const DrawList::Item& i : list.items) {
         if (!i.castShadows || i.boneOffset >= 0) continue;
         if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
         if (i.cullable && !light.sphereVisible(i.centre, i.radius)) continue;
+        if (i.material->cull() != cull) applyCull(cull = i.material->cull());
         glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(i.model));
         glBindVertexArray(i.mesh->vao);
         glDrawElements(GL_TRIANGLES, i.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+        stats_.shadowTriangles += size_t(i.mesh->indexCount / 3);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -303,8 +332,10 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
             glUniform1f(u->fogDensity, f.fogDensity);
             glUniform1i(u->mainTex, 0);
             glUniform1i(u->shadowMap, 1);
+            // The shadow map stays bound without shadows too (the shader does not read it),
+            // so passes with and without shadows share their shaders.
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap_.texture() : 0);
+            glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
             glActiveTexture(GL_TEXTURE0);
         }
         const Material& m = *i->material;
@@ -313,7 +344,7 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
             const Color& c = m.color();
             glUniform4f(u->color, c.r, c.g, c.b, c.a);
             const GLuint tex = textures_->get(m.mainTexture());
-            glBindTexture(GL_TEXTURE_2D, tex);
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
             glUniform1i(u->hasTex, tex ? 1 : 0);
             glUniform1f(u->cutoff, cutoffOf(m));
             glUniform1i(u->unlit, isUnlit(m) ? 1 : 0);
@@ -325,6 +356,7 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
                 glDisable(GL_BLEND);
             }
             glDepthMask(m.zWrite() ? GL_TRUE : GL_FALSE);
+            applyCull(m.cull());
             if (m.shader().drawsOnTop())
                 glDisable(GL_DEPTH_TEST);
             else

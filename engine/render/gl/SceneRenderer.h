@@ -23,13 +23,15 @@ class ShaderLibrary;
 /// drive blending ("_SrcBlend"/"_DstBlend"), depth writes ("_ZWrite"), cut-outs ("_Mode" 1
 /// or "_ALPHATEST_ON" with "_Cutoff", default 0.5), premultiplied alpha and, through the
 /// shader, the depth test (draws-on-top) and lighting (shader names containing "Unlit").
-/// Surfaces are two-sided.
+/// Surfaces are two-sided unless their material's "_Cull" leaves a side out (in the
+/// shadow pass too).
 class SceneRenderer {
 public:
     /// Counters of the last render call.
     struct Stats {
         int drawCalls = 0;
-        size_t triangles = 0;
+        size_t triangles = 0;        ///< drawn by the camera's own passes
+        size_t shadowTriangles = 0;  ///< drawn into the shadow map
         int culled = 0;
     };
 
@@ -64,6 +66,7 @@ private:
     SurfaceUniforms lit_{}, litCutout_{}, depth_{};
     ShadowMap shadowMap_;
     GLuint emptyVao_ = 0;
+    GLuint whiteTexture_ = 0;  ///< 1 × 1 white, bound for materials without a texture
     GLuint particleVao_ = 0;
     GLuint particleVbo_ = 0;
     std::vector<float> particleVertices_;

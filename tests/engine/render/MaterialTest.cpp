@@ -69,6 +69,24 @@ TEST(Material, KeywordsAndPropertiesDefaultOff) {
     EXPECT_EQ(m.srcBlend(), BlendFactor::One) << "an unknown factor reads as the default";
 }
 
+TEST(Material, CullFollowsTheCullPropertyAndIsOffOtherwise) {
+    struct Case {
+        bool set;
+        int value;
+        CullFace expected;
+    };
+    const Case cases[] = {
+        {false, 0, CullFace::Off}, {true, 0, CullFace::Off},  {true, 1, CullFace::Front},
+        {true, 2, CullFace::Back}, {true, 3, CullFace::Off},  {true, -1, CullFace::Off},
+    };
+    for (const Case& c : cases) {
+        Material m("M");
+        if (c.set) m.setInt(Material::PROP_CULL, c.value);
+        EXPECT_EQ(m.cull(), c.expected) << "set " << c.set << " value " << c.value;
+        EXPECT_EQ(m.instance()->cull(), c.expected) << "a copy culls alike";
+    }
+}
+
 TEST(Material, InstanceIsIndependentOfTheOriginal) {
     auto texture = std::make_shared<Texture>("skin palette", 4, 4);
     Material original("shoes", Shader("Standard"));
