@@ -21,7 +21,12 @@ std::string kindOf(const GameObject& racer, bool isPlayer) {
 
 template <class T>
 void put(std::vector<T>& v, size_t t, T value) {
-    if (v.size() <= t) v.resize(t + 1, v.empty() ? T{} : v.back());
+    // Ticks arrive in order: the usual case appends one.
+    if (v.size() == t) {
+        v.push_back(value);
+        return;
+    }
+    if (v.size() < t) v.resize(t + 1, v.empty() ? T{} : v.back());
     v[t] = value;
 }
 
