@@ -17,7 +17,8 @@ public:
     static constexpr const char* RENDER_ON_TOP_SHADER = "Standard (On Top)";
 
     /// Replaces every list of `catalogue`; `layer` is any of a racer template's seven layer
-    /// renderers (they share one skeleton).
+    /// renderers (they share one skeleton). In a world nothing draws (`World::isDrawn()` false
+    /// when this runs) the materials carry no pattern textures; names and order are the same.
     static void fill(ClothingManager& catalogue, const engine::SkinnedMeshRenderer& layer);
 };
 

@@ -21,7 +21,12 @@ std::string kindOf(const GameObject& racer, bool isPlayer) {
 
 template <class T>
 void put(std::vector<T>& v, size_t t, T value) {
-    if (v.size() <= t) v.resize(t + 1, v.empty() ? T{} : v.back());
+    // Ticks arrive in order: the usual case appends one.
+    if (v.size() == t) {
+        v.push_back(value);
+        return;
+    }
+    if (v.size() < t) v.resize(t + 1, v.empty() ? T{} : v.back());
     v[t] = value;
 }
 
@@ -36,10 +41,10 @@ void RaceTelemetry::fixedUpdate() {
     // The manager has run tick raceTick - 1 this step; before the start only the feet are followed.
     const size_t t = sampling ? size_t(rm->raceTick - 1) : 0;
     for (size_t i = 0; i < runs_.size(); ++i) {
-        GameObject* r = world().objectById(racerIds_[i]);
+        const GameObject* r = world().objectById(racerIds_[i]);
         if (!r || r->destroyPending()) continue;
-        auto* att = r->getComponent<PlayerAttributes>();
-        auto* anim = r->getComponent<PlayerAnimationV2>();
+        const PlayerAttributes* att = atts_[i];
+        const PlayerAnimationV2* anim = anims_[i];
         if (!att || !anim) continue;
         uint8_t struck = 0;
         const RacerFootV2* feet[2] = {anim->rightFootScript, anim->leftFootScript};
@@ -67,6 +72,8 @@ void RaceTelemetry::prepare() {
     raceEvent_ = rm.raceEvent;
     runs_.clear();
     racerIds_.clear();
+    atts_.clear();
+    anims_.clear();
     footDown_.clear();
     playerIndex_ = -1;
     for (GameObject* r : rm.racers) {
@@ -79,6 +86,8 @@ void RaceTelemetry::prepare() {
         runs_.push_back(std::move(s));
         racerIds_.push_back(r->id());
         auto* anim = r->getComponent<PlayerAnimationV2>();
+        atts_.push_back(att);
+        anims_.push_back(anim);
         for (const RacerFootV2* f : {anim ? anim->rightFootScript : nullptr, anim ? anim->leftFootScript : nullptr})
             footDown_.push_back(f && f->touchDown ? 1 : 0);
     }

@@ -7,6 +7,8 @@
 
 namespace game {
 
+class PlayerAnimationV2;
+class PlayerAttributes;
 class RaceManager;
 
 /// Samples every racer of the field on every race tick (live races and replays alike):
@@ -36,6 +38,10 @@ private:
 
     uint64_t fieldKey_ = 0;             ///< id of the first racer of the sampled field; 0: none
     std::vector<uint64_t> racerIds_;    ///< object id per run
+    /// Per run, the racer's attributes and runner as prepare() found them; read only while
+    /// the object of racerIds_ still exists (the components live as long as their racer).
+    std::vector<const PlayerAttributes*> atts_;
+    std::vector<const PlayerAnimationV2*> anims_;
     std::vector<uint8_t> footDown_;     ///< two per run: right, left touching on the last sample
     std::vector<RunSamples> runs_;
     int playerIndex_ = -1;

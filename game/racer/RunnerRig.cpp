@@ -52,6 +52,63 @@ float smooth(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+/// One leg's rig state for one step, each slot looked up once (the rig runs for every
+/// racer on every step). The references stay valid while the animator lives.
+struct LegRefs {
+    float& phase;
+    float& time;
+    float& height;
+    float& input;
+    float& want;
+    LegRefs(Animator& a, const LegState& k)
+        : phase(a.rigState(k.phase)),
+          time(a.rigState(k.time)),
+          height(a.rigState(k.height)),
+          input(a.rigState(k.input)),
+          want(a.rigState(k.want)) {}
+    RunnerRig::Phase current() const { return RunnerRig::Phase(int(phase)); }
+};
+
+/// Advances a moving leg: a swing rises and may fall once released, a fall lands.
+void stepLeg(LegRefs& leg, bool input, float limbDt) {
+    const float swing = float(RunnerRig::SWING), fall = float(RunnerRig::FALL);
+    if (leg.phase == swing) {
+        leg.time += limbDt;
+        leg.height = RunnerRig::LIFT_HEIGHT * smooth(leg.time / RunnerRig::LIFT_TIME);
+        if (!input && leg.time >= RunnerRig::MIN_SWING) leg.phase = fall;
+    } else if (leg.phase == fall) {
+        leg.height -= RunnerRig::LIFT_HEIGHT / RunnerRig::FALL_TIME * limbDt;
+        if (leg.height <= 0.0f) {
+            leg.height = 0.0f;
+            leg.phase = float(RunnerRig::STANCE);
+        }
+    }
+}
+
+/// Places a foot collider at its lift `h` and, in the blocks, its stagger.
+void poseLeg(const Animator& a, bool rightLeg, bool leads, float h, float setW) {
+    if (GameObject* foot = a.bone(rightLeg ? RunnerRig::FOOT_RIGHT : RunnerRig::FOOT_LEFT)) {
+        // Only the height and the blocks' stagger change: the sole stays level over the
+        // ground plane, so the physics sees a clean vertical approach.
+        const float z = (leads ? RunnerRig::SET_STAGGER : -RunnerRig::SET_STAGGER) * setW;
+        foot->transform().setLocalPosition(Vec3(rightLeg ? RunnerRig::FOOT_SPACING : -RunnerRig::FOOT_SPACING, h, z));
+    }
+}
+
+/// Moves an arm's swing angle (rigState "armR"/"armL") towards its side of the stride;
+/// SprintPose draws the arm from it. Each arm follows the opposite leg: forward while that
+/// leg swings, back otherwise.
+void poseArm(const Animator& a, bool rightArm, bool oppositeSwings, float& angle, float dt) {
+    const float target = oppositeSwings ? -45.0f : 35.0f;
+    const float rate = 600.0f * a.getFloat(oppositeSwings ? (rightArm ? ARM_FLEX_R : ARM_FLEX_L)
+                                                          : (rightArm ? ARM_EXTEND_R : ARM_EXTEND_L));
+    const float stepDeg = std::max(rate, 0.0f) * dt;
+    if (angle < target)
+        angle = std::min(angle + stepDeg, target);
+    else
+        angle = std::max(angle - stepDeg, target);
+}
+
 }  // namespace
 
 float RunnerRig::basePitch(const Animator& a) {
@@ -70,63 +127,45 @@ RunnerRig::Phase RunnerRig::phase(const Animator& a, bool rightLeg) {
 
 float RunnerRig::lift(const Animator& a, bool rightLeg) { return state(a, leg(rightLeg).height); }
 
-void RunnerRig::stepLeg(Animator& a, bool rightLeg, bool input, float limbDt) {
-    const LegState& key = leg(rightLeg);
-    float& ph = a.rigState(key.phase);
-    const float swing = float(SWING), fall = float(FALL);
-    float& time = a.rigState(key.time);
-    float& height = a.rigState(key.height);
-    if (ph == swing) {
-        time += limbDt;
-        height = LIFT_HEIGHT * smooth(time / LIFT_TIME);
-        if (!input && time >= MIN_SWING) ph = fall;
-    } else if (ph == fall) {
-        height -= LIFT_HEIGHT / FALL_TIME * limbDt;
-        if (height <= 0.0f) {
-            height = 0.0f;
-            ph = float(STANCE);
-        }
-    }
-}
-
 void RunnerRig::evaluate(Animator& a, float dt) {
     float limbSpeed = a.getFloat(LIMB_SPEED);
     if (!(limbSpeed > 0.0f)) limbSpeed = 1.0f;
     const float limbDt = dt * limbSpeed;
     const bool right = a.getBool(RIGHT);
     const bool left = a.getBool(LEFT);
+    LegRefs r(a, RIGHT_LEG), l(a, LEFT_LEG);
 
     // A press is a request to lift that leg; one made while a leg is in the air waits
     // (in "R.want"/"L.want") until both feet stand, so no rhythm loses a stride.
-    auto noteRequest = [&a](const LegState& key, bool input) {
-        float& prev = a.rigState(key.input);
-        if (input && prev == 0.0f) a.rigState(key.want) = 1.0f;
-        prev = input ? 1.0f : 0.0f;
+    auto noteRequest = [](LegRefs& leg, bool input) {
+        if (input && leg.input == 0.0f) leg.want = 1.0f;
+        leg.input = input ? 1.0f : 0.0f;
     };
-    noteRequest(RIGHT_LEG, right);
-    noteRequest(LEFT_LEG, left);
+    noteRequest(r, right);
+    noteRequest(l, left);
 
     // Moving legs first, so a foot that lands this step frees the other leg at once.
-    stepLeg(a, true, right, limbDt);
-    stepLeg(a, false, left, limbDt);
+    stepLeg(r, right, limbDt);
+    stepLeg(l, left, limbDt);
 
     // A leg lifts only from a full stance on both feet; both asking at once lifts the
     // leg that did not lift last time, so mashing alternates at the legs' own cadence.
-    const bool wantRight = right || state(a, RIGHT_LEG.want) != 0.0f;
-    const bool wantLeft = left || state(a, LEFT_LEG.want) != 0.0f;
-    const bool bothDown = phase(a, true) == STANCE && phase(a, false) == STANCE;
+    const bool wantRight = right || r.want != 0.0f;
+    const bool wantLeft = left || l.want != 0.0f;
+    const bool bothDown = r.current() == STANCE && l.current() == STANCE;
     if (bothDown && (wantRight || wantLeft)) {
+        float& lastLift = a.rigState(LAST_LIFT);
         bool liftRight = wantRight;
-        if (wantRight && wantLeft) liftRight = state(a, LAST_LIFT) != 1.0f;
-        const LegState& key = leg(liftRight);
-        a.rigState(key.phase) = float(SWING);
-        a.rigState(key.time) = limbDt;
-        a.rigState(key.height) = LIFT_HEIGHT * smooth(limbDt / LIFT_TIME);
-        a.rigState(LAST_LIFT) = liftRight ? 1.0f : 0.0f;
+        if (wantRight && wantLeft) liftRight = lastLift != 1.0f;
+        LegRefs& leg = liftRight ? r : l;
+        leg.phase = float(SWING);
+        leg.time = limbDt;
+        leg.height = LIFT_HEIGHT * smooth(limbDt / LIFT_TIME);
+        lastLift = liftRight ? 1.0f : 0.0f;
     }
     // A press of a leg that is swinging is that swing; it asks for nothing more.
-    if (phase(a, true) == SWING) a.rigState(RIGHT_LEG.want) = 0.0f;
-    if (phase(a, false) == SWING) a.rigState(LEFT_LEG.want) = 0.0f;
+    if (r.current() == SWING) r.want = 0.0f;
+    if (l.current() == SWING) l.want = 0.0f;
 
     const float setW = a.getLayerWeight(2);
     if (GameObject* root = a.bone(ROOT))
@@ -134,36 +173,14 @@ void RunnerRig::evaluate(Animator& a, float dt) {
     if (GameObject* spine = a.bone(SPINE))
         spine->transform().setLocalEulerAngles(
             Vec3(SPINE_REST_PITCH + LEAN_SHOWN * std::max(a.getFloat(LEAN), 0.0f), 0.0f, 0.0f));
-    poseLeg(a, true, setW);
-    poseLeg(a, false, setW);
-    poseArm(a, true, dt);
-    poseArm(a, false, dt);
-    SprintPose::apply(a, a.gameObject(), dt, setW, state(a, ARM_R), state(a, ARM_L));
-}
-
-void RunnerRig::poseLeg(const Animator& a, bool rightLeg, float setW) {
-    const float h = lift(a, rightLeg);
-    const bool leads = (a.getInteger(LEAD_LEG) == 1) == rightLeg;
-    if (GameObject* foot = a.bone(rightLeg ? FOOT_RIGHT : FOOT_LEFT)) {
-        // Only the height and the blocks' stagger change: the sole stays level over the
-        // ground plane, so the physics sees a clean vertical approach.
-        const float z = (leads ? SET_STAGGER : -SET_STAGGER) * setW;
-        foot->transform().setLocalPosition(Vec3(rightLeg ? FOOT_SPACING : -FOOT_SPACING, h, z));
-    }
-}
-
-void RunnerRig::poseArm(Animator& a, bool rightArm, float dt) {
-    // Each arm follows the opposite leg: forward while that leg swings, back otherwise.
-    const bool oppositeSwings = phase(a, !rightArm) == SWING;
-    const float target = oppositeSwings ? -45.0f : 35.0f;
-    float& angle = a.rigState(rightArm ? ARM_R : ARM_L);
-    const float rate = 600.0f * a.getFloat(oppositeSwings ? (rightArm ? ARM_FLEX_R : ARM_FLEX_L)
-                                                          : (rightArm ? ARM_EXTEND_R : ARM_EXTEND_L));
-    const float stepDeg = std::max(rate, 0.0f) * dt;
-    if (angle < target)
-        angle = std::min(angle + stepDeg, target);
-    else
-        angle = std::max(angle - stepDeg, target);
+    const bool rightLeads = a.getInteger(LEAD_LEG) == 1;
+    poseLeg(a, true, rightLeads, r.height, setW);
+    poseLeg(a, false, !rightLeads, l.height, setW);
+    float& armR = a.rigState(ARM_R);
+    float& armL = a.rigState(ARM_L);
+    poseArm(a, true, l.current() == SWING, armR, dt);
+    poseArm(a, false, r.current() == SWING, armL, dt);
+    SprintPose::apply(a, a.gameObject(), dt, setW, armR, armL);
 }
 
 }  // namespace game

@@ -82,13 +82,6 @@ public:
     /// A leg's phase (right when `rightLeg`) and its foot's lift above stance height.
     static Phase phase(const engine::Animator& animator, bool rightLeg);
     static float lift(const engine::Animator& animator, bool rightLeg);
-
-private:
-    static void stepLeg(engine::Animator& a, bool rightLeg, bool input, float limbDt);
-    static void poseLeg(const engine::Animator& a, bool rightLeg, float setWeight);
-    /// Moves an arm's swing angle (rigState "armR"/"armL") towards its side of the stride;
-    /// SprintPose draws the arm from it.
-    static void poseArm(engine::Animator& a, bool rightArm, float dt);
 };
 
 }  // namespace game

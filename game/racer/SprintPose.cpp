@@ -80,18 +80,22 @@ float SprintPose::measureSpeed(Animator& a, const GameObject& model, float dt) {
 }
 
 SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, float& dip) {
+    // Each state slot is looked up once: the rig runs for every racer on every step.
+    const LegKeys& k = keys(right);
     const RunnerRig::Phase ph = RunnerRig::phase(a, right);
     const float h = clamp01(RunnerRig::lift(a, right) / RunnerRig::LIFT_HEIGHT);
-    float& last = a.rigState(keys(right).phase);
-    float& since = a.rigState(keys(right).since);
-    Leg leg{state(a, keys(right).thigh), state(a, keys(right).shin)};
+    float& last = a.rigState(k.phase);
+    float& since = a.rigState(k.since);
+    float& thigh = a.rigState(k.thigh);
+    float& shin = a.rigState(k.shin);
+    Leg leg{thigh, shin};
     const float touch = -5.0f * v;    // lands just ahead of the hip, over its collider
     const float toeOff = TOE_OFF * v;  // leaves the ground behind it
     const float legLength = THIGH_LENGTH + SHIN_LENGTH;
+    const float contact = lerp(CONTACT_SLOW, CONTACT_FAST, v);
 
     if (ph == RunnerRig::STANCE) {
         since = last == float(RunnerRig::STANCE) ? since + dt : 0.0f;
-        const float contact = lerp(CONTACT_SLOW, CONTACT_FAST, v);
         if (since < contact) {
             // Planted: the leg sweeps back as the body passes over the foot, the knee
             // giving a little at mid-stance; the body dips to keep the straight leg down.
@@ -101,33 +105,36 @@ SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, 
             dip = std::max(dip, std::min(MAX_DIP, legLength * (1.0f - std::cos(leg.thigh * DEG))));
         } else {
             // Recovery: the heel folds up under the hip while the other leg runs.
-            const float k = approach(18.0f, dt);
-            leg.thigh += (-12.0f * v - leg.thigh) * k;
-            leg.shin += (8.0f + 127.0f * v - leg.shin) * k;
+            const float kk = approach(18.0f, dt);
+            leg.thigh += (-12.0f * v - leg.thigh) * kk;
+            leg.shin += (8.0f + 127.0f * v - leg.shin) * kk;
         }
+        leg.down = since < contact;
     } else if (ph == RunnerRig::SWING) {
         since = 0.0f;
         // The knee drives forward; the shin stays folded early, then hangs under the knee.
-        const float k = approach(22.0f, dt);
+        const float kk = approach(22.0f, dt);
         const float thighTarget = -(15.0f + (KNEE_DRIVE - 15.0f) * v);
         const float shinTarget = h < 0.5f ? 20.0f + 115.0f * v : 35.0f + 60.0f * v;
-        leg.thigh += (thighTarget - leg.thigh) * k;
-        leg.shin += (shinTarget - leg.shin) * k;
+        leg.thigh += (thighTarget - leg.thigh) * kk;
+        leg.shin += (shinTarget - leg.shin) * kk;
     } else {
         since = 0.0f;
         // Falling to the strike: thigh down and the shin reaching out, arriving as the sole
         // collider meets the ground.
+        float& fallThigh = a.rigState(k.fallThigh);
+        float& fallShin = a.rigState(k.fallShin);
         if (last != float(RunnerRig::FALL)) {
-            a.rigState(keys(right).fallThigh) = leg.thigh;
-            a.rigState(keys(right).fallShin) = leg.shin;
+            fallThigh = leg.thigh;
+            fallShin = leg.shin;
         }
         const float u = smooth(1.0f - h);
-        leg.thigh = lerp(state(a, keys(right).fallThigh), touch, u);
-        leg.shin = lerp(state(a, keys(right).fallShin), 4.0f * v, u);
+        leg.thigh = lerp(fallThigh, touch, u);
+        leg.shin = lerp(fallShin, 4.0f * v, u);
     }
     last = float(ph);
-    a.rigState(keys(right).thigh) = leg.thigh;
-    a.rigState(keys(right).shin) = leg.shin;
+    thigh = leg.thigh;
+    shin = leg.shin;
     return leg;
 }
 
@@ -144,8 +151,7 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
     bool planted = false;
     for (bool right : {true, false}) {
         const Leg leg = legPose(a, right, v, dt, dip);
-        const bool down = RunnerRig::phase(a, right) == RunnerRig::STANCE &&
-                          sinceStrike(a, right) < lerp(CONTACT_SLOW, CONTACT_FAST, v);
+        const bool down = leg.down;
         planted = planted || down;
         if (!seen) continue;
         // In the blocks: the lead leg's knee forward under the chest, the other knee low behind.

@@ -65,6 +65,7 @@ private:
     struct Leg {
         float thigh = 0.0f;  ///< degrees, negative forward of vertical
         float shin = 0.0f;   ///< knee bend, degrees, positive folds the heel back
+        bool down = false;   ///< in stance and still within its contact time
     };
     static float measureSpeed(engine::Animator& a, const engine::GameObject& model, float dt);
     static Leg legPose(engine::Animator& a, bool rightLeg, float v, float dt, float& dip);

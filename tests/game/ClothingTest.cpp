@@ -41,6 +41,29 @@ TEST(ClothingCatalogue, HoldsTheOutfitsTheRulesNeed) {
     EXPECT_TRUE(c.shader_renderOnTop.drawsOnTop());
 }
 
+TEST(ClothingCatalogue, AWorldNothingDrawsHasTheSameMaterialsWithoutTheirPatterns) {
+    LooksTestWorld drawn;
+    engine::World headless(5);
+    headless.setDrawn(false);
+    engine::GameObject* racer = game::RacerTemplate::build(headless);
+    auto* catalogue = headless.createObject("Clothing Manager")->addComponent<ClothingManager>();
+    game::ClothingCatalogue::fill(*catalogue, *racer->getComponent<PlayerAttributes>()->smr_dummy);
+    int patterned = 0;
+    for (const char* article : ClothingManager::ARTICLES) {
+        SCOPED_TRACE(article);
+        const auto& seen = *drawn.catalogue->materialList(article);
+        const auto& unseen = *catalogue->materialList(article);
+        ASSERT_EQ(unseen.size(), seen.size()) << "every choice index means the same material";
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(unseen[i]->name(), seen[i]->name());
+            EXPECT_EQ(unseen[i]->mainTexture(), nullptr);
+            if (seen[i]->mainTexture()) ++patterned;
+        }
+        EXPECT_EQ(catalogue->meshList(article)->size(), drawn.catalogue->meshList(article)->size());
+    }
+    EXPECT_GT(patterned, 0) << "a drawn world keeps its patterns";
+}
+
 TEST(ClothingCatalogue, LooksUpEntriesByLayerNameAndIndex) {
     LooksTestWorld w;
     const ClothingManager& c = *w.catalogue;
