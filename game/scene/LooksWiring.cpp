@@ -23,6 +23,7 @@
 #include "game/racer/RacerAudio.h"
 #include "game/model/TrackGeometry.h"
 #include "game/shell/GlobalController.h"
+#include "game/simulation/RaceWorld.h"
 
 namespace game {
 
@@ -67,7 +68,7 @@ LooksWiring::Looks LooksWiring::wireScene(engine::World& world, TrackScene::Hand
     Looks l;
     l.stadium = StadiumBuilder::build(world);
     if (h.rm) StadiumBuilder::dressStartingBlocks(*h.rm);
-    l.catalogue = wireCatalogue(world, managers, {h.racerTemplate, botTemplate});
+    l.catalogue = RaceWorld::wireCatalogue(world, managers, {h.racerTemplate, botTemplate});
     for (GameObject* t : {h.racerTemplate, botTemplate})
         if (t) addRacerAudio(world, *t);
     l.environment = wireEnvironment(world, managers, prefs, l.stadium);
@@ -79,23 +80,6 @@ LooksWiring::Looks LooksWiring::wireScene(engine::World& world, TrackScene::Hand
         h.gc->previewCamera_creation = l.creator.cameraObject;
     }
     return l;
-}
-
-ClothingManager* LooksWiring::wireCatalogue(engine::World& world, GameObject* parent,
-                                            std::initializer_list<GameObject*> racerTemplates) {
-    auto* catalogue = world.createObject("Clothing Manager", parent)->addComponent<ClothingManager>();
-    bool filled = false;
-    for (GameObject* t : racerTemplates) {
-        PlayerAttributes* att = t ? t->getComponent<PlayerAttributes>() : nullptr;
-        if (!att) continue;
-        if (!filled && att->smr_dummy) {
-            ClothingCatalogue::fill(*catalogue, *att->smr_dummy);
-            filled = true;
-        }
-        att->clothingManager = catalogue;
-        att->setClothing(PlayerAttributes::DEFAULT);
-    }
-    return catalogue;
 }
 
 RacerAudio* LooksWiring::addRacerAudio(engine::World& world, GameObject& racer) {

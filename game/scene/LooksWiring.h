@@ -1,5 +1,4 @@
 #pragma once
-#include <initializer_list>
 
 #include "game/scene/CreatorStageBuilder.h"
 #include "game/scene/StadiumBuilder.h"
@@ -69,11 +68,6 @@ public:
     static Looks wireScene(engine::World& world, TrackScene::Handles& h, engine::GameObject* botTemplate,
                            engine::PrefStore* prefs, engine::GameObject* managers);
 
-    /// A "Clothing Manager" under `parent` filled with the game's outfits for the first
-    /// template's skeleton; every template's attributes use it and wear the default look,
-    /// so every racer copied from them does too.
-    static ClothingManager* wireCatalogue(engine::World& world, engine::GameObject* parent,
-                                          std::initializer_list<engine::GameObject*> racerTemplates);
     /// A RacerAudio on `racer` with its five sources (children of a new "Sounds" object) playing
     /// the generated racer sounds; the wind loops. Returns the existing one if there is one.
     static RacerAudio* addRacerAudio(engine::World& world, engine::GameObject& racer);

@@ -138,17 +138,17 @@ engine::RectLayout* anchoredRect(engine::World& w, const std::string& name, Game
 }
 
 /// A slider's place and range.
-struct SliderSpec {
+struct SliderLayout {
     const char* name;
     Vec2 anchor, centre, size;  ///< the centre measured from the parent's point `anchor`
     float minValue, maxValue;
 };
 
-engine::Slider* makeSlider(Menus& m, GameObject* parent, const SliderSpec& spec) {
-    GameObject* o = m.ui.rect(spec.name, parent, {spec.anchor, spec.centre, spec.size});
+engine::Slider* makeSlider(Menus& m, GameObject* parent, const SliderLayout& slider) {
+    GameObject* o = m.ui.rect(slider.name, parent, {slider.anchor, slider.centre, slider.size});
     o->addComponent<engine::Image>()->color = Color(0.82f, 0.85f, 0.92f, 1.0f);
     auto* s = o->addComponent<engine::Slider>();
-    s->setRange(spec.minValue, spec.maxValue);
+    s->setRange(slider.minValue, slider.maxValue);
     engine::RectLayout* fill = anchoredRect(m.world, "Fill", o, Vec2(0.0f), Vec2(0.5f, 1.0f), Vec2(0.0f));
     fill->gameObject().addComponent<engine::Image>()->color = BLUE;
     fill->gameObject().getComponent<engine::Image>()->raycastTarget = false;
