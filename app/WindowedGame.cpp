@@ -21,6 +21,7 @@
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/gl/FontLibrary.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/Screenshot.h"
 #include "engine/scene/World.h"
@@ -120,12 +121,27 @@ bool raceLive(const Session& s) {
            st == game::RaceManager::STATUS_GO;
 }
 
+constexpr int ICON_SIZE = 64;  ///< the window icon's side, pixels
+
+// What the window needs that no GL context or window does: made on a worker thread while
+// the window opens.
+struct WindowParts {
+    std::shared_ptr<engine::FontLibrary> fonts;  ///< null when no face opens (`fontError` says why)
+    std::string fontError;
+    std::vector<uint8_t> icon;  ///< ICON_SIZE² RGBA pixels
+
+    static WindowParts make() {
+        WindowParts p;
+        p.fonts = engine::FontLibrary::create(&p.fontError);
+        p.icon = IconPainter::paint(ICON_SIZE);
+        return p;
+    }
+};
+
 // The window's icon: the same picture as the installed icons.
-void setIcon(engine::SdlWindow& window) {
-    constexpr int SIZE = 64;
-    std::vector<uint8_t> pixels = IconPainter::paint(SIZE);
-    SDL_Surface* icon =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), SIZE, SIZE, 32, SIZE * 4, SDL_PIXELFORMAT_RGBA32);
+void setIcon(engine::SdlWindow& window, std::vector<uint8_t>& pixels) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), ICON_SIZE, ICON_SIZE, 32, ICON_SIZE * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
     if (!icon) {
         engine::Log::write(std::string("window icon: ") + SDL_GetError());
         return;
@@ -149,8 +165,8 @@ struct Pacing {
 };
 
 // The window and its renderer; 0, or the exit code when either cannot be had.
-int openWindow(const WindowedGame::Options& o, std::unique_ptr<engine::SdlWindow>& window,
-               std::unique_ptr<engine::GlRenderer>& renderer) {
+int openWindow(const WindowedGame::Options& o, std::future<WindowParts>& partsMade,
+               std::unique_ptr<engine::SdlWindow>& window, std::unique_ptr<engine::GlRenderer>& renderer) {
     engine::SdlWindow::Options wo;
     wo.width = game::DisplaySettings::WINDOWED_WIDTH;
     wo.height = game::DisplaySettings::WINDOWED_HEIGHT;
@@ -161,9 +177,11 @@ int openWindow(const WindowedGame::Options& o, std::unique_ptr<engine::SdlWindow
         std::fprintf(stderr, "sprint: %s\n", error.c_str());
         return WindowedGame::NO_DISPLAY;
     }
-    renderer = engine::GlRenderer::create(&error);
+    WindowParts parts = partsMade.get();
+    if (!parts.fonts) return fail("renderer: " + parts.fontError);
+    renderer = engine::GlRenderer::create(std::move(parts.fonts), &error);
     if (!renderer) return fail("renderer: " + error);
-    setIcon(*window);
+    setIcon(*window, parts.icon);
     return 0;
 }
 
@@ -233,9 +251,10 @@ int WindowedGame::run(const Options& o) {
     std::future<BuiltScene> firstScene = std::async(std::launch::async, [&prefs, &o, seed] {
         return BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
     });
+    std::future<WindowParts> parts = std::async(std::launch::async, WindowParts::make);
     std::unique_ptr<engine::SdlWindow> window;
     std::unique_ptr<engine::GlRenderer> renderer;
-    if (const int failed = openWindow(o, window, renderer)) return failed;
+    if (const int failed = openWindow(o, parts, window, renderer)) return failed;
 
     int dw = 0, dh = 0;
     window->desktopSize(dw, dh);

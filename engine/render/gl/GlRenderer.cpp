@@ -29,11 +29,15 @@ constexpr uint64_t COLLECT_EVERY = 120;  ///< frames between sweeps of dead GPU 
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(std::string* error) {
+    std::shared_ptr<FontLibrary> fonts = FontLibrary::create(error);
+    if (!fonts) return nullptr;
+    return create(std::move(fonts), error);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(std::shared_ptr<FontLibrary> fonts, std::string* error) {
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     r->shaders_ = std::make_unique<ShaderLibrary>();
     if (!r->shaders_->build(error)) return nullptr;
-    std::shared_ptr<FontLibrary> fonts = FontLibrary::create(error);
-    if (!fonts) return nullptr;
     r->metrics_ = std::make_shared<FreeTypeFontMetrics>(std::move(fonts));
     r->meshes_ = std::make_unique<GlMeshCache>();
     r->skins_ = std::make_unique<GlSkinCache>();

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Camera;
+class FontLibrary;
 class FreeTypeFontMetrics;
 class GlFramebuffer;
 class GlMeshCache;
@@ -47,6 +48,9 @@ public:
     /// A renderer for the current context; nullptr with the reason in `error` when a
     /// shader does not compile or no font face can be opened.
     static std::unique_ptr<GlRenderer> create(std::string* error = nullptr);
+    /// As create(), with the font faces opened beforehand (FontLibrary::create needs no GL
+    /// context, so it can run on another thread while the window opens); `fonts` not null.
+    static std::unique_ptr<GlRenderer> create(std::shared_ptr<FontLibrary> fonts, std::string* error = nullptr);
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer();
