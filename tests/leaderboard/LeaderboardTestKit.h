@@ -2,8 +2,11 @@
 // Helpers of the leaderboard tests: a service running in-process on a free loopback port
 // with a temporary data folder, a raw HTTP client, valid packages with real ghosts, and a
 // small world that runs frames until the link has answered.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -161,8 +164,41 @@ inline server::ServerLimits testLimits() {
     return l;
 }
 
+/// A loopback port of our own for as long as this lives: a bound socket that never
+/// listens. The service binds and listens beside it (both allow address reuse), while no
+/// port-0 bind or outgoing connection of another process is handed the port, not even
+/// while the service is stopped: requests meant to find nobody must not reach another
+/// test's service.
+class PortHold {
+public:
+    PortHold() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0) return;
+        const int on = 1;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~PortHold() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PortHold(const PortHold&) = delete;
+    PortHold& operator=(const PortHold&) = delete;
+    /// The held port; 0 when none could be had (the service then takes any free port).
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 /// The service on 127.0.0.1 with its own store of either kind; stop() and start() keep
-/// both.
+/// both, and the port stays this service's while it is stopped.
 class RunningService {
 public:
     explicit RunningService(server::ServerLimits limits = testLimits(), StoreKind kind = StoreKind::Sqlite)
@@ -175,7 +211,7 @@ public:
     std::string skipReason() const { return data_.skipReason(); }
     ~RunningService() { stop(); }
 
-    /// Serves again (on the same port once it has had one).
+    /// Serves (again) on the held port; without one, on any free port and from then on that one.
     bool start() {
         server_ = std::make_unique<server::LeaderboardServer>(*store_, limits_);
         const int p = server_->start("127.0.0.1", port_);
@@ -195,9 +231,10 @@ public:
 private:
     server::ServerLimits limits_;
     TestStore data_;
+    PortHold hold_;
     std::unique_ptr<server::LeaderboardStore> store_;
     std::unique_ptr<server::LeaderboardServer> server_;
-    int port_ = 0;
+    int port_ = hold_.port();
 };
 
 /// One raw answer.

@@ -160,6 +160,27 @@ TEST_F(ServerEdgeTest, ConnectionsBeyondTheCapOfAnAddressAreClosedOthersAreServe
     for (int fd : held) ::close(fd);
 }
 
+// Tests that stop a service send requests meant to find nobody; had another test process
+// been given the port meanwhile, they would reach (and write into) its service.
+TEST_F(ServerEdgeTest, AStoppedServiceKeepsItsPortFromOtherBindsAndServesThereAgain) {
+    lbtest::RunningService service;
+    ASSERT_TRUE(service.ok());
+    const int port = service.port();
+    service.stop();
+    const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(other, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_NE(::bind(other, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ::close(other);
+    EXPECT_LT(connectFrom(port), 0);  // nobody answers while stopped
+    ASSERT_TRUE(service.start());
+    EXPECT_EQ(service.port(), port);
+    EXPECT_EQ(health(port), 200);
+}
+
 TEST_F(ServerEdgeTest, HealthCountsRequestsSubmissionsAndConnections) {
     lbtest::RunningService service;
     ASSERT_TRUE(service.ok());
