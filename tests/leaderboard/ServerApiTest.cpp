@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LeaderboardTestKit.h"
@@ -211,6 +214,15 @@ TEST_P(ServerApiTest, SecretsAndTokensNeverReachTheLog) {
     http->post("/v1/login", {{"device", carol.id}, {"secret", std::string(64, 'f')}});  // wrong secret
     http->post("/v1/submit", {{"package", "1#x"}}, carol.session);
     http->post("/v1/page", {{"board", 1}}, std::string(64, 'b'));
+    // A request's line is written once its answer has gone out, so the client can read the
+    // answer first: wait (bounded) until the last request's line is in.
+    for (int i = 0; i < 500; ++i) {
+        const std::vector<std::string> lines = engine::Log::recent();
+        if (std::any_of(lines.begin(), lines.end(),
+                        [](const std::string& l) { return l.find("POST /v1/page ") != std::string::npos; }))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     bool sawRefusal = false;
     for (const std::string& line : engine::Log::recent()) {
         EXPECT_EQ(line.find(carol.secret), std::string::npos) << line;
