@@ -12,7 +12,7 @@
 #include "game/race/RunAnalysis.h"
 #include "game/model/TrackGeometry.h"
 #include "game/menus/MenuHost.h"
-#include "game/menus/ServiceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 
 namespace game {
 
@@ -159,7 +159,7 @@ void AnalysisScreenController::update() {
 
 void AnalysisScreenController::remapReferences(const engine::CloneMap& map) {
     map.remap(telemetry);
-    remapService(map, gc);
+    engine::remapInterface(map, gc);
     map.remap(screen);
     map.remap(chartView);
     map.remap(otherText);

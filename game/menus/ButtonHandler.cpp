@@ -1,6 +1,6 @@
 #include "game/menus/ButtonHandler.h"
 
-#include "game/menus/ServiceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 #include "game/menus/TaskQueue.h"
 
 namespace game {
@@ -21,6 +21,6 @@ void ButtonHandler::createCharacter() {
 
 void ButtonHandler::clearRacersFromScene() { queue(TaskQueue::CLEAR_RACERS_FROM_SCENE); }
 
-void ButtonHandler::remapReferences(const engine::CloneMap& map) { remapService(map, taskManager); }
+void ButtonHandler::remapReferences(const engine::CloneMap& map) { engine::remapInterface(map, taskManager); }
 
 }  // namespace game

@@ -16,7 +16,7 @@
 #include "game/menus/TooltipController.h"
 #include "game/menus/MenuHost.h"
 #include "game/menus/RacerRoster.h"
-#include "game/menus/ServiceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 #include "game/model/RacerRecord.h"
 
 namespace game {
@@ -264,9 +264,9 @@ void LeaderboardManager::remapReferences(const engine::CloneMap& map) {
     map.remap(yourRankNumText);
     map.remap(yourRankButton);
     map.remap(emptyIndicator);
-    remapService(map, gc);
+    engine::remapInterface(map, gc);
     map.remap(playFabManager);
-    remapService(map, roster);
+    engine::remapInterface(map, roster);
     map.remap(ghostSelectButtonList);
 }
 

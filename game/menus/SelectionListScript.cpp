@@ -13,7 +13,7 @@
 #include "game/menus/TooltipController.h"
 #include "game/race/RaceManager.h"
 #include "game/menus/RacerRoster.h"
-#include "game/menus/ServiceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 
 namespace game {
 
@@ -177,7 +177,7 @@ void SelectionListScript::remapReferences(const engine::CloneMap& map) {
     map.remap(ddc);
     map.remap(ttc);
     map.remap(buttonToDelete);
-    remapService(map, roster);
+    engine::remapInterface(map, roster);
     map.remap(setupManager);
     map.remap(newRacerButton);
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/camera/CameraController.h"
 #include "game/menus/MenuHost.h"
-#include "game/menus/ServiceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 
 namespace game {
 
@@ -120,7 +120,7 @@ void SettingsManager::remapReferences(const engine::CloneMap& map) {
     map.remap(controlsButtonRight2);
     map.remap(displayDropdown);
     map.remap(cameraSlider);
-    remapService(map, gc);
+    engine::remapInterface(map, gc);
     map.remap(cameraController);
 }
 

@@ -13,7 +13,7 @@
 #include "game/menus/SelectionListScript.h"
 #include "game/race/RaceManager.h"
 #include "game/menus/MenuHost.h"
-#include "game/menus/ServiceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 #include "game/model/RacerRecord.h"
 
 namespace game {
@@ -107,7 +107,7 @@ void SetupManager::remapReferences(const engine::CloneMap& map) {
     map.remap(startButton);
     map.remap(previewRacer);
     for (engine::GameObject*& spot : previewSpots) map.remap(spot);
-    remapService(map, gc);
+    engine::remapInterface(map, gc);
     map.remap(cameraController);
 }
 

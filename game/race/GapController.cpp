@@ -8,7 +8,7 @@
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/model/TrackGeometry.h"
 #include "game/race/RaceHost.h"
-#include "game/racer/InterfaceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 #include "game/model/RacerRecord.h"
 
 namespace game {
@@ -132,7 +132,7 @@ void GapController::show(const GapMark& m) {
 
 void GapController::remapReferences(const engine::CloneMap& map) {
     map.remap(raceManager);
-    remapInterface(map, gc);
+    engine::remapInterface(map, gc);
     map.remap(panel);
     map.remap(gapText);
     map.remap(referenceText);

@@ -25,7 +25,7 @@
 #include "game/racer/Bot_AI.h"
 #include "game/racer/OrientationController.h"
 #include "game/racer/PlayerAnimationV2.h"
-#include "game/racer/InterfaceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 #include "game/racer/RacerFootV2.h"
 
 namespace game {
@@ -327,8 +327,8 @@ void RaceManager::resetCounts() { racerCount = playerCount = botCount = ghostCou
 void RaceManager::resetClock() { minutes = seconds = milliseconds = 0; }
 
 void RaceManager::remapReferences(const engine::CloneMap& map) {
-    remapInterface(map, gc);
-    remapInterface(map, cameraController);
+    engine::remapInterface(map, gc);
+    engine::remapInterface(map, cameraController);
     map.remap(finishLineController);
     map.remap(splitsController);
     map.remap(checkpointController);

@@ -3,7 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/race/RaceHost.h"
-#include "game/racer/InterfaceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 
 namespace game {
 
@@ -46,7 +46,7 @@ void TipsManager::showTips_leaderboard() {
 }
 
 void TipsManager::remapReferences(const engine::CloneMap& map) {
-    remapInterface(map, gc);
+    engine::remapInterface(map, gc);
     map.remap(TipsWindow);
     map.remap(headerText);
     map.remap(bodyText0);

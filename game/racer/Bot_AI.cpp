@@ -5,7 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
-#include "game/racer/InterfaceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/racer/RaceContext.h"
 
@@ -184,7 +184,7 @@ void Bot_AI::adjustStride() {
 }
 
 void Bot_AI::remapReferences(const engine::CloneMap& map) {
-    remapInterface(map, raceManager);
+    engine::remapInterface(map, raceManager);
     map.remap(anim);
     map.remap(att);
 }

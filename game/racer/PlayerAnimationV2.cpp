@@ -12,7 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "game/racer/EnergyGauge.h"
-#include "game/racer/InterfaceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 #include "game/racer/OrientationController.h"
 #include "game/racer/RaceContext.h"
 #include "game/racer/RacerFootV2.h"
@@ -451,11 +451,11 @@ void PlayerAnimationV2::remapReferences(const engine::CloneMap& map) {
     map.remap(leftFoot);
     map.remap(rightFootScript);
     map.remap(leftFootScript);
-    remapInterface(map, globalController);
-    remapInterface(map, raceManager);
+    engine::remapInterface(map, globalController);
+    engine::remapInterface(map, raceManager);
     map.remap(attributes);
     map.remap(oc);
-    remapInterface(map, emc);
+    engine::remapInterface(map, emc);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/GameObject.h"
 #include "game/attributes/PlayerAttributes.h"
-#include "game/racer/InterfaceRemap.h"
+#include "engine/scene/InterfaceRemap.h"
 #include "game/racer/RaceContext.h"
 #include "game/racer/PlayerAnimationV2.h"
 #include "game/racer/RacerAudio.h"
@@ -107,7 +107,7 @@ void RacerFootV2::remapReferences(const engine::CloneMap& map) {
     map.remap(rb);
     map.remap(attributes);
     map.remap(animation);
-    remapInterface(map, raceManager);
+    engine::remapInterface(map, raceManager);
 }
 
 }  // namespace game
