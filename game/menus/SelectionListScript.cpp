@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/attributes/PreviewRacerAnimation.h"
 #include "game/menus/DeleteDialogController.h"
@@ -152,6 +153,11 @@ void SelectionListScript::deleteButtonToDelete() {
     if (ddc) ddc->hide();
 }
 
+void SelectionListScript::reveal(GameObject* o) {
+    if (!scroll || !o) return;
+    if (const int row = scroll->rowOf(*o); row >= 0) scroll->reveal(row);
+}
+
 bool SelectionListScript::isPlayerList() const { return role == Role::PLAYERS; }
 
 bool SelectionListScript::isGhostList() const { return role == Role::GHOSTS; }
@@ -171,6 +177,7 @@ void SelectionListScript::selectionChanged() {
 void SelectionListScript::remapReferences(const engine::CloneMap& map) {
     map.remap(buttonTemplate);
     map.remap(grid);
+    map.remap(scroll);
     map.remap(previewRacer);
     map.remap(pa);
     map.remap(deleteDialog);
