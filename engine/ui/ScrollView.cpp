@@ -61,13 +61,14 @@ bool ScrollView::apply() {
     const int shown = visibleCount();
     first_ = std::clamp(first_, 0, std::max(0, int(rows.size()) - shown));
     bool changed = false;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const bool want = i >= first_ && i < first_ + shown;
-        if (rows[size_t(i)]->activeSelf() != want) {
-            rows[size_t(i)]->setActive(want);
-            changed = true;
-        }
-    }
+    auto show = [&changed](GameObject* o, bool want) {
+        if (!o || o->activeSelf() == want) return;
+        o->setActive(want);
+        changed = true;
+    };
+    for (int i = 0; i < int(rows.size()); ++i) show(rows[size_t(i)], i >= first_ && i < first_ + shown);
+    show(backControl, first_ > 0);
+    show(forwardControl, first_ + shown < int(rows.size()));
     return changed;
 }
 
@@ -119,6 +120,10 @@ void ScrollView::onPointerUp(Vec2 canvasPoint) {
     dragging_ = false;
 }
 
-void ScrollView::remapReferences(const CloneMap& map) { map.remap(content); }
+void ScrollView::remapReferences(const CloneMap& map) {
+    map.remap(content);
+    map.remap(backControl);
+    map.remap(forwardControl);
+}
 
 }  // namespace engine

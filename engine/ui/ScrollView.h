@@ -29,6 +29,11 @@ public:
 
     /// The stacked rows (scene); its object's rect is the window. Null: the view does nothing.
     LayoutGroup* content = nullptr;
+    /// Controls that say more rows lie before / after the window (scene; may be null): each
+    /// is shown exactly while the window can move its way. What pressing them does is the
+    /// owner's (usually scrollBy(-1) / scrollBy(1)).
+    GameObject* backControl = nullptr;
+    GameObject* forwardControl = nullptr;
 
     /// Rows: the content's children that are not being destroyed.
     int rowCount() const;
@@ -52,8 +57,8 @@ public:
     /// Wheel turned by `notches` (positive away from the player: earlier rows come into
     /// view); one notch is one row, fractions of a notch add up.
     void wheel(float notches);
-    /// Keeps the window within the rows and shows exactly its rows; returns whether any
-    /// row was shown or hidden.
+    /// Keeps the window within the rows and shows exactly its rows and the controls that
+    /// apply; returns whether anything was shown or hidden.
     bool apply();
 
     /// A drag on the view's own rect begins.

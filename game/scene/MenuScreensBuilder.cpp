@@ -324,6 +324,21 @@ void buildListColumn(Menus& m, GameObject* screen, const ListColumn& c, GameObje
     auto* scroll = panel->addComponent<engine::ScrollView>();
     scroll->content = layout;
     c.list->scroll = scroll;
+    // Arrows beside the first and last rows, on the side towards the preview, shown only
+    // while there is more that way: the cue that the list goes on, and a way on for a
+    // pointer without a wheel.
+    const bool leftColumn = c.anchor.x < 0.5f;
+    const float side = leftColumn ? 1.0f : 0.0f, out = leftColumn ? 36.0f : -36.0f;
+    const float rowCentre = LIST_PAD + LIST_ROW / 2;
+    engine::Button* back = m.ui.button("Scroll Up", panel, {Vec2(side, 1.0f), Vec2(out, -rowCentre), Vec2(56, 56)},
+                                       "▲", [scroll] { scroll->scrollBy(-1); }, false);
+    engine::Button* forward = m.ui.button("Scroll Down", panel, {Vec2(side, 0.0f), Vec2(out, rowCentre), Vec2(56, 56)},
+                                          "▼", [scroll] { scroll->scrollBy(1); }, false);
+    setFont(back, 28.0f);
+    setFont(forward, 28.0f);
+    scroll->backControl = &back->gameObject();
+    scroll->forwardControl = &forward->gameObject();
+    scroll->apply();
     c.list->grid = grid;
     c.list->buttonTemplate = buttonTemplate;
     c.list->ttc = m.tooltip;

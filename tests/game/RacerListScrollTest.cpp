@@ -285,3 +285,30 @@ TEST_F(RacerListScroll, ANewRacerIsShownSelectedWhereverTheListWasScrolled) {
         << "the new racer's row is in view";
     EXPECT_EQ(onScreen.size(), 7u);
 }
+
+TEST_F(RacerListScroll, TheArrowsBesideAListShowOnlyWhileThereIsMoreThatWay) {
+    for (SelectionListScript* l : {&scene->players(), &scene->ghosts()}) {
+        SCOPED_TRACE(l->isPlayerList() ? "players" : "ghosts");
+        const std::string panel = std::string("Setup Screen/") + (l->isPlayerList() ? "Player List" : "Ghost List");
+        GameObject* up = scene->find(panel + "/Scroll Up");
+        GameObject* down = scene->find(panel + "/Scroll Down");
+        ASSERT_NE(down, nullptr);
+        EXPECT_EQ(up, nullptr) << "nothing above the first row";
+        // Beside the panel, clear of its rows and of every other control.
+        const UiRect arrow = rectOf(*down);
+        EXPECT_FALSE(overlap(arrow, rectOf(*panelOf(*l))));
+        for (const char* other : {"Bots Panel", "Bots Minus", "Start Button", "New Racer Button", "Settings Button"})
+            EXPECT_FALSE(overlap(arrow, rectOf(*scene->find(std::string("Setup Screen/") + other)))) << other;
+        for (int i = 1; i <= RACERS - 7; ++i) {
+            ASSERT_TRUE(scene->click(panel + "/Scroll Down"));
+            EXPECT_EQ(shownIndices(*l), range(i, 7));
+            EXPECT_NE(scene->find(panel + "/Scroll Up"), nullptr);
+        }
+        EXPECT_EQ(scene->find(panel + "/Scroll Down"), nullptr) << "nothing below the last row";
+        for (int i = RACERS - 8; i >= 0; --i) ASSERT_TRUE(scene->click(panel + "/Scroll Up"));
+        EXPECT_EQ(shownIndices(*l), range(0, 7));
+        EXPECT_EQ(scene->find(panel + "/Scroll Up"), nullptr);
+    }
+    EXPECT_EQ(scene->players().selectedButtonIDs, (std::vector<std::string>{ids[0]})) << "the arrows choose nothing";
+    EXPECT_TRUE(scene->ghosts().selectedButtonIDs.empty());
+}

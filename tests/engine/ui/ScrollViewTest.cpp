@@ -111,6 +111,33 @@ TEST_F(Scrolling, OnlyWholeRowsInsideTheWindowShowAndTheRowsStayInOrder) {
     EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(Scrolling, TheWaysOnShowOnlyWhileTheWindowCanMoveTheirWay) {
+    GameObject* back = element("Back", root, {420, 680, 40, 40});
+    GameObject* forward = element("Forward", root, {420, 510, 40, 40});
+    view->backControl = back;
+    view->forwardControl = forward;
+    struct Case {
+        int first;
+        bool back, forward;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{3, true, true}, Case{7, true, false}, Case{0, false, true}}) {
+        view->scrollTo(c.first);
+        frames(1);
+        EXPECT_EQ(back->activeSelf(), c.back) << c.first;
+        EXPECT_EQ(forward->activeSelf(), c.forward) << c.first;
+    }
+    // Rows that all fit need neither.
+    for (int i = 0; i < 7; ++i) {
+        GameObject* last = column->gameObject().children().back();
+        last->setParent(nullptr, false);
+        world.destroy(last);
+    }
+    frames(1);
+    EXPECT_FALSE(back->activeSelf());
+    EXPECT_FALSE(forward->activeSelf());
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2}));
+}
+
 TEST_F(Scrolling, TheWheelMovesTheViewUnderThePointerAndAClickHitsTheRowThere) {
     LayoutGroup* otherColumn = nullptr;
     ScrollView* other = makeView("Other", {1200, 500, 300, 230}, 10, "Other ", &otherColumn);
