@@ -49,6 +49,8 @@ void SelectionListScript::clear() {
     }
     buttonIDs.clear();
     selectedButtonIDs.clear();
+    // A list filled again starts at its top.
+    if (scroll) scroll->scrollTo(0);
 }
 
 SelectionButtonScript* SelectionListScript::addButton(const std::string& id, int raceEvent, engine::Color color) {

@@ -65,7 +65,8 @@ public:
     /// `raceEvent` and `showIfNoTime` do not affect the list.
     void init(int raceEvent, const std::string& sourceMemory, int maxSelectable, int minSelectable,
               bool replaceLastSelection, bool showIfNoTime);
-    /// Destroys every button (the new-racer button stays); numSelected is kept.
+    /// Destroys every button (the new-racer button stays) and scrolls back to the top;
+    /// numSelected is kept.
     void clear();
     /// A button for stored racer `id` in `color`, placed before the first button (in
     /// order of addition) whose best for the event is slower; racers without a time first.

@@ -312,3 +312,25 @@ TEST_F(RacerListScroll, TheArrowsBesideAListShowOnlyWhileThereIsMoreThatWay) {
     EXPECT_EQ(scene->players().selectedButtonIDs, (std::vector<std::string>{ids[0]})) << "the arrows choose nothing";
     EXPECT_TRUE(scene->ghosts().selectedButtonIDs.empty());
 }
+
+TEST_F(RacerListScroll, DeletingOrRebuildingAScrolledListLeavesNoGapAndNoSpill) {
+    SelectionListScript& players = scene->players();
+    SelectionListScript& ghosts = scene->ghosts();
+    scene->wheel("Setup Screen/Player List", -20.0f);
+    ASSERT_EQ(shownIndices(players), range(RACERS - 7, 7));
+    // The last row's own delete control, then the dialog's confirm, both by pointer.
+    ASSERT_TRUE(scene->clickObject(players.getButton(ids[RACERS - 1])->findChild("Delete Button")));
+    scene->frames(1);
+    ASSERT_TRUE(scene->click("Delete Dialog/Confirm Button"));
+    scene->frames(1);
+    ASSERT_EQ(players.buttons().size(), size_t(RACERS - 1));
+    EXPECT_EQ(shownIndices(players), range(RACERS - 8, 7)) << "the window steps back: seven rows still show";
+
+    // A new event rebuilds the ghost list, which starts again at its top.
+    scene->wheel("Setup Screen/Ghost List", -20.0f);
+    ASSERT_NE(shownIndices(ghosts).front(), 0);
+    ASSERT_TRUE(scene->click("Setup Screen/Event 100m"));
+    scene->frames(1);
+    EXPECT_EQ(ghosts.buttons().size(), size_t(RACERS));
+    EXPECT_EQ(shownIndices(ghosts), range(0, 7));
+}
