@@ -29,10 +29,11 @@ public:
 
     /// The stacked rows (scene); its object's rect is the window. Null: the view does nothing.
     LayoutGroup* content = nullptr;
-    /// Controls that say more rows lie before / after the window (scene; may be null): each
-    /// is shown exactly while the window can move its way. What pressing them does is the
-    /// owner's (usually scrollBy(-1) / scrollBy(1)).
+    /// A control that says more rows lie before the window (scene; may be null), shown
+    /// exactly while the window can move back. What pressing it does is the owner's
+    /// (usually scrollBy(-1)).
     GameObject* backControl = nullptr;
+    /// The same for the rows after the window (usually scrollBy(1)).
     GameObject* forwardControl = nullptr;
 
     /// Rows: the content's children that are not being destroyed.

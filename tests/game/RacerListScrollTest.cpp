@@ -32,7 +32,8 @@ protected:
         menutest::finishFirstRun(*store);
         // Racers 0..11 with bests 10.0, 10.1, ...: listed in that order in both lists.
         for (int i = 0; i < RACERS; ++i)
-            ids.push_back(storeRacer(*store, "Racer" + std::string(1, char('A' + i)), {-1, 10.0f + 0.1f * float(i), -1, -1},
+            ids.push_back(storeRacer(*store, "Racer" + std::string(1, char('A' + i)),
+                                     {-1, 10.0f + 0.1f * float(i), -1, -1},
                                      {RacerRecord::PLAYABLE_RACER_IDS, RacerRecord::SAVED_RACER_IDS}));
         scene = std::make_unique<MenuScene>(*store);
         scene->toSetup();
@@ -52,11 +53,11 @@ protected:
     /// The list's buttons on screen, each checked to lie inside its panel, to clear the
     /// screen's other controls and to take a press at its centre.
     std::vector<SelectionButtonScript*> shown(const SelectionListScript& l) {
-        static const char* const OTHERS[] = {"Bots Panel",      "Bots Minus",  "Bots Plus",    "Bots Count",
-                                             "Bots Title",      "Start Button", "Leaderboard Button",
-                                             "Settings Button", "Theme Prev",  "Theme Next",   "Music Button",
-                                             "Volume Slider",   "New Racer Button", "Player List Title",
-                                             "Ghost List Title", "Event 60m",  "Event 400m"};
+        static const char* const OTHERS[] = {
+            "Bots Panel",   "Bots Minus",         "Bots Plus",        "Bots Count",        "Bots Title",
+            "Start Button", "Leaderboard Button", "Settings Button",  "Theme Prev",        "Theme Next",
+            "Music Button", "Volume Slider",      "New Racer Button", "Player List Title", "Ghost List Title",
+            "Event 60m",    "Event 400m"};
         std::vector<SelectionButtonScript*> out;
         const UiRect panel = rectOf(*panelOf(l));
         for (SelectionButtonScript* b : l.buttons()) {
