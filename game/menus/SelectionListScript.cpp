@@ -75,6 +75,8 @@ SelectionButtonScript* SelectionListScript::addButton(const std::string& id, int
         }
     }
     buttonIDs.push_back(id);
+    // Out of the window at once, not only at the next layout.
+    if (scroll) scroll->apply();
     return b;
 }
 
