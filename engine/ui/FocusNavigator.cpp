@@ -140,6 +140,18 @@ GameObject* FocusNavigator::scrollPast(GameObject* from, GameObject* to, int by)
     return view->row(next);
 }
 
+GameObject* FocusNavigator::rowInView(GameObject* lost) {
+    ScrollView* view = lost ? lost->getComponentInParent<ScrollView>() : nullptr;
+    if (!view || !view->isActiveAndEnabled()) return nullptr;
+    const int row = view->rowOf(*lost);
+    if (row < 0 || view->isShown(row) || view->rowCount() == 0) return nullptr;
+    // Scrolled out by the wheel or a drag: the focus stays in the list, on the shown row
+    // nearest to where it was.
+    const int first = view->firstShown();
+    const int nearest = row < first ? first : std::min(first + view->visibleCount(), view->rowCount()) - 1;
+    return landIn(view->row(nearest), lost, 1);
+}
+
 GameObject* FocusNavigator::landIn(GameObject* row, GameObject* from, int by) {
     // Tab enters a row at its first control (Shift+Tab at its last); an arrow at the one
     // nearest across from where the focus was.
@@ -236,8 +248,10 @@ void FocusNavigator::update() {
         // A focus that lost its control (a screen or card closed) moves to the first reachable one.
         if (showing_ && focused_ != nullptr) {
             std::vector<GameObject*> controls = reachable();
-            if (std::find(controls.begin(), controls.end(), focused_) == controls.end())
-                focused_ = controls.empty() ? nullptr : controls.front();
+            if (std::find(controls.begin(), controls.end(), focused_) == controls.end()) {
+                GameObject* near = rowInView(focused_);
+                focused_ = near ? near : controls.empty() ? nullptr : controls.front();
+            }
         } else if (showing_) {
             std::vector<GameObject*> controls = reachable();
             if (!controls.empty()) focused_ = controls.front();
@@ -247,7 +261,7 @@ void FocusNavigator::update() {
     }
 
     std::vector<GameObject*> controls = reachable();
-    if (std::find(controls.begin(), controls.end(), focused_) == controls.end()) focused_ = nullptr;
+    if (std::find(controls.begin(), controls.end(), focused_) == controls.end()) focused_ = rowInView(focused_);
     const bool wasShowing = showing_ && focused_;
     showing_ = true;
     if (tab) {

@@ -25,7 +25,8 @@ class RectLayout;
 /// startNames; a key of `shortcuts` its named control. Left and Right change a focused
 /// slider. While a text field takes typing only Tab acts. Rows of a ScrollView out of its
 /// window cannot be reached, so a move or a Tab that would leave an edge row of a view,
-/// while the next row that way is hidden, scrolls that row into view and lands on it. The focus shows after the
+/// while the next row that way is hidden, scrolls that row into view and lands on it; a
+/// focused row that the wheel or a drag scrolls out hands the focus to the nearest shown row. The focus shows after the
 /// first key or controller button and hides when the pointer is pressed.
 class FocusNavigator : public ComponentOf<FocusNavigator> {
 public:
@@ -67,6 +68,7 @@ private:
     void placeFrame();
     GameObject* scrollPast(GameObject* from, GameObject* to, int by);
     GameObject* landIn(GameObject* row, GameObject* from, int by);
+    GameObject* rowInView(GameObject* lost);
 
     void forgetIfGone();
 

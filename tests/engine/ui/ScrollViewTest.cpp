@@ -257,4 +257,14 @@ TEST_F(Scrolling, TheFocusBringsHiddenRowsIntoViewAndStaysInsideTheWindow) {
     // Focusing a hidden row directly shows it first.
     ASSERT_TRUE(nav->focus(&rows[8]->gameObject()));
     EXPECT_EQ(shown(), (std::vector<int>{6, 7, 8}));
+    // The wheel scrolling the focused row out leaves the focus on the nearest shown row.
+    const Vec2 over = centre(&rows[7]->gameObject());
+    wheelAt(over, 3.0f);
+    frames(1);
+    EXPECT_EQ(shown(), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(nav->focused(), &rows[5]->gameObject());
+    wheelAt(over, -4.0f);
+    frames(1);
+    EXPECT_EQ(nav->focused(), &rows[7]->gameObject());
+    EXPECT_TRUE(nav->showing());
 }
