@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <cmath>
+
 namespace engine {
 
 static bool validCode(int code) { return code > 0 && code < KeyCode::MAX_CODE; }
@@ -55,6 +57,12 @@ void Input::queueKeyTap(int code) {
 
 void Input::queuePointer(Vec2 position, bool held) { queue_.push_back({Event::Pointer, 0, held, position, {}}); }
 
+void Input::queueWheel(float notches) {
+    // A broken device's NaN or infinity would stick in every view it reaches.
+    if (std::isfinite(notches) && notches != 0.0f)
+        queue_.push_back({Event::Wheel, 0, false, Vec2(notches, 0.0f), {}});
+}
+
 void Input::queueButton(const std::string& name, bool held) { queue_.push_back({Event::Button, 0, held, {}, name}); }
 
 void Input::queueReleaseAll() { queue_.push_back({Event::ReleaseAll, 0, false, {}, {}}); }
@@ -64,6 +72,7 @@ void Input::beginFrame() {
     buttonsBefore_ = buttons_;
     padPressed_.clear();
     pointerHeldBefore_ = pointerHeld_;
+    wheel_ = 0.0f;
     pressedThisFrame_.fill(false);
     // Taps applied last frame end now, before this frame's events apply.
     for (int c : pendingRelease_) held_[size_t(c)] = false;
@@ -83,6 +92,9 @@ void Input::beginFrame() {
                 pointer_ = e.pos;
                 pointerKnown_ = true;
                 pointerHeld_ = e.down;
+                break;
+            case Event::Wheel:
+                wheel_ += e.pos.x;
                 break;
             case Event::Button:
                 buttons_[e.name] = e.down;

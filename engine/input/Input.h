@@ -34,6 +34,8 @@ public:
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerDown() const { return pointerHeld_ && !pointerHeldBefore_; }
     bool pointerUp() const { return !pointerHeld_ && pointerHeldBefore_; }
+    /// Mouse wheel turned this frame, in notches (positive away from the player); 0 for none.
+    float wheel() const { return wheel_; }
 
     /// A named on-screen button ("R", "L") is held this frame.
     bool getButton(const std::string& name) const;
@@ -52,6 +54,9 @@ public:
     void queueKeyTap(int code);
     /// Queues the pointer's position and button state.
     void queuePointer(Vec2 position, bool held);
+    /// Queues a turn of the mouse wheel by `notches` (positive away from the player);
+    /// the turns queued before a frame add up.
+    void queueWheel(float notches);
     /// Queues a controller button's held state (by its SDL name).
     void queuePadButton(const std::string& name, bool held);
     /// Queues an on-screen button's held state.
@@ -67,7 +72,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { Key, Tap, Pointer, Button, Pad, ReleaseAll } kind;
+        enum Kind { Key, Tap, Pointer, Button, Pad, Wheel, ReleaseAll } kind;
         int code = 0;
         bool down = false;
         Vec2 pos{0.0f};
@@ -84,6 +89,7 @@ private:
     bool pointerKnown_ = false;
     bool pointerHeld_ = false;
     bool pointerHeldBefore_ = false;
+    float wheel_ = 0.0f;  ///< notches of this frame only
     std::vector<Event> queue_;
     std::vector<int> pendingRelease_;  ///< keys tapped this frame, released at the next
 };

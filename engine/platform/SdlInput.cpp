@@ -48,6 +48,12 @@ bool SdlInput::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             router_.mouseButton(toPointer(Vec2(float(e.button.x), float(e.button.y))), e.type == SDL_MOUSEBUTTONDOWN);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const float notches = e.wheel.preciseY;
+            router_.mouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+            break;
+        }
         case SDL_FINGERDOWN:
             router_.fingerDown(int64_t(e.tfinger.fingerId), toPointer(Vec2(e.tfinger.x, e.tfinger.y) * window_));
             break;

@@ -12,6 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
@@ -33,6 +34,12 @@ bool isControl(const GameObject& o) {
     if (const Toggle* t = o.getComponent<Toggle>()) return t->isInteractable();
     if (const Slider* s = o.getComponent<Slider>()) return s->isInteractable();
     if (const Dropdown* d = o.getComponent<Dropdown>()) return d->isInteractable();
+    return false;
+}
+
+bool within(const GameObject* o, const GameObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
     return false;
 }
 
@@ -72,6 +79,9 @@ void FocusNavigator::forgetIfGone() {
 }
 
 bool FocusNavigator::focus(GameObject* o) {
+    if (!o) return false;
+    if (ScrollView* view = o->getComponentInParent<ScrollView>())
+        if (const int row = view->rowOf(*o); row >= 0 && !view->isShown(row)) view->reveal(row);
     std::vector<GameObject*> controls = reachable();
     if (std::find(controls.begin(), controls.end(), o) == controls.end()) return false;
     focused_ = o;
@@ -116,6 +126,45 @@ void FocusNavigator::move(Vec2 d, const std::vector<GameObject*>& controls) {
         }
     }
     if (best) focused_ = best;
+}
+
+GameObject* FocusNavigator::scrollPast(GameObject* from, GameObject* to, int by) {
+    ScrollView* view = from ? from->getComponentInParent<ScrollView>() : nullptr;
+    if (!view || !view->isActiveAndEnabled()) return nullptr;
+    const int row = view->rowOf(*from);
+    if (row < 0 || (to && to != from && view->rowOf(*to) == row)) return nullptr;
+    // Only past an edge: a shown neighbour was there to be chosen.
+    const int next = row + by;
+    if (next < 0 || next >= view->rowCount() || view->isShown(next)) return nullptr;
+    view->reveal(next);
+    return view->row(next);
+}
+
+GameObject* FocusNavigator::rowInView(GameObject* lost) {
+    ScrollView* view = lost ? lost->getComponentInParent<ScrollView>() : nullptr;
+    if (!view || !view->isActiveAndEnabled()) return nullptr;
+    const int row = view->rowOf(*lost);
+    if (row < 0 || view->isShown(row) || view->rowCount() == 0) return nullptr;
+    // Scrolled out by the wheel or a drag: the focus stays in the list, on the shown row
+    // nearest to where it was.
+    const int first = view->firstShown();
+    const int nearest = row < first ? first : std::min(first + view->visibleCount(), view->rowCount()) - 1;
+    return landIn(view->row(nearest), lost, 1);
+}
+
+GameObject* FocusNavigator::landIn(GameObject* row, GameObject* from, int by) {
+    // Tab enters a row at its first control (Shift+Tab at its last); an arrow at the one
+    // nearest across from where the focus was.
+    std::vector<GameObject*> inRow;
+    for (GameObject* o : reachable())
+        if (within(o, row)) inRow.push_back(o);
+    if (inRow.empty()) return nullptr;
+    if (!from) return by > 0 ? inRow.front() : inRow.back();
+    UiSystem& ui = UiSystem::of(world());
+    const float x = ui.pointerCenterOf(*from).x;
+    return *std::min_element(inRow.begin(), inRow.end(), [&](GameObject* a, GameObject* b) {
+        return std::abs(ui.pointerCenterOf(*a).x - x) < std::abs(ui.pointerCenterOf(*b).x - x);
+    });
 }
 
 void FocusNavigator::press(GameObject* o) {
@@ -199,8 +248,10 @@ void FocusNavigator::update() {
         // A focus that lost its control (a screen or card closed) moves to the first reachable one.
         if (showing_ && focused_ != nullptr) {
             std::vector<GameObject*> controls = reachable();
-            if (std::find(controls.begin(), controls.end(), focused_) == controls.end())
-                focused_ = controls.empty() ? nullptr : controls.front();
+            if (std::find(controls.begin(), controls.end(), focused_) == controls.end()) {
+                GameObject* near = rowInView(focused_);
+                focused_ = near ? near : controls.empty() ? nullptr : controls.front();
+            }
         } else if (showing_) {
             std::vector<GameObject*> controls = reachable();
             if (!controls.empty()) focused_ = controls.front();
@@ -210,12 +261,15 @@ void FocusNavigator::update() {
     }
 
     std::vector<GameObject*> controls = reachable();
-    if (std::find(controls.begin(), controls.end(), focused_) == controls.end()) focused_ = nullptr;
+    if (std::find(controls.begin(), controls.end(), focused_) == controls.end()) focused_ = rowInView(focused_);
     const bool wasShowing = showing_ && focused_;
     showing_ = true;
     if (tab) {
         if (InputField* f = ui.focusedField()) f->deactivate();
+        GameObject* from = focused_;
         step(shift ? -1 : 1, controls);
+        if (GameObject* row = scrollPast(from, focused_, shift ? -1 : 1))
+            if (GameObject* o = landIn(row, nullptr, shift ? -1 : 1)) focused_ = o;
     } else if (back) {
         pressNamed(backNames, controls);
     } else if (start) {
@@ -230,7 +284,11 @@ void FocusNavigator::update() {
     } else if (Slider* s = focused_ ? focused_->getComponent<Slider>() : nullptr; s && (left || right)) {
         s->setNormalizedValue(std::clamp(s->normalizedValue() + (right ? 0.1f : -0.1f), 0.0f, 1.0f));
     } else {
+        GameObject* from = focused_;
         move(Vec2(right ? 1.0f : left ? -1.0f : 0.0f, down ? 1.0f : up ? -1.0f : 0.0f), controls);
+        if (up != down)
+            if (GameObject* row = scrollPast(from, focused_, down ? 1 : -1))
+                if (GameObject* o = landIn(row, from, down ? 1 : -1)) focused_ = o;
     }
     // A field the focus left stops taking typing.
     if (InputField* f = ui.focusedField(); f && &f->gameObject() != focused_) f->deactivate();

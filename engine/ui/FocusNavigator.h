@@ -23,7 +23,10 @@ class RectLayout;
 /// the nearest control that way; Return, Space and the controller's A press; Escape and
 /// B press the first reachable control named in backNames; Start the first in
 /// startNames; a key of `shortcuts` its named control. Left and Right change a focused
-/// slider. While a text field takes typing only Tab acts. The focus shows after the
+/// slider. While a text field takes typing only Tab acts. Rows of a ScrollView out of its
+/// window cannot be reached, so a move or a Tab that would leave an edge row of a view,
+/// while the next row that way is hidden, scrolls that row into view and lands on it; a
+/// focused row that the wheel or a drag scrolls out hands the focus to the nearest shown row. The focus shows after the
 /// first key or controller button and hides when the pointer is pressed.
 class FocusNavigator : public ComponentOf<FocusNavigator> {
 public:
@@ -48,7 +51,8 @@ public:
     bool showing() const { return showing_ && focused(); }
     /// Reachable controls in reading order (top row first, left to right).
     std::vector<GameObject*> reachable() const;
-    /// Focuses `o` (when reachable) and shows the focus; false when it is not reachable.
+    /// Focuses `o` (when reachable; a row of a scroll view is first scrolled into view) and
+    /// shows the focus; false when it is not reachable.
     bool focus(GameObject* o);
 
     /// Reads this frame's keys and controller buttons.
@@ -62,6 +66,9 @@ private:
     void press(GameObject* o);
     bool pressNamed(const std::vector<std::string>& names, const std::vector<GameObject*>& controls);
     void placeFrame();
+    GameObject* scrollPast(GameObject* from, GameObject* to, int by);
+    GameObject* landIn(GameObject* row, GameObject* from, int by);
+    GameObject* rowInView(GameObject* lost);
 
     void forgetIfGone();
 

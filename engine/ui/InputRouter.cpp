@@ -36,6 +36,8 @@ void InputRouter::mouseButton(Vec2 pointer, bool down) {
     world_->input().queuePointer(pointer, down);
 }
 
+void InputRouter::mouseWheel(float notches) { world_->input().queueWheel(notches); }
+
 void InputRouter::fingerDown(int64_t finger, Vec2 pointer) {
     GameObject* o = UiSystem::of(*world_).receiverAt(pointer);
     const VirtualButton* vb = o ? o->getComponent<VirtualButton>() : nullptr;

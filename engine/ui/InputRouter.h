@@ -44,6 +44,9 @@ public:
     void mouseMove(Vec2 pointer);
     /// Its primary button went down or up at `pointer`.
     void mouseButton(Vec2 pointer, bool down);
+    /// The mouse wheel turned by `notches` (positive away from the player) over where the
+    /// pointer is.
+    void mouseWheel(float notches);
     /// A finger touched at `pointer`: it holds the run button it lands on, or else acts as
     /// the pointer when no other finger does.
     void fingerDown(int64_t finger, Vec2 pointer);

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 
@@ -87,12 +89,14 @@ void UiSystem::endOfFrame() {
     processPointer();
 }
 
-void UiSystem::collectGroups(GameObject& o, bool canvasRoot, std::vector<LayoutGroup*>& out) const {
+void UiSystem::collectGroups(GameObject& o, bool canvasRoot, CanvasGroups& out) const {
     if (!o.activeSelf() || o.destroyPending()) return;
     if (!canvasRoot)
         if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) return;  // laid out as its own canvas
     for (LayoutGroup* g : o.getComponents<LayoutGroup>())
-        if (g->enabled()) out.push_back(g);
+        if (g->enabled()) out.groups.push_back(g);
+    for (ScrollView* v : o.getComponents<ScrollView>())
+        if (v->enabled()) out.views.push_back(v);
     for (GameObject* ch : o.children()) collectGroups(*ch, false, out);
 }
 
@@ -103,12 +107,18 @@ void UiSystem::layoutAll() {
     const uint64_t activation = world_->activationVersion();
     for (Canvas* c : canvasesInDrawOrder()) {
         CanvasGroups& cg = groupsByCanvas_[c];
-        if (cg.hierarchy != hierarchy || cg.activation != activation) {
+        auto collect = [&] {
             cg.groups.clear();
-            collectGroups(c->gameObject(), true, cg.groups);
-            cg.hierarchy = hierarchy;
-            cg.activation = activation;
-        }
+            cg.views.clear();
+            collectGroups(c->gameObject(), true, cg);
+            cg.hierarchy = world_->hierarchyVersion();
+            cg.activation = world_->activationVersion();
+        };
+        if (cg.hierarchy != hierarchy || cg.activation != activation) collect();
+        // Windows first: the groups then stack only the rows that show.
+        bool shownChanged = false;
+        for (ScrollView* v : cg.views) shownChanged |= v->apply();
+        if (shownChanged) collect();
         for (LayoutGroup* g : cg.groups) g->layout();
     }
 }
@@ -149,6 +159,25 @@ GameObject* UiSystem::receiverFrom(GameObject* o) {
 }
 
 GameObject* UiSystem::receiverAt(Vec2 pointer) const { return receiverFrom(raycast(pointer)); }
+
+ScrollView* UiSystem::scrollViewAbove(GameObject* o) {
+    for (; o; o = o->parent())
+        for (ScrollView* v : o->getComponents<ScrollView>())
+            if (v->isActiveAndEnabled()) return v;
+    return nullptr;
+}
+
+void UiSystem::dragToScrollView(Vec2 pointer) {
+    ScrollView* view = scrollViewAbove(pressed_);
+    if (!view || &view->gameObject() == pressed_) return;
+    const Vec2 from = canvasPointFor(view->gameObject(), pressPointer_);
+    const Vec2 now = canvasPointFor(view->gameObject(), pointer);
+    if (std::abs(now.y - from.y) <= ScrollView::DRAG_START) return;
+    // The row lets go without a click; the view takes the gesture from where it began.
+    releasePress(pointer);
+    pressed_ = &view->gameObject();
+    view->onPointerDown(from);
+}
 
 Vec2 UiSystem::canvasPointFor(const GameObject& o, Vec2 pointer) const {
     if (const Canvas* c = o.getComponentInParent<Canvas>()) return c->pointerToCanvas(pointer);
@@ -211,16 +240,24 @@ void UiSystem::processPointer() {
     // Without any pointer there is nothing to hover, press or drag (a headless run).
     if (!in.pointerKnown()) return;
     if (!hoverHeld_) setHovered(receiverAt(p));
+    if (const float turned = in.wheel(); turned != 0.0f)
+        if (ScrollView* v = scrollViewAbove(raycast(p))) {
+            v->wheel(turned);
+            // Other rows may lie under the pointer now.
+            if (!hoverHeld_) setHovered(receiverAt(p));
+        }
 
     if (down) {
         releasePress(p);
         if (focused_ && hovered_ != &focused_->gameObject()) focused_->deactivate();
         pressed_ = hovered_;
+        pressPointer_ = p;
         if (pressed_) {
             Vec2 cp = canvasPointFor(*pressed_, p);
             dispatch(*pressed_, true, [cp](PointerHandler& h) { h.onPointerDown(cp); });
         }
     } else if (in.pointerHeld() && pressed_) {
+        dragToScrollView(p);
         Vec2 cp = canvasPointFor(*pressed_, p);
         dispatch(*pressed_, true, [cp](PointerHandler& h) { h.onPointerDrag(cp); });
     } else if (up && pressed_) {

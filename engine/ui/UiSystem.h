@@ -19,6 +19,7 @@ class GameObject;
 class InputField;
 class LayoutGroup;
 class PointerHandler;
+class ScrollView;
 
 /// The interface's frame work: routes the pointer to the interface right after the
 /// frame's input is applied (WorldSystem::beginFrame, before the physics steps), so a
@@ -32,6 +33,11 @@ class PointerHandler;
 /// subtree from the pointer. The receiver is the nearest object, from the hit upwards,
 /// with an active PointerHandler; it gets enter/leave, down, drag, up and click
 /// (down and up over the same receiver).
+///
+/// Scroll views: before a canvas is laid out each ScrollView under it shows the rows of its
+/// window; the wheel goes to the nearest active view above what the pointer hits; a press
+/// on a view's row that moves more than ScrollView::DRAG_START up or down is released
+/// without a click and becomes the view's drag.
 class UiSystem : public WorldSystem {
 public:
     /// A system for `world` with headless font metrics; prefer UiSystem::of.
@@ -50,7 +56,8 @@ public:
 
     /// Active, enabled canvases in draw order (first drawn first).
     std::vector<Canvas*> canvasesInDrawOrder() const;
-    /// Lays out every enabled LayoutGroup under an active canvas, parents first.
+    /// Applies every enabled ScrollView's window, then lays out every enabled LayoutGroup
+    /// under an active canvas, parents first.
     void layoutAll();
     /// Handles the pointer of this frame (the part of endOfFrame after layoutAll); at most
     /// once per frame, so a frame driver may call it earlier in the frame (before the
@@ -113,7 +120,10 @@ public:
 
 private:
     GameObject* hitIn(GameObject& o, const UiRect& parentRect, Vec2 canvasPoint, bool canvasRoot) const;
-    void collectGroups(GameObject& o, bool canvasRoot, std::vector<LayoutGroup*>& out) const;
+    struct CanvasGroups;
+    void collectGroups(GameObject& o, bool canvasRoot, CanvasGroups& out) const;
+    static ScrollView* scrollViewAbove(GameObject* o);
+    void dragToScrollView(Vec2 pointer);
     static GameObject* receiverFrom(GameObject* o);
     void setHovered(GameObject* o);
     void releasePress(Vec2 pointer);
@@ -122,12 +132,13 @@ private:
     World* world_;
     std::shared_ptr<const FontMetrics> metrics_;
     std::vector<Canvas*> canvases_;  ///< enabled canvases on active objects, registration order
-    /// A canvas's enabled layout groups in layout order (parents first), found at the
-    /// world's hierarchy and activation versions given.
+    /// A canvas's enabled layout groups in layout order (parents first) and its enabled
+    /// scroll views, found at the world's hierarchy and activation versions given.
     struct CanvasGroups {
         uint64_t hierarchy = UINT64_MAX;
         uint64_t activation = UINT64_MAX;
         std::vector<LayoutGroup*> groups;
+        std::vector<ScrollView*> views;
     };
     std::unordered_map<const Canvas*, CanvasGroups> groupsByCanvas_;
     GameObject* hovered_ = nullptr;
@@ -139,6 +150,7 @@ private:
     bool pointerSeen_ = false;
     uint64_t processedFrame_ = UINT64_MAX;  ///< frameCount() of the last processPointer
     Vec2 lastPointer_{0.0f};
+    Vec2 pressPointer_{0.0f};  ///< where the held press went down, pointer space
 };
 
 }  // namespace engine

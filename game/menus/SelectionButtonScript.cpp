@@ -96,6 +96,7 @@ void SelectionButtonScript::toggle() {
             l.selectedButtonIDs.push_back(id);
             if (l.isPlayerList()) l.setPreviewRacer(id);
             selected = true;
+            l.reveal(&gameObject());
         }
         // New proportions: the preview's feet back on its stage.
         if (l.pa) l.pa->resetPos();

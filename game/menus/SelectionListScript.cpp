@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollView.h"
 #include "game/attributes/PlayerAttributes.h"
 #include "game/attributes/PreviewRacerAnimation.h"
 #include "game/menus/DeleteDialogController.h"
@@ -48,6 +49,8 @@ void SelectionListScript::clear() {
     }
     buttonIDs.clear();
     selectedButtonIDs.clear();
+    // A list filled again starts at its top.
+    if (scroll) scroll->scrollTo(0);
 }
 
 SelectionButtonScript* SelectionListScript::addButton(const std::string& id, int raceEvent, engine::Color color) {
@@ -72,6 +75,8 @@ SelectionButtonScript* SelectionListScript::addButton(const std::string& id, int
         }
     }
     buttonIDs.push_back(id);
+    // Out of the window at once, not only at the next layout.
+    if (scroll) scroll->apply();
     return b;
 }
 
@@ -152,6 +157,11 @@ void SelectionListScript::deleteButtonToDelete() {
     if (ddc) ddc->hide();
 }
 
+void SelectionListScript::reveal(GameObject* o) {
+    if (!scroll || !o) return;
+    if (const int row = scroll->rowOf(*o); row >= 0) scroll->reveal(row);
+}
+
 bool SelectionListScript::isPlayerList() const { return role == Role::PLAYERS; }
 
 bool SelectionListScript::isGhostList() const { return role == Role::GHOSTS; }
@@ -171,6 +181,7 @@ void SelectionListScript::selectionChanged() {
 void SelectionListScript::remapReferences(const engine::CloneMap& map) {
     map.remap(buttonTemplate);
     map.remap(grid);
+    map.remap(scroll);
     map.remap(previewRacer);
     map.remap(pa);
     map.remap(deleteDialog);

@@ -9,6 +9,7 @@
 namespace engine {
 class GameObject;
 class PrefStore;
+class ScrollView;
 }  // namespace engine
 
 namespace game {
@@ -37,6 +38,9 @@ public:
     engine::GameObject* newRacerButton = nullptr;
     engine::GameObject* buttonTemplate = nullptr;   ///< scene: copied for each button
     engine::GameObject* grid = nullptr;             ///< scene: the buttons, in display order
+    /// The window over the grid's buttons (scene; may be absent): buttons out of it are
+    /// inactive but stay in the grid, in order.
+    engine::ScrollView* scroll = nullptr;
     std::vector<std::string> buttonIDs;             ///< in order of addition
     std::vector<std::string> selectedButtonIDs;     ///< in order of selection
     /// Most selections the list takes, and the fewest a deselection may leave.
@@ -61,7 +65,8 @@ public:
     /// `raceEvent` and `showIfNoTime` do not affect the list.
     void init(int raceEvent, const std::string& sourceMemory, int maxSelectable, int minSelectable,
               bool replaceLastSelection, bool showIfNoTime);
-    /// Destroys every button (the new-racer button stays); numSelected is kept.
+    /// Destroys every button (the new-racer button stays) and scrolls back to the top;
+    /// numSelected is kept.
     void clear();
     /// A button for stored racer `id` in `color`, placed before the first button (in
     /// order of addition) whose best for the event is slower; racers without a time first.
@@ -86,6 +91,10 @@ public:
     void setButtonToDelete(SelectionButtonScript* b);
     /// buttonToDelete while its button still exists, else nullptr.
     SelectionButtonScript* pendingDelete() const;
+
+    /// Scrolls the list so button object `o` shows (a selection made out of view, such as a
+    /// new racer's); nothing without a scroll window.
+    void reveal(engine::GameObject* o);
 
     /// The role is PLAYERS / GHOSTS.
     bool isPlayerList() const;

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -301,8 +302,13 @@ struct ListColumn {
     Vec2 anchor;
     float x;              ///< both centres' offset from the anchor
     float titleY, panelY;  ///< the title's and the panel's centres' offsets from the anchor
-    float height;          ///< the panel's
+    float height;          ///< the panel's; whole rows fit (LIST_ROWS_HEIGHT)
 };
+
+// A racer row and the gaps of the lists; a panel of LIST_ROWS_HEIGHT holds seven rows whole,
+// as many as the ghost list takes, and the rows past them scroll.
+constexpr float LIST_ROW = 62.0f, LIST_SPACING = 8.0f, LIST_PAD = 14.0f;
+constexpr float LIST_ROWS_HEIGHT = 2.0f * LIST_PAD + 7.0f * LIST_ROW + 6.0f * LIST_SPACING;
 
 void buildListColumn(Menus& m, GameObject* screen, const ListColumn& c, GameObject* buttonTemplate) {
     m.ui.label(std::string(c.name) + " Title", screen, {c.anchor, Vec2(c.x, c.titleY), Vec2(440, 50)}, c.title, 32.0f,
@@ -311,9 +317,28 @@ void buildListColumn(Menus& m, GameObject* screen, const ListColumn& c, GameObje
                                    Color(1.0f, 1.0f, 1.0f, 0.55f));
     GameObject* grid = m.ui.fill("Grid", panel);
     auto* layout = grid->addComponent<engine::LayoutGroup>();
-    layout->spacing = 8.0f;
-    layout->padding = {20.0f, 20.0f, 14.0f, 14.0f};
-    layout->childSize = Vec2(420, 62);
+    layout->spacing = LIST_SPACING;
+    layout->padding = {20.0f, 20.0f, LIST_PAD, LIST_PAD};
+    layout->childSize = Vec2(420, LIST_ROW);
+    // Nothing is clipped: the rows past what the panel holds wait out of view.
+    auto* scroll = panel->addComponent<engine::ScrollView>();
+    scroll->content = layout;
+    c.list->scroll = scroll;
+    // Arrows beside the first and last rows, on the side towards the preview, shown only
+    // while there is more that way: the cue that the list goes on, and a way on for a
+    // pointer without a wheel.
+    const bool leftColumn = c.anchor.x < 0.5f;
+    const float side = leftColumn ? 1.0f : 0.0f, out = leftColumn ? 36.0f : -36.0f;
+    const float rowCentre = LIST_PAD + LIST_ROW / 2;
+    engine::Button* back = m.ui.button("Scroll Up", panel, {Vec2(side, 1.0f), Vec2(out, -rowCentre), Vec2(56, 56)},
+                                       "▲", [scroll] { scroll->scrollBy(-1); }, false);
+    engine::Button* forward = m.ui.button("Scroll Down", panel, {Vec2(side, 0.0f), Vec2(out, rowCentre), Vec2(56, 56)},
+                                          "▼", [scroll] { scroll->scrollBy(1); }, false);
+    setFont(back, 28.0f);
+    setFont(forward, 28.0f);
+    scroll->backControl = &back->gameObject();
+    scroll->forwardControl = &forward->gameObject();
+    scroll->apply();
     c.list->grid = grid;
     c.list->buttonTemplate = buttonTemplate;
     c.list->ttc = m.tooltip;
@@ -366,8 +391,13 @@ void buildRosters(Menus& m, GameObject* screen, GameObject* buttonTemplate) {
     gc->newRacerButton = &newRacer->gameObject();
     m.players->newRacerButton = gc->newRacerButton;
     unlocks->newRacer = newRacer;
-    buildListColumn(m, screen, {m.players, "Player List", "选手", TOP_LEFT, 300, -320, -630, 520}, buttonTemplate);
-    buildListColumn(m, screen, {m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -250, -540, 500},
+    // Tops under the titles; the ghost panel ends above the bot counter's plate.
+    buildListColumn(m, screen,
+                    {m.players, "Player List", "选手", TOP_LEFT, 300, -320, -370 - LIST_ROWS_HEIGHT / 2, LIST_ROWS_HEIGHT},
+                    buttonTemplate);
+    buildListColumn(m, screen,
+                    {m.ghosts, "Ghost List", "幽灵 (最多 7 个)", TOP_RIGHT, -300, -250, -290 - LIST_ROWS_HEIGHT / 2,
+                     LIST_ROWS_HEIGHT},
                     buttonTemplate);
 }
 

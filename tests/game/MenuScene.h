@@ -64,6 +64,14 @@ public:
         frames(1);
         return reached;
     }
+    /// Moves the pointer to a shown object's centre, turns the wheel there by `notches`
+    /// (negative: toward the player, later rows) and runs a frame.
+    void wheel(const std::string& path, float notches) {
+        const engine::Vec2 at = engine::UiSystem::of(*world).pointerCenterOf(*find(path));
+        router.mouseMove(at);
+        router.mouseWheel(notches);
+        frames(1);
+    }
     /// Puts the pointer over a shown control (nothing for an empty path) and runs a frame.
     void hover(const std::string& path) {
         engine::UiSystem::of(*world).hover(path.empty() ? nullptr : find(path));

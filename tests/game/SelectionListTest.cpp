@@ -99,7 +99,9 @@ TEST_F(SelectionLists, GhostsCapTheBotsAndNeverExceedSeven) {
     EXPECT_EQ(ghosts.numSelected, 7);
     EXPECT_EQ(setup.botCount_max, 0);
     EXPECT_EQ(setup.botCount, 0);
-    // An eighth ghost has no lane: the click is ignored.
+    // An eighth ghost has no lane: the click is ignored. Its row is the one the panel
+    // holds no room for: the list scrolls to it first.
+    scene->wheel("Setup Screen/Ghost List", -1.0f);
     ASSERT_TRUE(scene->clickObject(ghosts.getButton(ids[7])));
     EXPECT_FALSE(button(ghosts, ids[7])->selected);
     EXPECT_EQ(ghosts.numSelected, 7);

@@ -142,6 +142,41 @@ TEST(SdlInput, TwoFingersHoldBothRunButtonsAtOnce) {
     EXPECT_TRUE(f.world.input().getButton("R"));
 }
 
+TEST(SdlInput, TheWheelArrivesInNotchesAwayFromThePlayerForOneFrame) {
+    InputFixture f;
+    auto wheel = [](float y, Uint32 direction, Uint32 which) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.y = int(y);
+        e.wheel.preciseY = y;
+        e.wheel.direction = direction;
+        return e;
+    };
+    struct Case {
+        float y;
+        Uint32 direction, which;
+        float notches;  // as the frame's input reads them
+    };
+    const Case cases[] = {{1.0f, SDL_MOUSEWHEEL_NORMAL, 0, 1.0f},
+                          {-2.0f, SDL_MOUSEWHEEL_NORMAL, 0, -2.0f},
+                          {0.25f, SDL_MOUSEWHEEL_NORMAL, 0, 0.25f},         // a touchpad's part of a notch
+                          {1.0f, SDL_MOUSEWHEEL_FLIPPED, 0, -1.0f},         // "natural" scrolling
+                          {3.0f, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID, 0.0f}};  // fingers drag instead
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        f.input.handle(wheel(c.y, c.direction, c.which));
+        f.driver.runFrame();
+        EXPECT_FLOAT_EQ(f.world.input().wheel(), c.notches);
+        f.driver.runFrame();
+        EXPECT_EQ(f.world.input().wheel(), 0.0f) << "a turn lasts one frame";
+    }
+    f.input.handle(wheel(1.0f, SDL_MOUSEWHEEL_NORMAL, 0));
+    f.input.handle(wheel(1.0f, SDL_MOUSEWHEEL_NORMAL, 0));
+    f.driver.runFrame();
+    EXPECT_FLOAT_EQ(f.world.input().wheel(), 2.0f) << "turns before a frame add up";
+}
+
 TEST(SdlAudioBackend, MixesOnTheDummyDriverAndTracksWhatSounds) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string note;
