@@ -257,6 +257,11 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             n.object->setWorldTransform(pose);
             dyn().updateSingleAabb(n.object.get());
         }
+        applyStaticValues(c, n);
+    }
+
+    // The trigger flag and the material of a static collider's object, as the fields are now.
+    static void applyStaticValues(const Collider& c, Collider::Native& n) {
         if (c.isTrigger != n.triggerApplied) {
             int flags = n.object->getCollisionFlags();
             flags = c.isTrigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
@@ -277,10 +282,18 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
         // Most colliders sit still in their host's frame (or the world): compute the pose
         // only when something it depends on was set.
-        const uint64_t hierarchy = c.gameObject().world().hierarchyVersion();
+        const uint64_t hierarchy = scene.hierarchyVersion();
         const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr);
-        if (!n.poseValid || n.poseStamp != stamp || n.poseHost != host || n.poseHierarchy != hierarchy ||
-            n.poseCenter != c.center) {
+        const bool samePose = n.poseValid && n.poseStamp == stamp && n.poseHost == host &&
+                              n.poseHierarchy == hierarchy && n.poseCenter == c.center;
+        // Most steps nothing the shape or its place depends on was set: a shape in place, where
+        // the pose and the collider's sizes are those it was last synced with, stays as it is.
+        if (samePose && n.shape && n.host == host && (host || n.object) &&
+            ShapeBuilder::keyOf(c, n.kind, n.key.scale) == n.key) {
+            if (!host) applyStaticValues(c, n);
+            return;
+        }
+        if (!samePose) {
             if (host)
                 poseInHost(c, host->gameObject(), n.pose, n.poseScale);
             else
