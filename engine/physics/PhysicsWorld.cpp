@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -92,6 +93,41 @@ bool sameAncestors(const GameObject& o, const std::vector<const GameObject*>& li
     return i == list.size();
 }
 
+// Registered components by id, in id order (the order every pass visits them in). A sorted
+// array: the passes walk it every step, and it changes only as things join or leave.
+template <class T>
+class IdRegistry {
+public:
+    using Entry = std::pair<uint64_t, T*>;
+    void put(uint64_t id, T* p) {
+        auto it = lower(id);
+        if (it != entries_.end() && it->first == id)
+            it->second = p;
+        else
+            entries_.insert(it, Entry{id, p});
+    }
+    void erase(uint64_t id) {
+        auto it = lower(id);
+        if (it != entries_.end() && it->first == id) entries_.erase(it);
+    }
+    T* find(uint64_t id) const {
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                   [](const Entry& e, uint64_t k) { return e.first < k; });
+        return it != entries_.end() && it->first == id ? it->second : nullptr;
+    }
+    bool empty() const { return entries_.empty(); }
+    T& first() const { return *entries_.front().second; }
+    typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+    typename std::vector<Entry>::iterator lower(uint64_t id) {
+        return std::lower_bound(entries_.begin(), entries_.end(), id,
+                                [](const Entry& e, uint64_t k) { return e.first < k; });
+    }
+    std::vector<Entry> entries_;  ///< sorted by id, ids unique
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl : ContactDelivery::Registry {
@@ -104,8 +140,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     PhysicsWorld& self;
     World& scene;
     SimulationWorld sim;
-    std::map<uint64_t, Collider*> colliders;  ///< registered, by id
-    std::map<uint64_t, RigidBody*> bodies;    ///< registered, by id
+    IdRegistry<Collider> colliders;  ///< registered, by id
+    IdRegistry<RigidBody> bodies;    ///< registered, by id
     ManifoldPass::PairSet ignored;             ///< collider id pairs, smaller id first
     ManifoldPass::IdFilter ignoredIds;         ///< every id in `ignored` passes it
     ContactTracker tracker;
@@ -138,9 +174,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     Collider* live(uint64_t id, Collider* known) override {
         Collider* c = known && removals == removalsAtDelivery ? known : nullptr;
         if (!c) {
-            auto it = colliders.find(id);
-            if (it == colliders.end()) return nullptr;
-            c = it->second;
+            c = colliders.find(id);
+            if (!c) return nullptr;
         }
         Collider::Native& n = *c->native();
         const uint64_t version = scene.hierarchyVersion();
@@ -222,6 +257,11 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             n.object->setWorldTransform(pose);
             dyn().updateSingleAabb(n.object.get());
         }
+        applyStaticValues(c, n);
+    }
+
+    // The trigger flag and the material of a static collider's object, as the fields are now.
+    static void applyStaticValues(const Collider& c, Collider::Native& n) {
         if (c.isTrigger != n.triggerApplied) {
             int flags = n.object->getCollisionFlags();
             flags = c.isTrigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
@@ -242,10 +282,18 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
         // Most colliders sit still in their host's frame (or the world): compute the pose
         // only when something it depends on was set.
-        const uint64_t hierarchy = c.gameObject().world().hierarchyVersion();
+        const uint64_t hierarchy = scene.hierarchyVersion();
         const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr);
-        if (!n.poseValid || n.poseStamp != stamp || n.poseHost != host || n.poseHierarchy != hierarchy ||
-            n.poseCenter != c.center) {
+        const bool samePose = n.poseValid && n.poseStamp == stamp && n.poseHost == host &&
+                              n.poseHierarchy == hierarchy && n.poseCenter == c.center;
+        // Most steps nothing the shape or its place depends on was set: a shape in place, where
+        // the pose and the collider's sizes are those it was last synced with, stays as it is.
+        if (samePose && n.shape && n.host == host && (host || n.object) &&
+            ShapeBuilder::keyOf(c, n.kind, n.key.scale) == n.key) {
+            if (!host) applyStaticValues(c, n);
+            return;
+        }
+        if (!samePose) {
             if (host)
                 poseInHost(c, host->gameObject(), n.pose, n.poseScale);
             else
@@ -435,8 +483,8 @@ PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(*this, w
 
 PhysicsWorld::~PhysicsWorld() {
     // Normally empty by now (the world frees objects before systems); never leave Bullet objects behind.
-    while (!impl_->colliders.empty()) removeCollider(*impl_->colliders.begin()->second);
-    while (!impl_->bodies.empty()) removeBody(*impl_->bodies.begin()->second);
+    while (!impl_->colliders.empty()) removeCollider(impl_->colliders.first());
+    while (!impl_->bodies.empty()) removeBody(impl_->bodies.first());
 }
 
 PhysicsWorld& PhysicsWorld::of(World& w) {
@@ -524,7 +572,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     n->kind = ShapeBuilder::kindOf(c);
     if (n->kind == ShapeKind::None) Log::write("Collider on " + c.gameObject().name() + " has no known shape type");
     c.setNative(std::move(n));
-    impl_->colliders[c.id()] = &c;
+    impl_->colliders.put(c.id(), &c);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -556,7 +604,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     n->lastRotation = q;
     RigidBody::Native& b = *n;
     rb.setNative(std::move(n));
-    impl_->bodies[rb.id()] = &rb;
+    impl_->bodies.put(rb.id(), &rb);
     impl_->hostsChanged = true;
     impl_->applyBodyValues(rb, true);
     if (!rb.isKinematic) {

@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 // Bullet's cap on a combined friction coefficient.
 constexpr float MAX_FRICTION = 10.0f;
+// Contact manifolds and collision algorithms kept ready in Bullet's pools.
+constexpr int POOL_SIZE = 256;
 
 const Collider* colliderOfWrapper(const btCollisionObjectWrapper* w) {
     if (auto* n = static_cast<const Collider::Native*>(w->getCollisionShape()->getUserPointer())) return n->owner;
@@ -94,7 +96,12 @@ SimulationWorld::SimulationWorld() {
     gContactAddedCallback = combineMaterials;
     gCompoundChildShapePairCallback = childPairCollides;
     gCompoundCompoundChildShapePairCallback = childPairCollides;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // A scene holds tens of contact pairs, not thousands: small pools are quick to make (pairs
+    // beyond them are allocated one by one, in the same order).
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = POOL_SIZE;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = POOL_SIZE;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -69,6 +69,7 @@ void RaceManager::updateSpeedometer() {
         minutes = int(totalMs / 60000);
         seconds = int((totalMs / 1000) % 60);
         milliseconds = int(totalMs % 1000) / 10;
+        if (!world().isDrawn()) return;  // the texts are only seen
         char clock[64];
         if (minutes <= 0)
             std::snprintf(clock, sizeof clock, "%d.%02d s", seconds, milliseconds);

@@ -61,6 +61,11 @@ GameObject* groundObject(engine::World& w, const std::string& name, GameObject* 
     return o;
 }
 
+// Surface patterns are only seen: a world nothing draws gets the same materials without them.
+std::shared_ptr<engine::Texture> seen(const engine::World& w, std::shared_ptr<engine::Texture> (*make)()) {
+    return w.isDrawn() ? make() : nullptr;
+}
+
 uint32_t scramble(uint32_t i) {
     i ^= i >> 16;
     i *= 0x7feb352du;
@@ -82,7 +87,7 @@ StadiumBuilder::Stadium StadiumBuilder::build(engine::World& world) {
 
     s.hurdles = world.createObject("Hurdles 100m", s.root);
     s.hurdles->setActive(false);
-    auto hurdleMat = material("Hurdle", engine::COLOR_WHITE, StadiumMeshes::hurdleTexture());
+    auto hurdleMat = material("Hurdle", engine::COLOR_WHITE, seen(world, StadiumMeshes::hurdleTexture));
     for (int lane = 1; lane <= TrackGeometry::LANES; ++lane) hurdleRow(world, s.hurdles, lane, hurdleMat);
     return s;
 }
@@ -90,7 +95,7 @@ StadiumBuilder::Stadium StadiumBuilder::build(engine::World& world) {
 void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
     GameObject* track = world.createObject("Track Surface", s.root);
     s.trackMaterial = material("Track", Color::fromHex("#b5442f").value_or(engine::COLOR_WHITE),
-                               PatternTextures::grain("Track Grain", 0.82f));
+                               seen(world, [] { return PatternTextures::grain("Track Grain", 0.82f); }));
     groundObject(world, "Running Surface", track, TrackMeshes::surface(), s.trackMaterial);
     auto paint = material("Track Paint", Color(0.96f, 0.96f, 0.96f));
     groundObject(world, "Lane Lines", track, TrackMeshes::laneLines(), paint);
@@ -98,7 +103,7 @@ void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
     groundObject(world, "Lane Numbers", track, TrackMeshes::laneNumbers(), paint);
     meshObject(world, "Kerb", track, TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
     groundObject(world, "Infield", track, TrackMeshes::infield(),
-               material("Infield Grass", Color(0.3f, 0.58f, 0.24f), PatternTextures::stripes("Mown Stripes", 1, 0.86f)));
+               material("Infield Grass", Color(0.3f, 0.58f, 0.24f), seen(world, [] { return PatternTextures::stripes("Mown Stripes", 1, 0.86f); })));
 
     MeshBuilder ground;
     const float half = 520.0f;
@@ -106,7 +111,7 @@ void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
     ground.quad(c + Vec3(-half, 0, -half), c + Vec3(half, 0, -half), c + Vec3(half, 0, half), c + Vec3(-half, 0, half),
                 Vec3(0, 1, 0), {0, 0}, {80, 0}, {80, 80}, {0, 80});
     groundObject(world, "Grass", track, ground.build("Grass"),
-               material("Grass", Color(0.24f, 0.47f, 0.2f), PatternTextures::grain("Grass Grain", 0.75f)));
+               material("Grass", Color(0.24f, 0.47f, 0.2f), seen(world, [] { return PatternTextures::grain("Grass Grain", 0.75f); })));
 
     GameObject* clock = meshObject(world, "Finish Clock", track, StadiumMeshes::finishClock(),
                                    material("Finish Clock", Color(0.12f, 0.12f, 0.14f)));
@@ -121,7 +126,7 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
     stand->transform().setRotation(engine::quatFromEuler(Vec3(0.0f, east ? 0.0f : 180.0f, 0.0f)));
     meshObject(world, "Tiers", stand, StadiumMeshes::standTiers(STAND_LENGTH), material("Concrete", Color(0.7f, 0.7f, 0.68f)));
     meshObject(world, "Seats", stand, StadiumMeshes::standSeats(STAND_LENGTH),
-               material("Crowd", engine::COLOR_WHITE, StadiumMeshes::crowdTexture()));
+               material("Crowd", engine::COLOR_WHITE, seen(world, StadiumMeshes::crowdTexture)));
     meshObject(world, "Roof", stand, StadiumMeshes::standRoof(STAND_LENGTH), material("Roof", Color(0.86f, 0.87f, 0.9f)));
 
     // A few figures per row stand and cheer in front of the seated crowd. Their meshes

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/assets/StadiumMeshes.h"
+#include "game/scene/StadiumBuilder.h"
 #include "game/assets/TrackMeshes.h"
 #include "game/attributes/ClothingManager.h"
 #include "game/attributes/ClothingPicker.h"
@@ -376,6 +378,32 @@ TEST(HeadlessStadium, TheCrowdCheersAsOftenWithoutItsMeshes) {
     EXPECT_EQ(headlessBatches, 0u);
     EXPECT_EQ(headlessDraws, watchedDraws);
     EXPECT_EQ(headlessNext, watchedNext) << "the random source is where it would be";
+}
+
+TEST(HeadlessStadium, AWorldNothingDrawsHasTheSameSurfacesWithoutTheirPatterns) {
+    auto surfaces = [](bool drawn) {
+        engine::World world(5);
+        world.setDrawn(drawn);
+        game::StadiumBuilder::build(world);
+        std::vector<std::tuple<std::string, std::string, bool>> out;  // object, material, textured
+        for (auto* r : world.find("Stadium")->getComponentsInChildren<engine::MeshRenderer>(true))
+            if (r->material()) out.emplace_back(r->gameObject().name(), r->material()->name(), !!r->material()->mainTexture());
+        return out;
+    };
+    const auto watched = surfaces(true);
+    const auto headless = surfaces(false);
+    ASSERT_EQ(headless.size(), watched.size());
+    int patterned = 0;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        SCOPED_TRACE(std::get<0>(watched[i]));
+        EXPECT_EQ(std::get<0>(headless[i]), std::get<0>(watched[i]));
+        EXPECT_EQ(std::get<1>(headless[i]), std::get<1>(watched[i]));
+        if (std::get<1>(watched[i]) == "Big Screen") continue;  // the delayed camera's picture, not a pattern
+        EXPECT_FALSE(std::get<2>(headless[i]));
+        patterned += std::get<2>(watched[i]);
+    }
+    // Track, infield, grass, seats and every hurdle are patterned where they are seen.
+    EXPECT_GE(patterned, 5);
 }
 
 // The crowd's batches each hold one stretch of a stand, both rows of it, so a view that

@@ -55,6 +55,30 @@ TEST(RigidBody, FallsUnderGravityAndComesToRestOnThePlane) {
     EXPECT_GT(log->of("enter")[0].normal.y, 0.99f) << "normal points from the ground to the ball";
 }
 
+TEST(RigidBody, MoreRestingPairsThanBulletKeepsReadyAllLandAndReport) {
+    // More ball–ground pairs than the simulation's pools hold: the rest are made one by one.
+    constexpr int SIDE = 24;  // 576 balls
+    World world;
+    PlaneCollider* ground = makeGround(world);
+    std::vector<GameObject*> balls;
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < SIDE * SIDE; ++i) {
+        GameObject* ball = world.createObject("Ball");
+        ball->transform().setPosition(Vec3(float(i % SIDE) * 2.0f, 0.8f, float(i / SIDE) * 2.0f));
+        ball->addComponent<RigidBody>();
+        ball->addComponent<SphereCollider>()->radius = 0.5f;
+        balls.push_back(ball);
+        logs.push_back(ball->addComponent<ContactLog>());
+    }
+    steps(world, 120);
+    for (size_t i = 0; i < balls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(balls[i]->transform().position().y, 0.5f, 0.01f);
+        ASSERT_EQ(logs[i]->of("enter").size(), 1u);
+        EXPECT_EQ(logs[i]->of("enter")[0].other, ground);
+    }
+}
+
 TEST(RigidBody, GravityCanBeChangedAndSwitchedOffPerBody) {
     World world;
     PhysicsWorld& physics = PhysicsWorld::of(world);
