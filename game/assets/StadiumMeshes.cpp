@@ -46,11 +46,21 @@ float standDepth() { return float(StadiumMeshes::STAND_TIERS) * StadiumMeshes::S
 
 std::shared_ptr<engine::Mesh> StadiumMeshes::standTiers(float length) {
     MeshBuilder b;
-    // Each tier a block from its front to the back: the taller one behind hides the rest.
+    // One stepped surface: each tier's tread and the riser up to it, the back wall and the
+    // two stepped ends, with no bottom (the ground hides it). Nested blocks would look the
+    // same but lay every tier over the ones before it, and a software rasteriser pays for
+    // each layer's area.
+    const float z = length * 0.5f, back = standDepth();
     for (int i = 0; i < STAND_TIERS; ++i) {
-        const float x0 = float(i) * STAND_TIER_DEPTH, h = STAND_FRONT_HEIGHT + float(i) * STAND_TIER_RISE;
-        b.box(Vec3((x0 + standDepth()) * 0.5f, h * 0.5f, 0.0f), Vec3(standDepth() - x0, h, length));
+        const float x0 = float(i) * STAND_TIER_DEPTH, x1 = i + 1 < STAND_TIERS ? x0 + STAND_TIER_DEPTH : back;
+        const float h = STAND_FRONT_HEIGHT + float(i) * STAND_TIER_RISE, below = i > 0 ? h - STAND_TIER_RISE : 0.0f;
+        b.quad(Vec3(x0, h, -z), Vec3(x1, h, -z), Vec3(x1, h, z), Vec3(x0, h, z), Vec3(0, 1, 0));
+        b.quad(Vec3(x0, below, z), Vec3(x0, below, -z), Vec3(x0, h, -z), Vec3(x0, h, z), Vec3(-1, 0, 0));
+        b.quad(Vec3(x1, 0.0f, z), Vec3(x0, 0.0f, z), Vec3(x0, h, z), Vec3(x1, h, z), Vec3(0, 0, 1));
+        b.quad(Vec3(x0, 0.0f, -z), Vec3(x1, 0.0f, -z), Vec3(x1, h, -z), Vec3(x0, h, -z), Vec3(0, 0, -1));
     }
+    const float top = standTop();
+    b.quad(Vec3(back, 0.0f, -z), Vec3(back, 0.0f, z), Vec3(back, top, z), Vec3(back, top, -z), Vec3(1, 0, 0));
     return b.build("Stand Tiers");
 }
 
