@@ -137,6 +137,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
         stats_.triangles += scene_->stats().triangles;
         stats_.shadowTriangles += scene_->stats().shadowTriangles;
         stats_.culled += scene_->stats().culled;
+        stats_.shadowCulled += scene_->stats().shadowCulled;
         ++stats_.cameras;
         first = false;
     }

@@ -33,6 +33,7 @@ public:
         size_t triangles = 0;        ///< drawn by the camera's own passes
         size_t shadowTriangles = 0;  ///< drawn into the shadow map
         int culled = 0;
+        int shadowCulled = 0;  ///< casters left out of the shadow map: their shadows miss the view
     };
 
     SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures);
