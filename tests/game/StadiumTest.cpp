@@ -427,3 +427,40 @@ TEST(HeadlessStadium, CrowdFiguresTurnEveryFaceOutwards) {
         EXPECT_EQ(inward, 0) << m->name << ": faces whose front looks inwards";
     }
 }
+
+// The tiers are one stepped surface: seen from straight above, every point of a tread is
+// covered once, at that tier's height, and each face turns its front outwards.
+TEST(HeadlessStadium, StandTiersAreOneSteppedSurfaceCoveredOnce) {
+    using game::StadiumMeshes;
+    const auto m = StadiumMeshes::standTiers(150.0f);
+    const auto coverAt = [&](float x, float z, float& height) {
+        int layers = 0;
+        for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+            // Barycentric test in the ground plane; faces standing upright cover nothing from above.
+            const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+            if (std::abs(d) < 1e-6f) continue;
+            const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+            const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+            if (u < 0.0f || v < 0.0f || u + v > 1.0f) continue;
+            ++layers;
+            height = u * a.y + v * b.y + (1.0f - u - v) * c.y;
+        }
+        return layers;
+    };
+    for (int i = 0; i < StadiumMeshes::STAND_TIERS; ++i)
+        for (float z : {-60.0f, 0.0f, 35.0f}) {
+            float height = -1.0f;
+            const float x = (float(i) + 0.4f) * StadiumMeshes::STAND_TIER_DEPTH;
+            EXPECT_EQ(coverAt(x, z, height), 1) << "tier " << i << " at z " << z;
+            EXPECT_NEAR(height, StadiumMeshes::STAND_FRONT_HEIGHT + float(i) * StadiumMeshes::STAND_TIER_RISE, 1e-4f)
+                << "tier " << i;
+        }
+    int inward = 0;
+    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+        const uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+        const Vec3 w = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
+        inward += glm::dot(w, m->normals[a] + m->normals[b] + m->normals[c]) >= 0.0f;
+    }
+    EXPECT_EQ(inward, 0) << "faces whose front looks inwards";
+}
