@@ -10,6 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -63,16 +64,7 @@ void DrawList::walk(World& world) {
     activation_ = world.activationVersion();
 }
 
-const Mat4& DrawList::worldOf(const Transform& t) {
-    auto found = worlds_.find(&t);
-    if (found != worlds_.end()) return found->second;
-    const GameObject* parent = t.gameObject().parent();
-    const Mat4 m = parent ? worldOf(parent->transform()) * t.localMatrix() : t.localMatrix();
-    return worlds_.emplace(&t, m).first->second;
-}
-
 void DrawList::gather(World& world, GlMeshCache& meshes) {
-    worlds_.clear();
     items.clear();
     bones.clear();
     effects.clear();
@@ -98,7 +90,7 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                 baseItem(mr, mat, item);
                 item.mesh = meshes.get(mr.mesh);
                 if (!item.mesh) break;
-                item.model = worldOf(mr.transform());
+                item.model = mr.transform().localToWorld();
                 item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
                 item.centre = Vec3(item.model * Vec4(item.mesh->centre, 1.0f));
                 item.radius = item.mesh->radius * largestScale(item.model);
@@ -114,7 +106,7 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                 baseItem(smr, mat, item);
                 item.mesh = meshes.get(smr.sharedMesh);
                 if (!item.mesh) break;
-                item.model = worldOf(smr.transform());
+                item.model = smr.transform().localToWorld();
                 item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
                 if (smr.boundsRadius > 0.0f) {
                     item.centre = Vec3(item.model * Vec4(smr.boundsCentre, 1.0f));
@@ -131,7 +123,7 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                         item.source = smr.sharedMesh;
                         for (size_t b = 0; b < n; ++b) {
                             const GameObject* bone = b < smr.bones.size() ? smr.bones[b] : nullptr;
-                            const Mat4& at = bone ? worldOf(bone->transform()) : item.model;
+                            const Mat4 at = bone ? bone->transform().localToWorld() : item.model;
                             bones.push_back(b < m.bindPoses.size() ? at * m.bindPoses[b] : at);
                         }
                     }

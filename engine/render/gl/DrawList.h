@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -14,7 +13,6 @@ class GlMeshCache;
 class Light;
 class Material;
 class ParticleEffect;
-class Transform;
 class World;
 struct GlMesh;
 struct Mesh;
@@ -61,13 +59,10 @@ private:
         Component* component;
     };
     void walk(World& world);
-    /// `t`'s local-to-world matrix, each transform's worked out once per gather.
-    const Mat4& worldOf(const Transform& t);
 
     std::vector<Source> sources_;  ///< in walk order (depth first, creation order)
     /// The walk's world and its versions; sources_ is valid while they are unchanged.
     uint64_t worldSerial_ = 0, hierarchy_ = ~uint64_t(0), activation_ = ~uint64_t(0);
-    std::unordered_map<const Transform*, Mat4> worlds_;  ///< this gather's worldOf results
 };
 
 }  // namespace engine
