@@ -67,6 +67,7 @@ void DrawList::walk(World& world) {
 void DrawList::gather(World& world, GlMeshCache& meshes) {
     items.clear();
     bones.clear();
+    lastBones_.clear();
     effects.clear();
     cameras.clear();
     sun = nullptr;
@@ -114,16 +115,24 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                     item.cullable = true;
                 }
                 if (item.mesh->skinned) {
-                    // SkinnedMeshRenderer::boneMatrices, sharing the chains of transforms.
+                    // SkinnedMeshRenderer::boneMatrices.
                     const Mesh& m = *smr.sharedMesh;
                     const size_t n = std::max(smr.bones.size(), m.bindPoses.size());
                     if (n > 0) {
                         item.boneOffset = int(bones.size());
                         item.boneCount = int(n);
                         item.source = smr.sharedMesh;
+                        // A figure's layers (body, clothes) list the same bones one after the
+                        // other: their world matrices are worked out once.
+                        if (smr.bones != lastBones_) {
+                            lastBones_.assign(smr.bones.begin(), smr.bones.end());
+                            lastBoneWorlds_.clear();
+                            for (const GameObject* bone : lastBones_)
+                                lastBoneWorlds_.push_back(bone ? bone->transform().localToWorld() : Mat4(1.0f));
+                        }
                         for (size_t b = 0; b < n; ++b) {
-                            const GameObject* bone = b < smr.bones.size() ? smr.bones[b] : nullptr;
-                            const Mat4 at = bone ? bone->transform().localToWorld() : item.model;
+                            const bool posed = b < lastBones_.size() && lastBones_[b];
+                            const Mat4& at = posed ? lastBoneWorlds_[b] : item.model;
                             bones.push_back(b < m.bindPoses.size() ? at * m.bindPoses[b] : at);
                         }
                     }

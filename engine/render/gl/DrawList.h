@@ -9,6 +9,7 @@ namespace engine {
 
 class Camera;
 class Component;
+class GameObject;
 class GlMeshCache;
 class Light;
 class Material;
@@ -61,6 +62,10 @@ private:
     void walk(World& world);
 
     std::vector<Source> sources_;  ///< in walk order (depth first, creation order)
+    /// The bones of the last skinned item gathered this frame and their world matrices
+    /// (identity for a null bone), index for index.
+    std::vector<GameObject*> lastBones_;
+    std::vector<Mat4> lastBoneWorlds_;
     /// The walk's world and its versions; sources_ is valid while they are unchanged.
     uint64_t worldSerial_ = 0, hierarchy_ = ~uint64_t(0), activation_ = ~uint64_t(0);
 };
