@@ -137,6 +137,27 @@ std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorArm(int shirt, int skin) {
     return b.build("Spectator Arm");
 }
 
+std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorBodyFar(int shirt, int skin) {
+    // A figure far across the stadium is a dozen pixels tall: one block for the legs and
+    // a block for the head.
+    MeshBuilder b;
+    b.setSolidUv(texel((shirt + skin) % TROUSERS, ROW_TROUSERS));
+    openBox(b, Vec3(0.0f, 0.75f, 0.0f), Vec3(0.56f, 1.5f, 0.28f), false, false);
+    b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
+    b.box(Vec3(0.0f, 2.05f, 0.0f), Vec3(0.76f, 1.1f, 0.42f));
+    b.setSolidUv(texel(skin % SKINS, ROW_SKIN));
+    openBox(b, Vec3(0.0f, 2.67f, 0.0f), Vec3(0.2f, 0.16f, 0.2f), false, false);
+    b.box(Vec3(0.0f, 2.98f, 0.0f), Vec3(0.48f, 0.5f, 0.48f));
+    return b.build("Spectator Body (far)");
+}
+
+std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorArmFar(int shirt) {
+    MeshBuilder b;
+    b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
+    b.box(Vec3(0.0f, -0.45f, 0.0f), Vec3(0.19f, 1.0f, 0.21f));
+    return b.build("Spectator Arm (far)");
+}
+
 std::shared_ptr<engine::Texture> StadiumMeshes::spectatorAtlas() {
     auto t = std::make_shared<engine::Texture>("Spectator Atlas", ATLAS_W, ATLAS_H, engine::COLOR_WHITE);
     for (int i = 0; i < SHIRTS; ++i) t->setPixel(i, ROW_SHIRT, SHIRT_COLOURS[i]);

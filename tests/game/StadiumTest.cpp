@@ -412,7 +412,8 @@ TEST(HeadlessStadium, CrowdBatchesEachHoldOneStretchOfAStand) {
 TEST(HeadlessStadium, CrowdFiguresTurnEveryFaceOutwards) {
     const std::shared_ptr<engine::Mesh> meshes[] = {
         game::StadiumMeshes::spectatorBody(0, 0), game::StadiumMeshes::spectatorBody(3, 1),
-        game::StadiumMeshes::spectatorArm(0, 0), game::StadiumMeshes::spectatorArm(2, 2)};
+        game::StadiumMeshes::spectatorArm(0, 0), game::StadiumMeshes::spectatorArm(2, 2),
+        game::StadiumMeshes::spectatorBodyFar(1, 2), game::StadiumMeshes::spectatorArmFar(5)};
     for (const auto& m : meshes) {
         ASSERT_EQ(m->normals.size(), m->positions.size());
         int inward = 0, faces = 0;
@@ -463,4 +464,29 @@ TEST(HeadlessStadium, StandTiersAreOneSteppedSurfaceCoveredOnce) {
         inward += glm::dot(w, m->normals[a] + m->normals[b] + m->normals[c]) >= 0.0f;
     }
     EXPECT_EQ(inward, 0) << "faces whose front looks inwards";
+}
+
+// Far across the stadium each crowd batch draws a lighter form of its figures, bound to
+// the same bones in the same way.
+TEST(HeadlessStadium, CrowdBatchesHaveALighterFarFormOnTheSameBones) {
+    auto prefs = engine::PrefStore::openScratch();
+    engine::World world(5);
+    game::TrackScene::build(world, prefs.get(), "");
+    GameObject* stadium = world.find("Stadium");
+    ASSERT_NE(stadium, nullptr);
+    size_t batches = 0;
+    for (auto* r : stadium->getComponentsInChildren<engine::SkinnedMeshRenderer>()) {
+        if (r->gameObject().name() != "Spectator Figures") continue;
+        ++batches;
+        ASSERT_TRUE(r->farMesh) << "batch " << batches;
+        EXPECT_EQ(r->farDistance, game::StadiumBuilder::CROWD_FAR_DISTANCE);
+        const engine::Mesh &nearMesh = *r->sharedMesh, &farMesh = *r->farMesh;
+        ASSERT_EQ(farMesh.bindPoses.size(), nearMesh.bindPoses.size());
+        for (size_t b = 0; b < nearMesh.bindPoses.size(); ++b) EXPECT_EQ(farMesh.bindPoses[b], nearMesh.bindPoses[b]);
+        ASSERT_EQ(farMesh.boneWeights.size(), farMesh.positions.size());
+        for (const engine::BoneWeight& w : farMesh.boneWeights) ASSERT_LT(w.index[0], int(r->bones.size()));
+        EXPECT_LT(farMesh.triangleCount() * 3, nearMesh.triangleCount() * 2) << "a third lighter at least";
+        EXPECT_LT(farMesh.positions.size(), nearMesh.positions.size());
+    }
+    EXPECT_GE(batches, size_t(2 * 6));
 }

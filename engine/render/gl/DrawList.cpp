@@ -122,6 +122,13 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                         item.boneOffset = int(bones.size());
                         item.boneCount = int(n);
                         item.source = smr.sharedMesh;
+                        if (smr.farMesh && smr.farDistance > 0.0f && item.cullable) {
+                            item.farMesh = meshes.get(smr.farMesh);
+                            if (item.farMesh) {
+                                item.farSource = smr.farMesh;
+                                item.farDistance = smr.farDistance;
+                            }
+                        }
                         // A figure's layers (body, clothes) list the same bones one after the
                         // other: their world matrices are worked out once.
                         if (smr.bones != lastBones_) {

@@ -35,6 +35,11 @@ public:
         int boneOffset = -1;  ///< first of boneCount matrices in `bones`; -1: not skinned
         int boneCount = 0;
         std::shared_ptr<const Mesh> source;  ///< skinned items: the mesh to pose; else null
+        /// Skinned items with a lighter mesh for a distance: that mesh, its upload and
+        /// the distance from the viewer beyond which it stands in (0: none).
+        std::shared_ptr<const Mesh> farSource;
+        const GlMesh* farMesh = nullptr;
+        float farDistance = 0.0f;
         Vec3 centre{0.0f};   ///< world bounding sphere, valid when `cullable`
         float radius = 0.0f;
         bool cullable = false;
