@@ -490,3 +490,35 @@ TEST(HeadlessStadium, CrowdBatchesHaveALighterFarFormOnTheSameBones) {
     }
     EXPECT_GE(batches, size_t(2 * 6));
 }
+
+// The infield is the inside of its rim, laid once: its triangles, all wound one way, add
+// up to the area of the (convex) rim polygon, so none overlaps another and none is missing.
+TEST(HeadlessStadium, InfieldCoversTheInsideOfItsRimOnce) {
+    const auto m = game::TrackMeshes::infield();
+    ASSERT_FALSE(m->indices.empty());
+    double area = 0.0;
+    int wound[2] = {0, 0};
+    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+        const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+        const float y = glm::cross(b - a, c - a).y;
+        ++wound[y > 0.0f];
+        area += 0.5 * std::abs(double(y));
+        EXPECT_EQ(a.y, 0.0f);
+    }
+    EXPECT_EQ(wound[1], 0) << "triangles wound the other way";
+    // The rim polygon: the vertices in order of angle round their centroid.
+    Vec3 centre(0.0f);
+    for (const Vec3& p : m->positions) centre += p / float(m->positions.size());
+    std::vector<Vec3> rim = m->positions;
+    std::sort(rim.begin(), rim.end(), [&](const Vec3& p, const Vec3& q) {
+        return std::atan2(p.z - centre.z, p.x - centre.x) < std::atan2(q.z - centre.z, q.x - centre.x);
+    });
+    double polygon = 0.0;
+    for (size_t i = 0; i < rim.size(); ++i) {
+        const Vec3& p = rim[i];
+        const Vec3& q = rim[(i + 1) % rim.size()];
+        polygon += 0.5 * (double(p.x) * q.z - double(q.x) * p.z);
+    }
+    EXPECT_NEAR(area, std::abs(polygon), std::abs(polygon) * 1e-4);
+    EXPECT_GT(area, 1000.0) << "the whole infield, world units squared";
+}
