@@ -24,7 +24,8 @@ class ShaderLibrary;
 /// or "_ALPHATEST_ON" with "_Cutoff", default 0.5), premultiplied alpha and, through the
 /// shader, the depth test (draws-on-top) and lighting (shader names containing "Unlit").
 /// Surfaces are two-sided unless their material's "_Cull" leaves a side out (in the
-/// shadow pass too).
+/// shadow pass too). The shadow pass leaves out casters whose shadow, followed along the
+/// light down to where receivers may lie (ShadowMap::reachFrom), stays outside the view.
 class SceneRenderer {
 public:
     /// Counters of the last render call.
