@@ -181,11 +181,19 @@ void TrackMeshes::digit(MeshBuilder& b, int d, const Vec3& at, const Vec3& forwa
     if (d < 0 || d > 9) return;
     const float px = height / 7.0f;
     const Vec3 f = engine::vecNormalized(Vec3(forward.x, 0.0f, forward.z)), r = rightOf(f);
+    // One bar for each run of paint along a row: the same paint in fewer triangles.
     for (int row = 0; row < 7; ++row)
-        for (int col = 0; col < 5; ++col) {
-            if (GLYPHS[size_t(d)][size_t(row)][col] != '#') continue;
-            const Vec3 c = at + r * (float(col) - 2.0f) * px + f * (3.0f - float(row)) * px;
-            bar(b, c, f, px, px);
+        for (int col = 0; col < 5;) {
+            if (GLYPHS[size_t(d)][size_t(row)][col] != '#') {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < 5 && GLYPHS[size_t(d)][size_t(row)][end] == '#') ++end;
+            const float middle = (float(col) + float(end - 1)) * 0.5f;
+            const Vec3 c = at + r * (middle - 2.0f) * px + f * (3.0f - float(row)) * px;
+            bar(b, c, f, float(end - col) * px, px);
+            col = end;
         }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/assets/MeshBuilder.h"
 #include "game/assets/StadiumMeshes.h"
 #include "game/assets/TrackMeshes.h"
 #include "game/attributes/ClothingManager.h"
@@ -521,4 +522,51 @@ TEST(HeadlessStadium, InfieldCoversTheInsideOfItsRimOnce) {
     }
     EXPECT_NEAR(area, std::abs(polygon), std::abs(polygon) * 1e-4);
     EXPECT_GT(area, 1000.0) << "the whole infield, world units squared";
+}
+
+// A painted lane number covers exactly its glyph's cells: the centre of every painted cell
+// is covered, of every blank one not, and the paint's area is one cell for each painted one.
+TEST(HeadlessStadium, LaneNumbersPaintExactlyTheirGlyphsCells) {
+    // The glyphs as drawn: 5 × 7 cells, top row first (as in the track's lane numbers).
+    const char* glyphs[10][7] = {
+        {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+        {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+        {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
+        {"####.", "....#", "....#", ".###.", "....#", "....#", "####."},
+        {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
+        {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+        {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
+        {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+        {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
+        {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+    };
+    for (int d = 0; d < 10; ++d) {
+        game::MeshBuilder b;
+        // Flat at the origin, its top along +z (so its right along +x), one unit a cell.
+        game::TrackMeshes::digit(b, d, Vec3(0.0f), Vec3(0, 0, 1), 7.0f);
+        const auto m = b.build("Digit");
+        double area = 0.0;
+        for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            const Vec3 a = m->positions[m->indices[t]], p = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+            area += 0.5 * std::abs(double(glm::cross(p - a, c - a).y));
+        }
+        const auto covered = [&](float x, float z) {
+            for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+                const Vec3 a = m->positions[m->indices[t]], p = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+                const float d0 = (p.x - a.x) * (z - a.z) - (p.z - a.z) * (x - a.x);
+                const float d1 = (c.x - p.x) * (z - p.z) - (c.z - p.z) * (x - p.x);
+                const float d2 = (a.x - c.x) * (z - c.z) - (a.z - c.z) * (x - c.x);
+                if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+            }
+            return false;
+        };
+        int painted = 0;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                const bool paint = glyphs[d][row][col] == '#';
+                painted += paint;
+                EXPECT_EQ(covered(float(col) - 2.0f, 3.0f - float(row)), paint) << "digit " << d << " row " << row << " col " << col;
+            }
+        EXPECT_NEAR(area, double(painted), 1e-3) << "digit " << d;
+    }
 }
