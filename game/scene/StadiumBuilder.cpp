@@ -96,7 +96,8 @@ void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
     groundObject(world, "Lane Lines", track, TrackMeshes::laneLines(), paint);
     groundObject(world, "Markings", track, TrackMeshes::markings(), paint);
     groundObject(world, "Lane Numbers", track, TrackMeshes::laneNumbers(), paint);
-    meshObject(world, "Kerb", track, TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
+    // A tenth of a unit high, the kerb would throw a shadow about one shadow-map texel wide.
+    groundObject(world, "Kerb", track, TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
     groundObject(world, "Infield", track, TrackMeshes::infield(),
                material("Infield Grass", Color(0.3f, 0.58f, 0.24f), PatternTextures::stripes("Mown Stripes", 1, 0.86f)));
 
