@@ -138,16 +138,15 @@ std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorArm(int shirt, int skin) {
 }
 
 std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorBodyFar(int shirt, int skin) {
-    // A figure far across the stadium is a dozen pixels tall: one block for the legs and
-    // a block for the head.
+    // A figure far across the stadium is a dozen pixels tall: one block for the legs, and
+    // a block for the head and neck resting on the torso (whose underside never shows).
     MeshBuilder b;
     b.setSolidUv(texel((shirt + skin) % TROUSERS, ROW_TROUSERS));
     openBox(b, Vec3(0.0f, 0.75f, 0.0f), Vec3(0.56f, 1.5f, 0.28f), false, false);
     b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
-    b.box(Vec3(0.0f, 2.05f, 0.0f), Vec3(0.76f, 1.1f, 0.42f));
+    openBox(b, Vec3(0.0f, 2.05f, 0.0f), Vec3(0.76f, 1.1f, 0.42f), true, false);
     b.setSolidUv(texel(skin % SKINS, ROW_SKIN));
-    openBox(b, Vec3(0.0f, 2.67f, 0.0f), Vec3(0.2f, 0.16f, 0.2f), false, false);
-    b.box(Vec3(0.0f, 2.98f, 0.0f), Vec3(0.48f, 0.5f, 0.48f));
+    openBox(b, Vec3(0.0f, 2.9f, 0.0f), Vec3(0.48f, 0.6f, 0.48f), true, false);
     return b.build("Spectator Body (far)");
 }
 
