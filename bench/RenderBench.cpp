@@ -144,6 +144,7 @@ void measure(benchmark::State& state, engine::World& world, engine::FrameDriver*
     state.counters["shadow_triangles"] = shadowTriangles / frames;
     state.counters["cams"] = double(r->stats().cameras);
     state.counters["culled"] = double(r->stats().culled);
+    state.counters["shadow_culled"] = double(r->stats().shadowCulled);
     state.counters["glyphs"] = double(r->stats().glyphs);
 }
 

@@ -32,6 +32,11 @@ public:
     /// renderer may skip it when the sphere is out of view; radius 0 (the default): never skipped.
     Vec3 boundsCentre{0.0f};
     float boundsRadius = 0.0f;  ///< >= 0
+    /// A lighter mesh drawn instead of sharedMesh while the bounds' centre lies further than
+    /// farDistance (world units) from the main camera; the same bones and bind poses. Null
+    /// or farDistance 0 (the default), or no bounds: sharedMesh at every distance.
+    std::shared_ptr<Mesh> farMesh;
+    float farDistance = 0.0f;
 };
 
 }  // namespace engine

@@ -42,15 +42,45 @@ float standTop() {
 }
 float standDepth() { return float(StadiumMeshes::STAND_TIERS) * StadiumMeshes::STAND_TIER_DEPTH; }
 
+/// MeshBuilder::box without the top and/or bottom face, for a part whose ends are buried in
+/// the parts it joins: a crowd is many figures, and every face costs the rasteriser.
+void openBox(MeshBuilder& b, const Vec3& c, const Vec3& size, bool top, bool bottom) {
+    const Vec3 h = size * 0.5f;
+    b.quad(c + Vec3(h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, h.z), c + Vec3(h.x, h.y, h.z), c + Vec3(h.x, h.y, -h.z),
+           Vec3(1, 0, 0));
+    b.quad(c + Vec3(-h.x, -h.y, h.z), c + Vec3(-h.x, -h.y, -h.z), c + Vec3(-h.x, h.y, -h.z), c + Vec3(-h.x, h.y, h.z),
+           Vec3(-1, 0, 0));
+    if (top)
+        b.quad(c + Vec3(-h.x, h.y, -h.z), c + Vec3(h.x, h.y, -h.z), c + Vec3(h.x, h.y, h.z), c + Vec3(-h.x, h.y, h.z),
+               Vec3(0, 1, 0));
+    if (bottom)
+        b.quad(c + Vec3(-h.x, -h.y, h.z), c + Vec3(h.x, -h.y, h.z), c + Vec3(h.x, -h.y, -h.z), c + Vec3(-h.x, -h.y, -h.z),
+               Vec3(0, -1, 0));
+    b.quad(c + Vec3(h.x, -h.y, h.z), c + Vec3(-h.x, -h.y, h.z), c + Vec3(-h.x, h.y, h.z), c + Vec3(h.x, h.y, h.z),
+           Vec3(0, 0, 1));
+    b.quad(c + Vec3(-h.x, -h.y, -h.z), c + Vec3(h.x, -h.y, -h.z), c + Vec3(h.x, h.y, -h.z), c + Vec3(-h.x, h.y, -h.z),
+           Vec3(0, 0, -1));
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Mesh> StadiumMeshes::standTiers(float length) {
     MeshBuilder b;
-    // Each tier a block from its front to the back: the taller one behind hides the rest.
+    // One stepped surface: each tier's tread and the riser up to it, the back wall and the
+    // two stepped ends, with no bottom (the ground hides it). Nested blocks would look the
+    // same but lay every tier over the ones before it, and a software rasteriser pays for
+    // each layer's area.
+    const float z = length * 0.5f, back = standDepth();
     for (int i = 0; i < STAND_TIERS; ++i) {
-        const float x0 = float(i) * STAND_TIER_DEPTH, h = STAND_FRONT_HEIGHT + float(i) * STAND_TIER_RISE;
-        b.box(Vec3((x0 + standDepth()) * 0.5f, h * 0.5f, 0.0f), Vec3(standDepth() - x0, h, length));
+        const float x0 = float(i) * STAND_TIER_DEPTH, x1 = i + 1 < STAND_TIERS ? x0 + STAND_TIER_DEPTH : back;
+        const float h = STAND_FRONT_HEIGHT + float(i) * STAND_TIER_RISE, below = i > 0 ? h - STAND_TIER_RISE : 0.0f;
+        b.quad(Vec3(x0, h, -z), Vec3(x1, h, -z), Vec3(x1, h, z), Vec3(x0, h, z), Vec3(0, 1, 0));
+        b.quad(Vec3(x0, below, z), Vec3(x0, below, -z), Vec3(x0, h, -z), Vec3(x0, h, z), Vec3(-1, 0, 0));
+        b.quad(Vec3(x1, 0.0f, z), Vec3(x0, 0.0f, z), Vec3(x0, h, z), Vec3(x1, h, z), Vec3(0, 0, 1));
+        b.quad(Vec3(x0, 0.0f, -z), Vec3(x1, 0.0f, -z), Vec3(x1, h, -z), Vec3(x0, h, -z), Vec3(0, 0, -1));
     }
+    const float top = standTop();
+    b.quad(Vec3(back, 0.0f, -z), Vec3(back, 0.0f, z), Vec3(back, top, z), Vec3(back, top, -z), Vec3(1, 0, 0));
     return b.build("Stand Tiers");
 }
 
@@ -85,14 +115,16 @@ Vec3 StadiumMeshes::tierSeat(int tier, float along) {
 }
 
 std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorBody(int shirt, int skin) {
+    // Seen from the track a figure is a few pixels tall: a six-sided head, and no faces
+    // where the legs stand on the tier and meet the torso or where the neck is buried.
     MeshBuilder b;
     b.setSolidUv(texel((shirt + skin) % TROUSERS, ROW_TROUSERS));
-    for (float x : {-0.16f, 0.16f}) b.box(Vec3(x, 0.75f, 0.0f), Vec3(0.24f, 1.5f, 0.28f));
+    for (float x : {-0.16f, 0.16f}) openBox(b, Vec3(x, 0.75f, 0.0f), Vec3(0.24f, 1.5f, 0.28f), false, false);
     b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
     b.box(Vec3(0.0f, 2.05f, 0.0f), Vec3(0.76f, 1.1f, 0.42f));
     b.setSolidUv(texel(skin % SKINS, ROW_SKIN));
-    b.box(Vec3(0.0f, 2.67f, 0.0f), Vec3(0.2f, 0.16f, 0.2f));
-    b.sphere(Vec3(0.0f, 2.98f, 0.0f), 0.27f, 10);
+    openBox(b, Vec3(0.0f, 2.67f, 0.0f), Vec3(0.2f, 0.16f, 0.2f), false, false);
+    b.sphere(Vec3(0.0f, 2.98f, 0.0f), 0.27f, 6);
     return b.build("Spectator Body");
 }
 
@@ -101,8 +133,28 @@ std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorArm(int shirt, int skin) {
     b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
     b.box(Vec3(0.0f, -0.3f, 0.0f), Vec3(0.19f, 0.7f, 0.21f));
     b.setSolidUv(texel(skin % SKINS, ROW_SKIN));
-    b.box(Vec3(0.0f, -0.8f, 0.0f), Vec3(0.15f, 0.3f, 0.17f));
+    openBox(b, Vec3(0.0f, -0.8f, 0.0f), Vec3(0.15f, 0.3f, 0.17f), false, true);  // the top is inside the sleeve
     return b.build("Spectator Arm");
+}
+
+std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorBodyFar(int shirt, int skin) {
+    // A figure far across the stadium is a dozen pixels tall: one block for the legs, and
+    // a block for the head and neck resting on the torso (whose underside never shows).
+    MeshBuilder b;
+    b.setSolidUv(texel((shirt + skin) % TROUSERS, ROW_TROUSERS));
+    openBox(b, Vec3(0.0f, 0.75f, 0.0f), Vec3(0.56f, 1.5f, 0.28f), false, false);
+    b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
+    openBox(b, Vec3(0.0f, 2.05f, 0.0f), Vec3(0.76f, 1.1f, 0.42f), true, false);
+    b.setSolidUv(texel(skin % SKINS, ROW_SKIN));
+    openBox(b, Vec3(0.0f, 2.9f, 0.0f), Vec3(0.48f, 0.6f, 0.48f), true, false);
+    return b.build("Spectator Body (far)");
+}
+
+std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorArmFar(int shirt) {
+    MeshBuilder b;
+    b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
+    b.box(Vec3(0.0f, -0.45f, 0.0f), Vec3(0.19f, 1.0f, 0.21f));
+    return b.build("Spectator Arm (far)");
 }
 
 std::shared_ptr<engine::Texture> StadiumMeshes::spectatorAtlas() {

@@ -1,5 +1,6 @@
 #include "game/assets/TrackMeshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -145,22 +146,54 @@ std::shared_ptr<engine::Mesh> TrackMeshes::kerb() {
 }
 
 std::shared_ptr<engine::Mesh> TrackMeshes::infield() {
-    MeshBuilder b;
-    std::vector<Vec3> rim = loop(INNER - INNER_MARGIN - 0.2f, CURVE_SEGMENTS);
-    const Vec3 centre = (TrackGeometry::curve1Centre() + TrackGeometry::curve2Centre()) * 0.5f;
-    b.fan(centre, rim, UP, 20.0f);
-    return b.build("Infield");
+    // Rows across the infield from the south end to the north, each joining a rim point to
+    // its mirror image: a fan from the centre would give every triangle a corner there, and
+    // a software rasteriser bins each triangle over the screen box it spans.
+    const std::vector<Vec3> rim = loop(INNER - INNER_MARGIN - 0.2f, CURVE_SEGMENTS);
+    const size_t s = size_t(CURVE_SEGMENTS), half = s / 2;
+    std::vector<std::pair<Vec3, Vec3>> rows;  // (west, east)
+    for (size_t j = half + 1; j-- > 0;) rows.emplace_back(rim[s + 2 + j], rim[s + 2 + s - j]);  // curve 2
+    for (size_t i = 0; i <= half; ++i) rows.emplace_back(rim[1 + s - i], rim[1 + i]);          // curve 1
+    auto m = std::make_shared<engine::Mesh>();
+    m->name = "Infield";
+    for (const auto& [west, east] : rows)
+        for (const Vec3& p : {west, east}) {
+            m->positions.push_back(p);
+            m->normals.push_back(UP);
+            m->uvs.push_back(engine::Vec2(p.x, p.z) / 20.0f);  // in plan, so the mown stripes run straight
+        }
+    auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const Vec3 w = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
+        if (std::abs(w.y) < 1e-6f) return;  // a pole's sliver
+        // All wound one way: the edges' cross product points down.
+        if (w.y > 0.0f) std::swap(b, c);
+        m->indices.insert(m->indices.end(), {a, b, c});
+    };
+    for (uint32_t k = 0; k + 1 < uint32_t(rows.size()); ++k) {
+        const uint32_t w0 = 2 * k, e0 = w0 + 1, w1 = w0 + 2, e1 = w0 + 3;
+        tri(w0, e0, e1);
+        tri(w0, e1, w1);
+    }
+    return m;
 }
 
 void TrackMeshes::digit(MeshBuilder& b, int d, const Vec3& at, const Vec3& forward, float height) {
     if (d < 0 || d > 9) return;
     const float px = height / 7.0f;
     const Vec3 f = engine::vecNormalized(Vec3(forward.x, 0.0f, forward.z)), r = rightOf(f);
+    // One bar for each run of paint along a row: the same paint in fewer triangles.
     for (int row = 0; row < 7; ++row)
-        for (int col = 0; col < 5; ++col) {
-            if (GLYPHS[size_t(d)][size_t(row)][col] != '#') continue;
-            const Vec3 c = at + r * (float(col) - 2.0f) * px + f * (3.0f - float(row)) * px;
-            bar(b, c, f, px, px);
+        for (int col = 0; col < 5;) {
+            if (GLYPHS[size_t(d)][size_t(row)][col] != '#') {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < 5 && GLYPHS[size_t(d)][size_t(row)][end] == '#') ++end;
+            const float middle = (float(col) + float(end - 1)) * 0.5f;
+            const Vec3 c = at + r * (middle - 2.0f) * px + f * (3.0f - float(row)) * px;
+            bar(b, c, f, float(end - col) * px, px);
+            col = end;
         }
 }
 

@@ -101,7 +101,8 @@ void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
     groundObject(world, "Lane Lines", track, TrackMeshes::laneLines(), paint);
     groundObject(world, "Markings", track, TrackMeshes::markings(), paint);
     groundObject(world, "Lane Numbers", track, TrackMeshes::laneNumbers(), paint);
-    meshObject(world, "Kerb", track, TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
+    // A tenth of a unit high, the kerb would throw a shadow about one shadow-map texel wide.
+    groundObject(world, "Kerb", track, TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
     groundObject(world, "Infield", track, TrackMeshes::infield(),
                material("Infield Grass", Color(0.3f, 0.58f, 0.24f), seen(world, [] { return PatternTextures::stripes("Mown Stripes", 1, 0.86f); })));
 
@@ -134,15 +135,22 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
     // (their draws come from the world's random source).
     const bool drawn = world.isDrawn();
     const int variants = StadiumMeshes::SHIRTS * StadiumMeshes::SKINS;
-    std::vector<std::shared_ptr<engine::Mesh>> bodies, arms;
+    std::vector<std::shared_ptr<engine::Mesh>> bodies, arms, farBodies, farArms;
     for (int v = 0; drawn && v < variants; ++v) {
-        bodies.push_back(StadiumMeshes::spectatorBody(v % StadiumMeshes::SHIRTS, v / StadiumMeshes::SHIRTS));
-        arms.push_back(StadiumMeshes::spectatorArm(v % StadiumMeshes::SHIRTS, v / StadiumMeshes::SHIRTS));
+        const int shirt = v % StadiumMeshes::SHIRTS, skin = v / StadiumMeshes::SHIRTS;
+        bodies.push_back(StadiumMeshes::spectatorBody(shirt, skin));
+        arms.push_back(StadiumMeshes::spectatorArm(shirt, skin));
+        farBodies.push_back(StadiumMeshes::spectatorBodyFar(shirt, skin));
+        farArms.push_back(StadiumMeshes::spectatorArmFar(shirt));
     }
     const float spacing = STAND_LENGTH / float(FIGURES_PER_ROW);
     // Batched by place along the stand (both rows of a stretch together), so a view that
     // sees part of the stand culls the batches of the rest.
-    std::vector<std::vector<std::pair<GameObject*, std::shared_ptr<engine::Mesh>>>> columns(FIGURES_PER_ROW);
+    struct Piece {
+        GameObject* bone;
+        std::shared_ptr<engine::Mesh> mesh, far;
+    };
+    std::vector<std::vector<Piece>> columns(FIGURES_PER_ROW);
     for (int row = 0; row < FIGURE_ROWS; ++row)
         for (int i = 0; i < FIGURES_PER_ROW; ++i) {
             const uint32_t id = uint32_t((east ? 0 : 1000) + row * 100 + i);
@@ -157,12 +165,12 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
             auto* cheer = fan->addComponent<SpectatorController>();
             cheer->animator = animator;
             GameObject* body = world.createObject(SpectatorRig::BODY, fan);
-            if (drawn) columns[size_t(i)].emplace_back(body, bodies[size_t(v)]);
+            if (drawn) columns[size_t(i)].push_back({body, bodies[size_t(v)], farBodies[size_t(v)]});
             for (bool right : {true, false}) {
                 GameObject* arm = world.createObject(right ? SpectatorRig::ARM_RIGHT : SpectatorRig::ARM_LEFT, body);
                 arm->transform().setLocalPosition(
                     Vec3(right ? StadiumMeshes::SHOULDER_X : -StadiumMeshes::SHOULDER_X, StadiumMeshes::SHOULDER_Y, 0.0f));
-                if (drawn) columns[size_t(i)].emplace_back(arm, arms[size_t(v)]);
+                if (drawn) columns[size_t(i)].push_back({arm, arms[size_t(v)], farArms[size_t(v)]});
             }
             s.spectators.push_back(cheer);
         }
@@ -171,11 +179,12 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
     if (!drawn) return;
     SkinnedBatch crowd;
     for (const auto& column : columns)
-        for (const auto& [bone, mesh] : column) crowd.add(bone, mesh);
+        for (const Piece& p : column) crowd.add(p.bone, p.mesh, p.far);
     auto atlas = material("Spectators", engine::COLOR_WHITE, StadiumMeshes::spectatorAtlas());
     // The figures are closed boxes and spheres: their back faces never show.
     atlas->setInt(Material::PROP_CULL, int(engine::CullFace::Back));
-    for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f, CROWD_BATCH_BONES))
+    for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f,
+                                         CROWD_BATCH_BONES, CROWD_FAR_DISTANCE))
         batch->getComponent<engine::SkinnedMeshRenderer>()->layer = CROWD_LAYER;
 }
 

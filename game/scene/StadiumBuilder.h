@@ -55,6 +55,9 @@ public:
     /// Bones a crowd batch takes: four places along the stand (25 m) of both rows, body
     /// and two arms each, so a view culls most of a stand they see only part of.
     static constexpr int CROWD_BATCH_BONES = 24;
+    /// Beyond this distance from the camera (world units) a crowd batch is drawn with its
+    /// figures' far form: there a figure is about twenty pixels tall on a 720-line picture.
+    static constexpr float CROWD_FAR_DISTANCE = 90.0f;
     /// The 100 m hurdles: ten per lane, the first 13 m from the start, 8.5 m apart.
     static constexpr int HURDLES_PER_LANE = 10;
     static constexpr float FIRST_HURDLE_M = 13.0f;

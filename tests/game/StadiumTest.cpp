@@ -24,6 +24,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "game/assets/MeshBuilder.h"
 #include "game/assets/StadiumMeshes.h"
 #include "game/scene/StadiumBuilder.h"
 #include "game/assets/TrackMeshes.h"
@@ -440,7 +441,8 @@ TEST(HeadlessStadium, CrowdBatchesEachHoldOneStretchOfAStand) {
 TEST(HeadlessStadium, CrowdFiguresTurnEveryFaceOutwards) {
     const std::shared_ptr<engine::Mesh> meshes[] = {
         game::StadiumMeshes::spectatorBody(0, 0), game::StadiumMeshes::spectatorBody(3, 1),
-        game::StadiumMeshes::spectatorArm(0, 0), game::StadiumMeshes::spectatorArm(2, 2)};
+        game::StadiumMeshes::spectatorArm(0, 0), game::StadiumMeshes::spectatorArm(2, 2),
+        game::StadiumMeshes::spectatorBodyFar(1, 2), game::StadiumMeshes::spectatorArmFar(5)};
     for (const auto& m : meshes) {
         ASSERT_EQ(m->normals.size(), m->positions.size());
         int inward = 0, faces = 0;
@@ -453,5 +455,146 @@ TEST(HeadlessStadium, CrowdFiguresTurnEveryFaceOutwards) {
         }
         EXPECT_GT(faces, 0) << m->name;
         EXPECT_EQ(inward, 0) << m->name << ": faces whose front looks inwards";
+    }
+}
+
+// The tiers are one stepped surface: seen from straight above, every point of a tread is
+// covered once, at that tier's height, and each face turns its front outwards.
+TEST(HeadlessStadium, StandTiersAreOneSteppedSurfaceCoveredOnce) {
+    using game::StadiumMeshes;
+    const auto m = StadiumMeshes::standTiers(150.0f);
+    const auto coverAt = [&](float x, float z, float& height) {
+        int layers = 0;
+        for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+            // Barycentric test in the ground plane; faces standing upright cover nothing from above.
+            const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+            if (std::abs(d) < 1e-6f) continue;
+            const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+            const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+            if (u < 0.0f || v < 0.0f || u + v > 1.0f) continue;
+            ++layers;
+            height = u * a.y + v * b.y + (1.0f - u - v) * c.y;
+        }
+        return layers;
+    };
+    for (int i = 0; i < StadiumMeshes::STAND_TIERS; ++i)
+        for (float z : {-60.0f, 0.0f, 35.0f}) {
+            float height = -1.0f;
+            const float x = (float(i) + 0.4f) * StadiumMeshes::STAND_TIER_DEPTH;
+            EXPECT_EQ(coverAt(x, z, height), 1) << "tier " << i << " at z " << z;
+            EXPECT_NEAR(height, StadiumMeshes::STAND_FRONT_HEIGHT + float(i) * StadiumMeshes::STAND_TIER_RISE, 1e-4f)
+                << "tier " << i;
+        }
+    int inward = 0;
+    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+        const uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+        const Vec3 w = glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]);
+        inward += glm::dot(w, m->normals[a] + m->normals[b] + m->normals[c]) >= 0.0f;
+    }
+    EXPECT_EQ(inward, 0) << "faces whose front looks inwards";
+}
+
+// Far across the stadium each crowd batch draws a lighter form of its figures, bound to
+// the same bones in the same way.
+TEST(HeadlessStadium, CrowdBatchesHaveALighterFarFormOnTheSameBones) {
+    auto prefs = engine::PrefStore::openScratch();
+    engine::World world(5);
+    game::TrackScene::build(world, prefs.get(), "");
+    GameObject* stadium = world.find("Stadium");
+    ASSERT_NE(stadium, nullptr);
+    size_t batches = 0;
+    for (auto* r : stadium->getComponentsInChildren<engine::SkinnedMeshRenderer>()) {
+        if (r->gameObject().name() != "Spectator Figures") continue;
+        ++batches;
+        ASSERT_TRUE(r->farMesh) << "batch " << batches;
+        EXPECT_EQ(r->farDistance, game::StadiumBuilder::CROWD_FAR_DISTANCE);
+        const engine::Mesh &nearMesh = *r->sharedMesh, &farMesh = *r->farMesh;
+        ASSERT_EQ(farMesh.bindPoses.size(), nearMesh.bindPoses.size());
+        for (size_t b = 0; b < nearMesh.bindPoses.size(); ++b) EXPECT_EQ(farMesh.bindPoses[b], nearMesh.bindPoses[b]);
+        ASSERT_EQ(farMesh.boneWeights.size(), farMesh.positions.size());
+        for (const engine::BoneWeight& w : farMesh.boneWeights) ASSERT_LT(w.index[0], int(r->bones.size()));
+        EXPECT_LT(farMesh.triangleCount() * 3, nearMesh.triangleCount() * 2) << "a third lighter at least";
+        EXPECT_LT(farMesh.positions.size(), nearMesh.positions.size());
+    }
+    EXPECT_GE(batches, size_t(2 * 6));
+}
+
+// The infield is the inside of its rim, laid once: its triangles, all wound one way, add
+// up to the area of the (convex) rim polygon, so none overlaps another and none is missing.
+TEST(HeadlessStadium, InfieldCoversTheInsideOfItsRimOnce) {
+    const auto m = game::TrackMeshes::infield();
+    ASSERT_FALSE(m->indices.empty());
+    double area = 0.0;
+    int wound[2] = {0, 0};
+    for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+        const Vec3 a = m->positions[m->indices[t]], b = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+        const float y = glm::cross(b - a, c - a).y;
+        ++wound[y > 0.0f];
+        area += 0.5 * std::abs(double(y));
+        EXPECT_EQ(a.y, 0.0f);
+    }
+    EXPECT_EQ(wound[1], 0) << "triangles wound the other way";
+    // The rim polygon: the vertices in order of angle round their centroid.
+    Vec3 centre(0.0f);
+    for (const Vec3& p : m->positions) centre += p / float(m->positions.size());
+    std::vector<Vec3> rim = m->positions;
+    std::sort(rim.begin(), rim.end(), [&](const Vec3& p, const Vec3& q) {
+        return std::atan2(p.z - centre.z, p.x - centre.x) < std::atan2(q.z - centre.z, q.x - centre.x);
+    });
+    double polygon = 0.0;
+    for (size_t i = 0; i < rim.size(); ++i) {
+        const Vec3& p = rim[i];
+        const Vec3& q = rim[(i + 1) % rim.size()];
+        polygon += 0.5 * (double(p.x) * q.z - double(q.x) * p.z);
+    }
+    EXPECT_NEAR(area, std::abs(polygon), std::abs(polygon) * 1e-4);
+    EXPECT_GT(area, 1000.0) << "the whole infield, world units squared";
+}
+
+// A painted lane number covers exactly its glyph's cells: the centre of every painted cell
+// is covered, of every blank one not, and the paint's area is one cell for each painted one.
+TEST(HeadlessStadium, LaneNumbersPaintExactlyTheirGlyphsCells) {
+    // The glyphs as drawn: 5 × 7 cells, top row first (as in the track's lane numbers).
+    const char* glyphs[10][7] = {
+        {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+        {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+        {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
+        {"####.", "....#", "....#", ".###.", "....#", "....#", "####."},
+        {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
+        {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+        {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
+        {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+        {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
+        {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+    };
+    for (int d = 0; d < 10; ++d) {
+        game::MeshBuilder b;
+        // Flat at the origin, its top along +z (so its right along +x), one unit a cell.
+        game::TrackMeshes::digit(b, d, Vec3(0.0f), Vec3(0, 0, 1), 7.0f);
+        const auto m = b.build("Digit");
+        double area = 0.0;
+        for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+            const Vec3 a = m->positions[m->indices[t]], p = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+            area += 0.5 * std::abs(double(glm::cross(p - a, c - a).y));
+        }
+        const auto covered = [&](float x, float z) {
+            for (size_t t = 0; t + 2 < m->indices.size(); t += 3) {
+                const Vec3 a = m->positions[m->indices[t]], p = m->positions[m->indices[t + 1]], c = m->positions[m->indices[t + 2]];
+                const float d0 = (p.x - a.x) * (z - a.z) - (p.z - a.z) * (x - a.x);
+                const float d1 = (c.x - p.x) * (z - p.z) - (c.z - p.z) * (x - p.x);
+                const float d2 = (a.x - c.x) * (z - c.z) - (a.z - c.z) * (x - c.x);
+                if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) return true;
+            }
+            return false;
+        };
+        int painted = 0;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                const bool paint = glyphs[d][row][col] == '#';
+                painted += paint;
+                EXPECT_EQ(covered(float(col) - 2.0f, 3.0f - float(row)), paint) << "digit " << d << " row " << row << " col " << col;
+            }
+        EXPECT_NEAR(area, double(painted), 1e-3) << "digit " << d;
     }
 }

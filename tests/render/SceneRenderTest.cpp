@@ -152,6 +152,26 @@ TEST_F(SceneRender, ShadowFallsOnTheGroundOnTheFarSideOfABox) {
     EXPECT_GT(before.r, shaded.r + 0.25f) << "the lit side of the box casts nothing";
 }
 
+// The shadow pass leaves out casters whose shadows cannot reach the view, but not one
+// that stands behind the camera and throws a long shadow into it.
+TEST_F(SceneRender, CasterOutsideTheViewStillShadowsWhatItSees) {
+    engine::RenderSettings::of(*world).ambientColor = Color(0.2f, 0.2f, 0.2f);
+    engine::RenderSettings::of(*world).ambientIntensity = 1.0f;
+    camera->transform().setPosition(Vec3(0, 12, -6));
+    camera->transform().lookAt(Vec3(0, 0, 0));
+    rendertest::groundPlane(*world, Vec3(0), 30.0f, rendertest::flatMaterial(Color(1, 1, 1)));
+    // Both behind the camera; the light travels down and away from them, towards the view,
+    // and takes the shadow of the high one onto the ground at z in (-5, -1).
+    rendertest::box(*world, Vec3(0, 15, -18), Vec3(2), rendertest::flatMaterial(Color(1, 1, 1)));
+    rendertest::box(*world, Vec3(6, 1, -16), Vec3(2), rendertest::flatMaterial(Color(1, 1, 1)));
+    rendertest::sun(*world, Vec3(0, -1, 1), 1.0f);
+    auto p = rendertest::draw(*world, 320, 180, "longshadow");
+    const Color shaded = rendertest::atWorld(p, *camera, Vec3(0, 0, -3));
+    const Color free = rendertest::atWorld(p, *camera, Vec3(4, 0, -3));
+    EXPECT_GT(free.r, shaded.r + 0.25f) << free.toHex() << " vs " << shaded.toHex();
+    EXPECT_EQ(rendertest::renderer()->stats().shadowCulled, 1) << "the low box's shadow ends behind the camera";
+}
+
 TEST_F(SceneRender, FogFadesDistantSurfacesToTheFogColour) {
     engine::RenderSettings& rs = engine::RenderSettings::of(*world);
     rs.fog = true;

@@ -10,6 +10,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/gl/GlMeshCache.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -63,18 +64,10 @@ void DrawList::walk(World& world) {
     activation_ = world.activationVersion();
 }
 
-const Mat4& DrawList::worldOf(const Transform& t) {
-    auto found = worlds_.find(&t);
-    if (found != worlds_.end()) return found->second;
-    const GameObject* parent = t.gameObject().parent();
-    const Mat4 m = parent ? worldOf(parent->transform()) * t.localMatrix() : t.localMatrix();
-    return worlds_.emplace(&t, m).first->second;
-}
-
 void DrawList::gather(World& world, GlMeshCache& meshes) {
-    worlds_.clear();
     items.clear();
     bones.clear();
+    lastBones_.clear();
     effects.clear();
     cameras.clear();
     sun = nullptr;
@@ -98,7 +91,7 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                 baseItem(mr, mat, item);
                 item.mesh = meshes.get(mr.mesh);
                 if (!item.mesh) break;
-                item.model = worldOf(mr.transform());
+                item.model = mr.transform().localToWorld();
                 item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
                 item.centre = Vec3(item.model * Vec4(item.mesh->centre, 1.0f));
                 item.radius = item.mesh->radius * largestScale(item.model);
@@ -114,7 +107,7 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                 baseItem(smr, mat, item);
                 item.mesh = meshes.get(smr.sharedMesh);
                 if (!item.mesh) break;
-                item.model = worldOf(smr.transform());
+                item.model = smr.transform().localToWorld();
                 item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
                 if (smr.boundsRadius > 0.0f) {
                     item.centre = Vec3(item.model * Vec4(smr.boundsCentre, 1.0f));
@@ -122,16 +115,31 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                     item.cullable = true;
                 }
                 if (item.mesh->skinned) {
-                    // SkinnedMeshRenderer::boneMatrices, sharing the chains of transforms.
+                    // SkinnedMeshRenderer::boneMatrices.
                     const Mesh& m = *smr.sharedMesh;
                     const size_t n = std::max(smr.bones.size(), m.bindPoses.size());
                     if (n > 0) {
                         item.boneOffset = int(bones.size());
                         item.boneCount = int(n);
                         item.source = smr.sharedMesh;
+                        if (smr.farMesh && smr.farDistance > 0.0f && item.cullable) {
+                            item.farMesh = meshes.get(smr.farMesh);
+                            if (item.farMesh) {
+                                item.farSource = smr.farMesh;
+                                item.farDistance = smr.farDistance;
+                            }
+                        }
+                        // A figure's layers (body, clothes) list the same bones one after the
+                        // other: their world matrices are worked out once.
+                        if (smr.bones != lastBones_) {
+                            lastBones_.assign(smr.bones.begin(), smr.bones.end());
+                            lastBoneWorlds_.clear();
+                            for (const GameObject* bone : lastBones_)
+                                lastBoneWorlds_.push_back(bone ? bone->transform().localToWorld() : Mat4(1.0f));
+                        }
                         for (size_t b = 0; b < n; ++b) {
-                            const GameObject* bone = b < smr.bones.size() ? smr.bones[b] : nullptr;
-                            const Mat4& at = bone ? worldOf(bone->transform()) : item.model;
+                            const bool posed = b < lastBones_.size() && lastBones_[b];
+                            const Mat4& at = posed ? lastBoneWorlds_[b] : item.model;
                             bones.push_back(b < m.bindPoses.size() ? at * m.bindPoses[b] : at);
                         }
                     }

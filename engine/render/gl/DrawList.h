@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -10,11 +9,11 @@ namespace engine {
 
 class Camera;
 class Component;
+class GameObject;
 class GlMeshCache;
 class Light;
 class Material;
 class ParticleEffect;
-class Transform;
 class World;
 struct GlMesh;
 struct Mesh;
@@ -36,6 +35,11 @@ public:
         int boneOffset = -1;  ///< first of boneCount matrices in `bones`; -1: not skinned
         int boneCount = 0;
         std::shared_ptr<const Mesh> source;  ///< skinned items: the mesh to pose; else null
+        /// Skinned items with a lighter mesh for a distance: that mesh, its upload and
+        /// the distance from the viewer beyond which it stands in (0: none).
+        std::shared_ptr<const Mesh> farSource;
+        const GlMesh* farMesh = nullptr;
+        float farDistance = 0.0f;
         Vec3 centre{0.0f};   ///< world bounding sphere, valid when `cullable`
         float radius = 0.0f;
         bool cullable = false;
@@ -61,13 +65,14 @@ private:
         Component* component;
     };
     void walk(World& world);
-    /// `t`'s local-to-world matrix, each transform's worked out once per gather.
-    const Mat4& worldOf(const Transform& t);
 
     std::vector<Source> sources_;  ///< in walk order (depth first, creation order)
+    /// The bones of the last skinned item gathered this frame and their world matrices
+    /// (identity for a null bone), index for index.
+    std::vector<GameObject*> lastBones_;
+    std::vector<Mat4> lastBoneWorlds_;
     /// The walk's world and its versions; sources_ is valid while they are unchanged.
     uint64_t worldSerial_ = 0, hierarchy_ = ~uint64_t(0), activation_ = ~uint64_t(0);
-    std::unordered_map<const Transform*, Mat4> worlds_;  ///< this gather's worldOf results
 };
 
 }  // namespace engine

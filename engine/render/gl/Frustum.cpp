@@ -23,4 +23,12 @@ bool Frustum::sphereVisible(const Vec3& c, float r) const {
     return true;
 }
 
+bool Frustum::sweptSphereVisible(const Vec3& c, float r, const Vec3& dir, float length) const {
+    for (const Vec4& p : planes) {
+        const float from = glm::dot(Vec3(p), c) + p.w, to = from + glm::dot(Vec3(p), dir) * length;
+        if (std::max(from, to) < -r) return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -66,12 +66,26 @@ void GlMeshCache::upload(const Mesh& m, Entry& e) {
             v[7] = m.uvs[i].y;
         }
     }
-    // Indices past the vertex array would read out of bounds: drop their triangles.
+    // Indices past the vertex array would read out of bounds: drop their triangles. So are
+    // triangles with two corners that always stand together (same place, and for a skinned
+    // mesh the same bones and weights): they cover no pixel in any pose, yet every one
+    // costs a software rasteriser its vertex and set-up work in every pass.
+    const bool weighted = m.boneWeights.size() == n;
+    auto together = [&](uint32_t a, uint32_t b) {
+        if (a == b) return true;
+        if (m.positions[a] != m.positions[b]) return false;
+        if (!weighted) return true;
+        const BoneWeight &wa = m.boneWeights[a], &wb = m.boneWeights[b];
+        return std::equal(wa.index, wa.index + 4, wb.index) && std::equal(wa.weight, wa.weight + 4, wb.weight);
+    };
     std::vector<uint32_t> idx;
     idx.reserve(m.indices.size());
-    for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
-        if (m.indices[t] < n && m.indices[t + 1] < n && m.indices[t + 2] < n)
-            idx.insert(idx.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+        if (a >= n || b >= n || c >= n) continue;
+        if (together(a, b) || together(b, c) || together(a, c)) continue;
+        idx.insert(idx.end(), {a, b, c});
+    }
 
     Vec3 lo, hi;
     m.bounds(lo, hi);

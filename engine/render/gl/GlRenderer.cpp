@@ -120,9 +120,10 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
         views.push_back(Frustum::of(c->projectionMatrix() * c->viewMatrix()));
         masks.push_back(c->cullingMask);
     }
-    skins_->pose(list_, views, masks);
     Vec3 viewer(0.0f);
-    if (const Camera* main = mainCamera()) viewer = main->transform().position();
+    const Camera* main = mainCamera();
+    if (main) viewer = main->transform().position();
+    skins_->pose(list_, views, masks, main ? &viewer : nullptr);
     particles_->update(list_.effects, world.time().time(), viewer);
     stats_.particles = particles_->particleCount();
 
@@ -137,6 +138,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
         stats_.triangles += scene_->stats().triangles;
         stats_.shadowTriangles += scene_->stats().shadowTriangles;
         stats_.culled += scene_->stats().culled;
+        stats_.shadowCulled += scene_->stats().shadowCulled;
         ++stats_.cameras;
         first = false;
     }

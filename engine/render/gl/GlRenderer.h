@@ -39,6 +39,7 @@ public:
         size_t targetTriangles = 0;  ///< of those, by cameras drawing into a target
         size_t shadowTriangles = 0;  ///< into the shadow map
         int culled = 0;
+        int shadowCulled = 0;  ///< casters left out of the shadow map: their shadows miss the view
         size_t particles = 0;
         int uiQuads = 0;
         int glyphs = 0;

@@ -24,7 +24,8 @@ void GlSkinCache::release(Entry& e) {
     e.posedWith.clear();
 }
 
-void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const std::vector<uint32_t>& masks) {
+void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const std::vector<uint32_t>& masks,
+                       const Vec3* viewer) {
     ++frame_;
     auto inSomeView = [&](const DrawList::Item& item) {
         if (!item.cullable || views.empty()) return true;
@@ -37,6 +38,10 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
     for (DrawList::Item& item : list.items) {
         if (item.boneOffset < 0 || !item.source || !item.mesh) continue;
         if (!inSomeView(item)) continue;
+        if (item.farMesh && viewer && glm::length(item.centre - *viewer) > item.farDistance) {
+            item.source = item.farSource;
+            item.mesh = item.farMesh;
+        }
         const Mesh& m = *item.source;
         Entry& e = entries_[item.order];
         if (e.source.lock() != item.source || e.normals.size() != m.positions.size()) {

@@ -35,8 +35,11 @@ public:
     /// item drawn from its posed buffer (identity model and normal matrices). Items with
     /// bounds outside every frustum of `views` (widened by SHADOW_REACH) are left unposed,
     /// and passes skip them; with no views every item is posed.
-    /// `masks[i]` is the culling mask of view i (every layer when missing).
-    void pose(DrawList& list, const std::vector<Frustum>& views = {}, const std::vector<uint32_t>& masks = {});
+    /// `masks[i]` is the culling mask of view i (every layer when missing). Items whose
+    /// bounds' centre lies further than their far distance from `viewer` (when given) are
+    /// posed from their lighter mesh.
+    void pose(DrawList& list, const std::vector<Frustum>& views = {}, const std::vector<uint32_t>& masks = {},
+              const Vec3* viewer = nullptr);
     /// Frees the buffers of renderers not posed in the last few frames.
     void collect();
     /// Number of posed buffers held.

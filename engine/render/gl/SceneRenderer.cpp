@@ -278,6 +278,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     shadowMap_.fit(f.camPos, f.camForward, f.lightDir);
     f.lightViewProj = shadowMap_.lightViewProj();
     const Frustum light = Frustum::of(f.lightViewProj);
+    const Vec3 lightDir = glm::length(f.lightDir) > 1e-6f ? glm::normalize(f.lightDir) : Vec3(0.0f, -1.0f, 0.0f);
     shadowMap_.beginPass();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -294,6 +295,13 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
         if (!i.castShadows || i.boneOffset >= 0) continue;
         if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
         if (i.cullable && !light.sphereVisible(i.centre, i.radius)) continue;
+        // A caster whose shadow, followed down to the ground and past it, never enters
+        // the camera's view darkens nothing that is drawn.
+        if (i.cullable && !f.viewFrustum.sweptSphereVisible(i.centre, i.radius, lightDir,
+                                                             std::max(shadowMap_.reachFrom(i.centre), 0.0f) + i.radius)) {
+            ++stats_.shadowCulled;
+            continue;
+        }
         if (i.material->cull() != cull) applyCull(cull = i.material->cull());
         glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(i.model));
         glBindVertexArray(i.mesh->vao);

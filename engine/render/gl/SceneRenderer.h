@@ -24,7 +24,8 @@ class ShaderLibrary;
 /// or "_ALPHATEST_ON" with "_Cutoff", default 0.5), premultiplied alpha and, through the
 /// shader, the depth test (draws-on-top) and lighting (shader names containing "Unlit").
 /// Surfaces are two-sided unless their material's "_Cull" leaves a side out (in the
-/// shadow pass too).
+/// shadow pass too). The shadow pass leaves out casters whose shadow, followed along the
+/// light down to where receivers may lie (ShadowMap::reachFrom), stays outside the view.
 class SceneRenderer {
 public:
     /// Counters of the last render call.
@@ -33,6 +34,7 @@ public:
         size_t triangles = 0;        ///< drawn by the camera's own passes
         size_t shadowTriangles = 0;  ///< drawn into the shadow map
         int culled = 0;
+        int shadowCulled = 0;  ///< casters left out of the shadow map: their shadows miss the view
     };
 
     SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures);

@@ -52,6 +52,13 @@ void ShadowMap::fit(const Vec3& cameraPos, const Vec3& cameraForward, const Vec3
     const Mat4 proj = glm::orthoLH_NO(c.x - HALF_EXTENT, c.x + HALF_EXTENT, c.y - HALF_EXTENT, c.y + HALF_EXTENT,
                                       c.z - DEPTH_RANGE * 0.5f, c.z + DEPTH_RANGE * 0.5f);
     viewProj_ = proj * view;
+    dir_ = dir;
+}
+
+float ShadowMap::reachFrom(const Vec3& point) const {
+    // A light that barely falls throws shadows along the ground as far as its box is deep.
+    if (dir_.y > -1e-3f) return DEPTH_RANGE;
+    return (point.y + RECEIVERS_BELOW) / -dir_.y;
 }
 
 void ShadowMap::beginPass() const {

@@ -30,6 +30,13 @@ public:
     void beginPass() const;
     /// World to the light's clip space, as fitted.
     const Mat4& lightViewProj() const { return viewProj_; }
+    /// How far below height 0 (the ground fit() centres the box on) receivers are looked
+    /// for, world units: a caster's shadow is followed down to there and no further.
+    static constexpr float RECEIVERS_BELOW = 1.0f;
+    /// Distance along the light from `point` down to RECEIVERS_BELOW under the ground
+    /// (negative when `point` lies lower; the light's whole depth when it does not fall):
+    /// how far the shadow of something at `point` can reach, world units.
+    float reachFrom(const Vec3& point) const;
     /// The depth texture (compare mode on, for sampler2DShadow).
     GLuint texture() const { return depth_; }
 
@@ -37,6 +44,7 @@ private:
     GLuint fbo_ = 0;
     GLuint depth_ = 0;
     Mat4 viewProj_{1.0f};
+    Vec3 dir_{0.0f, -1.0f, 0.0f};  ///< unit direction the light travels, as fitted
 };
 
 }  // namespace engine
