@@ -107,15 +107,21 @@ void SkinnedMeshBuilder::tube(const Tube& t) {
         for (int s = 0; s <= sides_; ++s) vertex(t.bone, ringPoint(r, s, 0.0f), outward, Vec2(float(s) / float(sides_), v), w);
         for (int s = 0; s < sides_; ++s) face(centre, rim + uint32_t(s), rim + uint32_t(s) + 1, swap);
     };
-    // A flat ring from the open end's rim inwards by `depth`, wound like a cap there.
+    // A flat ring from the open end's rim inwards by `depth`, wound like a cap there. Its
+    // normals lean most of the way to the tube's own, so the thin rim shades like the garment's edge
+    // rather than a dark line where it faces away from the light.
     auto lip = [&](size_t ringIndex, const Vec3& outward, bool swap, float depth) {
         const Ring& r = t.rings[ringIndex];
         const engine::BoneWeight w = weightOf(r.blend);
         const float v = ringIndex == 0 ? t.vStart : t.vEnd;
         const uint32_t outer = uint32_t(mesh_.positions.size());
         for (int s = 0; s <= sides_; ++s) {
-            vertex(t.bone, ringPoint(r, s, 0.0f), outward, Vec2(float(s) / float(sides_), v), w);
-            vertex(t.bone, ringPoint(r, s, depth), outward, Vec2(float(s) / float(sides_), v), w);
+            const float a = TWO_PI * float(s) / float(sides_);
+            const Vec3 side = engine::vecNormalized(x * (std::sin(a) / std::max(r.rx, 1e-4f)) -
+                                                    z * (std::cos(a) / std::max(r.rz, 1e-4f)));
+            const Vec3 normal = side + outward * 0.25f;
+            vertex(t.bone, ringPoint(r, s, 0.0f), normal, Vec2(float(s) / float(sides_), v), w);
+            vertex(t.bone, ringPoint(r, s, depth), normal, Vec2(float(s) / float(sides_), v), w);
         }
         for (int s = 0; s < sides_; ++s) {
             const uint32_t o = outer + uint32_t(2 * s), i = o + 1;
