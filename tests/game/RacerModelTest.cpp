@@ -125,7 +125,7 @@ TEST(RacerModel, TheSkeletonIsReadByBoneName) {
 // layer turns its front outwards: corners counter-clockwise seen from outside, which in the
 // game's left-handed space makes the edges' cross product point against the outward normal.
 // Checked as the racer is drawn: skinned, in a stride of either lead leg, with drawn body
-// proportions, in every catalogue mesh.
+// proportions and outfits, in every catalogue mesh; and each layer's material culls.
 TEST(RacerModel, EveryFaceOfEveryLayerTurnsOutwardsInAnyPoseAndBuild) {
     for (int leadLeg : {0, 1})
         for (uint64_t seed : {3u, 5u, 17u}) {
@@ -133,6 +133,7 @@ TEST(RacerModel, EveryFaceOfEveryLayerTurnsOutwardsInAnyPoseAndBuild) {
             game::PlayerAttributes& a = *w.att;
             a.leadLeg = leadLeg;
             if (seed != 5u) a.setBodyProportions(game::PlayerAttributes::RANDOM);
+            a.setClothing(seed == 5u ? game::PlayerAttributes::DEFAULT : game::PlayerAttributes::RANDOM);
             // The lead leg forward and bent, the other back, the arms swung against them.
             engine::GameObject* front = leadLeg == 1 ? a.thighRight : a.thighLeft;
             engine::GameObject* back = leadLeg == 1 ? a.thighLeft : a.thighRight;
@@ -143,6 +144,8 @@ TEST(RacerModel, EveryFaceOfEveryLayerTurnsOutwardsInAnyPoseAndBuild) {
             (leadLeg == 1 ? a.lowerArmLeft : a.lowerArmRight)->transform().setLocalEulerAngles(Vec3(320.0f, 0.0f, 0.0f));
             for (const char* article : ClothingManager::ARTICLES) {
                 engine::SkinnedMeshRenderer& posed = *a.rendererOf(article);
+                ASSERT_TRUE(posed.material()) << article;
+                EXPECT_EQ(posed.material()->cull(), engine::CullFace::Back) << article << " is drawn two-sided";
                 for (const auto& mesh : *w.catalogue->meshList(article)) {
                     SCOPED_TRACE(mesh->name + " lead leg " + std::to_string(leadLeg) + " seed " + std::to_string(seed));
                     posed.sharedMesh = mesh;
