@@ -41,7 +41,9 @@ void SkinnedMeshBuilder::face(uint32_t a, uint32_t b, uint32_t c, bool swap) {
     mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
 }
 
-bool SkinnedMeshBuilder::mirrors(int bone) const { return glm::determinant(glm::mat3(boneToMesh_[size_t(bone)])) < 0.0f; }
+bool SkinnedMeshBuilder::mirrors(int bone) const {
+    return glm::determinant(glm::mat3(boneToMesh_[size_t(bone)])) < 0.0f;
+}
 
 void SkinnedMeshBuilder::tube(const Tube& t) {
     if (t.rings.size() < 2 || t.bone < 0 || t.bone >= int(boneToMesh_.size())) return;
@@ -54,8 +56,8 @@ void SkinnedMeshBuilder::tube(const Tube& t) {
     if (glm::dot(x, x) == 0.0f) x = glm::cross(axis, z);
     const bool blends = t.blendBone >= 0 && t.blendBone < int(boneToMesh_.size());
     // Corners a, c, b of a side quad (ring i to i + 1, s to s + 1) and a start cap's centre,
-    // s, s + 1 face outwards when the ring frame (x, axis, z) is left-handed; a tube running
-    // the other way, or a mirroring bone, reverses them.
+    // s, s + 1 face outwards as laid out only where x × axis points against z (a tube running
+    // down its bone); a tube running up, or a mirroring bone (not both), takes them swapped.
     const bool swapSides = (glm::dot(glm::cross(x, axis), z) > 0.0f) != mirrors(t.bone);
 
     auto weightOf = [&](float blend) {
@@ -104,12 +106,13 @@ void SkinnedMeshBuilder::tube(const Tube& t) {
         const float v = ringIndex == 0 ? t.vStart : t.vEnd;
         const uint32_t centre = vertex(t.bone, centreOf(r), outward, Vec2(0.5f, v), w);
         const uint32_t rim = uint32_t(mesh_.positions.size());
-        for (int s = 0; s <= sides_; ++s) vertex(t.bone, ringPoint(r, s, 0.0f), outward, Vec2(float(s) / float(sides_), v), w);
+        for (int s = 0; s <= sides_; ++s)
+            vertex(t.bone, ringPoint(r, s, 0.0f), outward, Vec2(float(s) / float(sides_), v), w);
         for (int s = 0; s < sides_; ++s) face(centre, rim + uint32_t(s), rim + uint32_t(s) + 1, swap);
     };
     // A flat ring from the open end's rim inwards by `depth`, wound like a cap there. Its
-    // normals lean most of the way to the tube's own, so the thin rim shades like the garment's edge
-    // rather than a dark line where it faces away from the light.
+    // normals lean mostly to the tube's own, so the thin rim shades like the garment's edge
+    // rather than as a dark line where it faces away from the light.
     auto lip = [&](size_t ringIndex, const Vec3& outward, bool swap, float depth) {
         const Ring& r = t.rings[ringIndex];
         const engine::BoneWeight w = weightOf(r.blend);
@@ -154,8 +157,9 @@ void SkinnedMeshBuilder::ellipsoid(int bone, const Vec3& centre, const Vec3& rad
             vertex(bone, p, normal, Vec2(float(s) / float(around), v), w);
         }
     }
-    // Corners a, c, b (stack i to i + 1, s to s + 1) face outwards in a right-handed bone
-    // frame. The quads touching a pole keep only their one triangle with area.
+    // Corners a, c, b (stack i to i + 1, s to s + 1) face inwards as laid out, so they are
+    // swapped unless the bone mirrors. The quads touching a pole keep only their one
+    // triangle with area.
     const bool swap = !mirrors(bone);
     const uint32_t stride = uint32_t(around + 1);
     for (int i = 0; i < stacks; ++i)

@@ -137,11 +137,15 @@ TEST(RacerModel, EveryFaceOfEveryLayerTurnsOutwardsInAnyPoseAndBuild) {
             // The lead leg forward and bent, the other back, the arms swung against them.
             engine::GameObject* front = leadLeg == 1 ? a.thighRight : a.thighLeft;
             engine::GameObject* back = leadLeg == 1 ? a.thighLeft : a.thighRight;
-            front->transform().setLocalEulerAngles(Vec3(330.0f, 0.0f, 0.0f));
-            back->transform().setLocalEulerAngles(Vec3(20.0f, 0.0f, 0.0f));
-            (leadLeg == 1 ? a.shinRight : a.shinLeft)->transform().setLocalEulerAngles(Vec3(30.0f, 0.0f, 0.0f));
-            (leadLeg == 1 ? a.upperArmLeft : a.upperArmRight)->transform().setLocalEulerAngles(Vec3(330.0f, 0.0f, 0.0f));
-            (leadLeg == 1 ? a.lowerArmLeft : a.lowerArmRight)->transform().setLocalEulerAngles(Vec3(320.0f, 0.0f, 0.0f));
+            const bool right = leadLeg == 1;
+            auto turn = [](engine::GameObject* bone, float pitch) {
+                bone->transform().setLocalEulerAngles(Vec3(pitch, 0.0f, 0.0f));
+            };
+            turn(front, 330.0f);
+            turn(back, 20.0f);
+            turn(right ? a.shinRight : a.shinLeft, 30.0f);
+            turn(right ? a.upperArmLeft : a.upperArmRight, 330.0f);
+            turn(right ? a.lowerArmLeft : a.lowerArmRight, 320.0f);
             for (const char* article : ClothingManager::ARTICLES) {
                 engine::SkinnedMeshRenderer& posed = *a.rendererOf(article);
                 ASSERT_TRUE(posed.material()) << article;
@@ -154,8 +158,8 @@ TEST(RacerModel, EveryFaceOfEveryLayerTurnsOutwardsInAnyPoseAndBuild) {
                     std::vector<Vec3> n(p.size());
                     for (size_t v = 0; v < p.size(); ++v) {
                         glm::mat3 m(0.0f);
-                        for (int k = 0; k < 4; ++k)
-                            m += mesh->boneWeights[v].weight[k] * glm::mat3(bones[size_t(mesh->boneWeights[v].index[k])]);
+                        const engine::BoneWeight& bw = mesh->boneWeights[v];
+                        for (int k = 0; k < 4; ++k) m += bw.weight[k] * glm::mat3(bones[size_t(bw.index[k])]);
                         n[v] = glm::normalize(glm::transpose(glm::inverse(m)) * mesh->normals[v]);
                     }
                     int inward = 0, degenerate = 0;
