@@ -21,6 +21,8 @@ using MaterialList = ClothingManager::MaterialList;
 std::shared_ptr<engine::Material> material(const std::string& name, std::shared_ptr<engine::Texture> pattern) {
     auto m = std::make_shared<engine::Material>(name);
     m->setMainTexture(std::move(pattern));
+    // Every layer is closed or lipped and turns its faces outwards: the inside never shows.
+    m->setInt(engine::Material::PROP_CULL, int(engine::CullFace::Back));
     return m;
 }
 

@@ -114,6 +114,7 @@ public:
         t.rings = slice(profile, (y0 - lo) / (hi - lo), (y1 - lo) / (hi - lo), grow);
         t.capStart = capBottom;
         t.capEnd = capTop;
+        t.lipStart = t.lipEnd = grow;
         t.vStart = vStart;
         t.vEnd = vEnd;
         b_.tube(t);
@@ -149,6 +150,7 @@ public:
         t.b = Vec3(0.0f, y1, HEAD_CENTRE.z);
         t.rings = {ringAt(y0, 0.0f), ringAt(0.5f * (y0 + y1), 0.5f), ringAt(y1, 1.0f)};
         t.capStart = t.capEnd = false;
+        t.lipStart = t.lipEnd = BAND;
         b_.tube(t);
     }
 
@@ -284,7 +286,7 @@ RacerModel::Skeleton RacerModel::skeletonOf(const engine::SkinnedMeshRenderer& l
 
 MeshList RacerModel::dummyMeshes(const Skeleton& s) {
     Parts p(s);
-    p.torso(TORSO[0].y, TORSO[std::size(TORSO) - 1].y, SKIN, true, false);
+    p.torso(TORSO[0].y, TORSO[std::size(TORSO) - 1].y, SKIN, true, true);
     p.neck(SKIN);
     p.head(SKIN);
     for (bool right : {true, false}) {

@@ -36,6 +36,15 @@ uint32_t SkinnedMeshBuilder::vertex(int bone, const Vec3& p, const Vec3& n, cons
     return uint32_t(mesh_.positions.size() - 1);
 }
 
+void SkinnedMeshBuilder::face(uint32_t a, uint32_t b, uint32_t c, bool swap) {
+    if (swap) std::swap(b, c);
+    mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
+}
+
+bool SkinnedMeshBuilder::mirrors(int bone) const {
+    return glm::determinant(glm::mat3(boneToMesh_[size_t(bone)])) < 0.0f;
+}
+
 void SkinnedMeshBuilder::tube(const Tube& t) {
     if (t.rings.size() < 2 || t.bone < 0 || t.bone >= int(boneToMesh_.size())) return;
     const Vec3 axis = engine::vecNormalized(t.b - t.a);
@@ -46,6 +55,10 @@ void SkinnedMeshBuilder::tube(const Tube& t) {
     Vec3 x = engine::vecNormalized(perpendicular(perpendicular(t.side, axis), z));
     if (glm::dot(x, x) == 0.0f) x = glm::cross(axis, z);
     const bool blends = t.blendBone >= 0 && t.blendBone < int(boneToMesh_.size());
+    // Corners a, c, b of a side quad (ring i to i + 1, s to s + 1) and a start cap's centre,
+    // s, s + 1 face outwards as laid out only where x × axis points against z (a tube running
+    // down its bone); a tube running up, or a mirroring bone (not both), takes them swapped.
+    const bool swapSides = (glm::dot(glm::cross(x, axis), z) > 0.0f) != mirrors(t.bone);
 
     auto weightOf = [&](float blend) {
         engine::BoneWeight w = single(t.bone);
@@ -77,24 +90,52 @@ void SkinnedMeshBuilder::tube(const Tube& t) {
     for (size_t i = 0; i + 1 < n; ++i)
         for (int s = 0; s < sides_; ++s) {
             const uint32_t a = uint32_t(first + i * stride + size_t(s)), b = a + 1, c = a + stride, d = c + 1;
-            mesh_.indices.insert(mesh_.indices.end(), {a, c, b, b, c, d});
+            face(a, c, b, swapSides);
+            face(b, c, d, swapSides);
         }
 
-    auto cap = [&](size_t ringIndex, const Vec3& outward) {
+    auto ringPoint = [&](const Ring& r, int s, float shrink) {
+        const float a = TWO_PI * float(s) / float(sides_);
+        return centreOf(r) + x * (std::max(r.rx - shrink, 0.0f) * std::sin(a)) -
+               z * (std::max(r.rz - shrink, 0.0f) * std::cos(a));
+    };
+    // The end cap looks along +axis, the start cap along -axis: opposite windings.
+    auto cap = [&](size_t ringIndex, const Vec3& outward, bool swap) {
         const Ring& r = t.rings[ringIndex];
         const engine::BoneWeight w = weightOf(r.blend);
         const float v = ringIndex == 0 ? t.vStart : t.vEnd;
         const uint32_t centre = vertex(t.bone, centreOf(r), outward, Vec2(0.5f, v), w);
         const uint32_t rim = uint32_t(mesh_.positions.size());
+        for (int s = 0; s <= sides_; ++s)
+            vertex(t.bone, ringPoint(r, s, 0.0f), outward, Vec2(float(s) / float(sides_), v), w);
+        for (int s = 0; s < sides_; ++s) face(centre, rim + uint32_t(s), rim + uint32_t(s) + 1, swap);
+    };
+    // A flat ring from the open end's rim inwards by `depth`, wound like a cap there. Its
+    // normals lean mostly to the tube's own, so the thin rim shades like the garment's edge
+    // rather than as a dark line where it faces away from the light.
+    auto lip = [&](size_t ringIndex, const Vec3& outward, bool swap, float depth) {
+        const Ring& r = t.rings[ringIndex];
+        const engine::BoneWeight w = weightOf(r.blend);
+        const float v = ringIndex == 0 ? t.vStart : t.vEnd;
+        const uint32_t outer = uint32_t(mesh_.positions.size());
         for (int s = 0; s <= sides_; ++s) {
             const float a = TWO_PI * float(s) / float(sides_);
-            const Vec3 p = centreOf(r) + x * (r.rx * std::sin(a)) - z * (r.rz * std::cos(a));
-            vertex(t.bone, p, outward, Vec2(float(s) / float(sides_), v), w);
+            const Vec3 side = engine::vecNormalized(x * (std::sin(a) / std::max(r.rx, 1e-4f)) -
+                                                    z * (std::cos(a) / std::max(r.rz, 1e-4f)));
+            const Vec3 normal = side + outward * 0.25f;
+            vertex(t.bone, ringPoint(r, s, 0.0f), normal, Vec2(float(s) / float(sides_), v), w);
+            vertex(t.bone, ringPoint(r, s, depth), normal, Vec2(float(s) / float(sides_), v), w);
         }
-        for (int s = 0; s < sides_; ++s) mesh_.indices.insert(mesh_.indices.end(), {centre, rim + uint32_t(s), rim + uint32_t(s) + 1});
+        for (int s = 0; s < sides_; ++s) {
+            const uint32_t o = outer + uint32_t(2 * s), i = o + 1;
+            face(i, o, o + 2, swap);
+            face(i, o + 2, i + 2, swap);
+        }
     };
-    if (t.capStart) cap(0, -axis);
-    if (t.capEnd) cap(n - 1, axis);
+    if (t.capStart) cap(0, -axis, swapSides);
+    else if (t.lipStart > 0.0f) lip(0, -axis, swapSides, t.lipStart);
+    if (t.capEnd) cap(n - 1, axis, !swapSides);
+    else if (t.lipEnd > 0.0f) lip(n - 1, axis, !swapSides, t.lipEnd);
 }
 
 void SkinnedMeshBuilder::ellipsoid(int bone, const Vec3& centre, const Vec3& radii, float vStart, float vEnd,
@@ -116,11 +157,16 @@ void SkinnedMeshBuilder::ellipsoid(int bone, const Vec3& centre, const Vec3& rad
             vertex(bone, p, normal, Vec2(float(s) / float(around), v), w);
         }
     }
+    // Corners a, c, b (stack i to i + 1, s to s + 1) face inwards as laid out, so they are
+    // swapped unless the bone mirrors. The quads touching a pole keep only their one
+    // triangle with area.
+    const bool swap = !mirrors(bone);
     const uint32_t stride = uint32_t(around + 1);
     for (int i = 0; i < stacks; ++i)
         for (int s = 0; s < around; ++s) {
             const uint32_t a = uint32_t(first + size_t(i) * stride + size_t(s)), b = a + 1, c = a + stride, d = c + 1;
-            mesh_.indices.insert(mesh_.indices.end(), {a, c, b, b, c, d});
+            if (i > 0) face(a, c, b, swap);
+            if (i + 1 < stacks) face(b, c, d, swap);
         }
 }
 

@@ -40,6 +40,11 @@ public:
         engine::Vec3 front{0.0f, 0.0f, 1.0f};
         bool capStart = true;  ///< closes the first ring
         bool capEnd = true;    ///< closes the last ring
+        /// Depth (world units) of an inward rim on an uncapped first or last ring: closes the
+        /// gap between a garment's open end and the skin under it, which back-face culling
+        /// would otherwise leave see-through. 0: none.
+        float lipStart = 0.0f;
+        float lipEnd = 0.0f;
         float vStart = 0.0f;
         float vEnd = 1.0f;
     };
@@ -63,6 +68,12 @@ public:
     std::shared_ptr<engine::Mesh> build(std::string name) const;
 
 private:
+    /// Adds triangle a, b, c, or a, c, b when `swap`: every face turns its front (corners
+    /// counter-clockwise on screen, in the left-handed world) outwards, whatever the part's
+    /// frame or its bone's handedness.
+    void face(uint32_t a, uint32_t b, uint32_t c, bool swap);
+    /// True when bone `bone`'s bind matrix mirrors, which reverses every winding it carries.
+    bool mirrors(int bone) const;
     /// Adds one vertex in bone space; returns its index.
     uint32_t vertex(int bone, const engine::Vec3& p, const engine::Vec3& n, const engine::Vec2& uv,
                     const engine::BoneWeight& w);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "LooksTestWorld.h"
 #include "engine/render/Mesh.h"
@@ -118,4 +119,64 @@ TEST(RacerModel, TheSkeletonIsReadByBoneName) {
     EXPECT_EQ(w.att->smr_top->bones[size_t(s.footLeft)], w.att->footLeft);
     EXPECT_NEAR(s.neckInTorso.y, w.att->neck->transform().localPosition().y, 1e-5f);
     EXPECT_NEAR(s.kneeInThigh.y, w.att->shinRight->transform().localPosition().y, 1e-5f);
+}
+
+// The racer's materials leave back faces out, which is only right while every face of every
+// layer turns its front outwards: corners counter-clockwise seen from outside, which in the
+// game's left-handed space makes the edges' cross product point against the outward normal.
+// Checked as the racer is drawn: skinned, in a stride of either lead leg, with drawn body
+// proportions and outfits, in every catalogue mesh; and each layer's material culls.
+TEST(RacerModel, EveryFaceOfEveryLayerTurnsOutwardsInAnyPoseAndBuild) {
+    for (int leadLeg : {0, 1})
+        for (uint64_t seed : {3u, 5u, 17u}) {
+            LooksTestWorld w(seed);
+            game::PlayerAttributes& a = *w.att;
+            a.leadLeg = leadLeg;
+            if (seed != 5u) a.setBodyProportions(game::PlayerAttributes::RANDOM);
+            a.setClothing(seed == 5u ? game::PlayerAttributes::DEFAULT : game::PlayerAttributes::RANDOM);
+            // The lead leg forward and bent, the other back, the arms swung against them.
+            engine::GameObject* front = leadLeg == 1 ? a.thighRight : a.thighLeft;
+            engine::GameObject* back = leadLeg == 1 ? a.thighLeft : a.thighRight;
+            const bool right = leadLeg == 1;
+            auto turn = [](engine::GameObject* bone, float pitch) {
+                bone->transform().setLocalEulerAngles(Vec3(pitch, 0.0f, 0.0f));
+            };
+            turn(front, 330.0f);
+            turn(back, 20.0f);
+            turn(right ? a.shinRight : a.shinLeft, 30.0f);
+            turn(right ? a.upperArmLeft : a.upperArmRight, 330.0f);
+            turn(right ? a.lowerArmLeft : a.lowerArmRight, 320.0f);
+            for (const char* article : ClothingManager::ARTICLES) {
+                engine::SkinnedMeshRenderer& posed = *a.rendererOf(article);
+                ASSERT_TRUE(posed.material()) << article;
+                EXPECT_EQ(posed.material()->cull(), engine::CullFace::Back) << article << " is drawn two-sided";
+                for (const auto& mesh : *w.catalogue->meshList(article)) {
+                    SCOPED_TRACE(mesh->name + " lead leg " + std::to_string(leadLeg) + " seed " + std::to_string(seed));
+                    posed.sharedMesh = mesh;
+                    const std::vector<engine::Mat4> bones = posed.boneMatrices();
+                    const std::vector<Vec3> p = posed.skinnedPositions();
+                    std::vector<Vec3> n(p.size());
+                    for (size_t v = 0; v < p.size(); ++v) {
+                        glm::mat3 m(0.0f);
+                        const engine::BoneWeight& bw = mesh->boneWeights[v];
+                        for (int k = 0; k < 4; ++k) m += bw.weight[k] * glm::mat3(bones[size_t(bw.index[k])]);
+                        n[v] = glm::normalize(glm::transpose(glm::inverse(m)) * mesh->normals[v]);
+                    }
+                    int inward = 0, degenerate = 0;
+                    for (size_t t = 0; t + 2 < mesh->indices.size(); t += 3) {
+                        const uint32_t i0 = mesh->indices[t], i1 = mesh->indices[t + 1], i2 = mesh->indices[t + 2];
+                        const Vec3 bind = glm::cross(mesh->positions[i1] - mesh->positions[i0],
+                                                     mesh->positions[i2] - mesh->positions[i0]);
+                        if (glm::length(bind) < 1e-7f) {
+                            ++degenerate;
+                            continue;
+                        }
+                        const Vec3 face = glm::cross(p[i1] - p[i0], p[i2] - p[i0]);
+                        inward += glm::dot(face, n[i0] + n[i1] + n[i2]) >= 0.0f;
+                    }
+                    EXPECT_EQ(degenerate, 0) << "faces without area";
+                    EXPECT_EQ(inward, 0) << "of " << mesh->triangleCount() << " faces look inwards";
+                }
+            }
+        }
 }
