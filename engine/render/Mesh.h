@@ -29,7 +29,7 @@ struct Mesh {
 
     /// Number of triangles.
     size_t triangleCount() const { return indices.size() / 3; }
-    /// Recomputes smooth normals from the triangles.
+    /// Recomputes smooth normals from the triangles; one naming a vertex past the positions is skipped.
     void computeNormals();
     /// One normal per position: the stored ones when there is one per position, else smooth
     /// normals computed from the triangles (the mesh is left as it is).
