@@ -52,6 +52,19 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     std::function<void(btCollisionDispatcher&)> beforeSolve;
 
+    // Bullet damps and predicts every dynamic body, asleep or not. A sleeping body's
+    // velocities are zero (Bullet clears them each step while it sleeps), so damping leaves
+    // them so, and its predicted pose is read by nothing: a body woken in this step is
+    // integrated afresh from its pose. Skipping the sleepers changes no result.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+
     // Runs between the narrow phase and the solver, before the islands are found, so that
     // points the hook removes join nothing. Bodies form one island only through manifolds
     // that still hold points (or constraints): bodies whose bounds merely overlap, or whose
