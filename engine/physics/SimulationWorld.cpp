@@ -17,6 +17,10 @@ namespace {
 constexpr float MAX_FRICTION = 10.0f;
 // Contact manifolds and collision algorithms kept ready in Bullet's pools.
 constexpr int POOL_SIZE = 256;
+// The solver stops iterating once a pass changes the impulses by less than this (the sum
+// of the squared changes, in (kg·units/s)²): a racer's contacts settle in a few passes,
+// and Bullet's default of 0 would run all ten passes every step.
+constexpr float SOLVER_RESIDUAL = 1.0e-6f;
 
 const Collider* colliderOfWrapper(const btCollisionObjectWrapper* w) {
     if (auto* n = static_cast<const Collider::Native*>(w->getCollisionShape()->getUserPointer())) return n->owner;
@@ -122,6 +126,7 @@ SimulationWorld::SimulationWorld() {
     // Only moving objects need their bounds refreshed each step; statics are put to sleep
     // and refreshed by hand when code moves them.
     world_->setForceUpdateAllAabbs(false);
+    world_->getSolverInfo().m_leastSquaresResidualThreshold = SOLVER_RESIDUAL;
 }
 
 SimulationWorld::~SimulationWorld() {
