@@ -17,6 +17,36 @@ constexpr float DEFAULT_MARGIN = 0.04f;
 // Below this a dimension is treated as this: Bullet needs non-degenerate shapes.
 constexpr float MIN_EXTENT = 1.0e-4f;
 
+// How far above its surface a plane's bounds reach, world units. Bullet makes contacts
+// only within its breaking threshold (0.02) of a surface, so nothing higher can touch
+// the plane; bounds this tight keep a body's parts high above the ground (a torso, a
+// chest) out of the narrow phase instead of testing them against the plane every step.
+constexpr float PLANE_REACH = 0.1f;
+
+// An infinite plane whose bounds are the slab just above its surface down to
+// Bullet's "infinity" (the half-space under it is solid), when its normal lies on an
+// axis; a tilted plane keeps Bullet's bounds of everything.
+class BoundedPlaneShape : public btStaticPlaneShape {
+public:
+    BoundedPlaneShape() : btStaticPlaneShape(btVector3(0.0f, 1.0f, 0.0f), 0.0f) {}
+
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        btStaticPlaneShape::getAabb(t, aabbMin, aabbMax);
+        const btVector3 n = t.getBasis() * getPlaneNormal();
+        const btVector3 surface = t * (getPlaneNormal() * getPlaneConstant());
+        for (int axis = 0; axis < 3; ++axis) {
+            if (n[axis] > 1.0f - 1.0e-6f) {
+                aabbMax[axis] = surface[axis] + PLANE_REACH;
+                return;
+            }
+            if (n[axis] < -1.0f + 1.0e-6f) {
+                aabbMin[axis] = surface[axis] - PLANE_REACH;
+                return;
+            }
+        }
+    }
+};
+
 float maxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 std::unique_ptr<btCollisionShape> makeBox(const Vec3& size, const Vec3& scale) {
@@ -126,7 +156,7 @@ std::unique_ptr<btCollisionShape> ShapeBuilder::build(const ShapeKey& key, const
         }
         case ShapeKind::Capsule: return makeCapsule(key.dims.x, key.dims.y, int(key.dims.z), key.scale);
         case ShapeKind::Mesh: return makeMesh(static_cast<const MeshCollider&>(c), key.scale, meshData);
-        case ShapeKind::Plane: return std::make_unique<btStaticPlaneShape>(btVector3(0.0f, 1.0f, 0.0f), 0.0f);
+        case ShapeKind::Plane: return std::make_unique<BoundedPlaneShape>();
         case ShapeKind::None: break;
     }
     return nullptr;

@@ -17,6 +17,10 @@ namespace {
 constexpr float MAX_FRICTION = 10.0f;
 // Contact manifolds and collision algorithms kept ready in Bullet's pools.
 constexpr int POOL_SIZE = 256;
+// The solver stops iterating once a pass changes the impulses by less than this (the sum
+// of the squared changes, in (kg·units/s)²): a racer's contacts settle in a few passes,
+// and Bullet's default of 0 would run all ten passes every step.
+constexpr float SOLVER_RESIDUAL = 1.0e-6f;
 
 const Collider* colliderOfWrapper(const btCollisionObjectWrapper* w) {
     if (auto* n = static_cast<const Collider::Native*>(w->getCollisionShape()->getUserPointer())) return n->owner;
@@ -51,6 +55,19 @@ class SimulationWorld::DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     std::function<void(btCollisionDispatcher&)> beforeSolve;
+
+    // Bullet damps and predicts every dynamic body, asleep or not. A sleeping body's
+    // velocities are zero (Bullet clears them each step while it sleeps), so damping leaves
+    // them so, and its predicted pose is read by nothing: a body woken in this step is
+    // integrated afresh from its pose. Skipping the sleepers changes no result.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
 
     // Runs between the narrow phase and the solver, before the islands are found, so that
     // points the hook removes join nothing. Bodies form one island only through manifolds
@@ -109,6 +126,7 @@ SimulationWorld::SimulationWorld() {
     // Only moving objects need their bounds refreshed each step; statics are put to sleep
     // and refreshed by hand when code moves them.
     world_->setForceUpdateAllAabbs(false);
+    world_->getSolverInfo().m_leastSquaresResidualThreshold = SOLVER_RESIDUAL;
 }
 
 SimulationWorld::~SimulationWorld() {

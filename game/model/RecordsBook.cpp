@@ -7,6 +7,7 @@
 #include "engine/core/NumberFormat.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/model/ScoreCalculator.h"
+#include "game/model/SimulationVersion.h"
 
 namespace game {
 namespace {
@@ -144,11 +145,32 @@ bool RecordsBook::handleLeaderboardSend(engine::PrefStore& store, const std::str
     return true;
 }
 
+bool RecordsBook::reRunnable(std::string_view package) {
+    int fields = 1;
+    size_t versionAt = std::string_view::npos, versionEnd = std::string_view::npos;
+    for (size_t i = 0; i < package.size(); ++i) {
+        if (package[i] != '#') continue;
+        ++fields;
+        if (fields == 7) versionAt = i + 1;
+        if (fields == 8) versionEnd = i;
+    }
+    int version = 0;
+    return fields == PACKAGE_FIELDS && versionEnd != std::string_view::npos &&
+           engine::parseInt(package.substr(versionAt, versionEnd - versionAt), version) &&
+           version == SIMULATION_VERSION;
+}
+
 int RecordsBook::sendUnsentScores(engine::PrefStore& store, const PackageSender& send) {
     int accepted = 0;
     for (int e = 0; e < 4; ++e) {
         const std::string package = store.getString(unsentKey(e), NO_PACKAGE);
-        if (package != NO_PACKAGE && handleLeaderboardSend(store, package, e, send)) ++accepted;
+        if (package == NO_PACKAGE) continue;
+        if (!reRunnable(package)) {
+            engine::Log::write("leaderboard package for event " + std::to_string(e) +
+                               " is from an older simulation and stays unsent");
+            continue;
+        }
+        if (handleLeaderboardSend(store, package, e, send)) ++accepted;
     }
     return accepted;
 }

@@ -88,8 +88,12 @@ public:
     /// True when accepted; an empty `send` accepts nothing.
     static bool handleLeaderboardSend(engine::PrefStore& store, const std::string& package, int raceEvent,
                                       const PackageSender& send);
-    /// Offers every stored unsent package, events 0 to 3 in order; returns how many were
-    /// accepted (and so deleted).
+    /// True when the service of this game can re-run the package's run: it names this
+    /// game's SIMULATION_VERSION. A package from an older simulation can never be verified
+    /// again, so it is kept in the store but no longer offered.
+    static bool reRunnable(std::string_view package);
+    /// Offers every stored unsent package that is reRunnable, events 0 to 3 in order; returns
+    /// how many were accepted (and so deleted).
     static int sendUnsentScores(engine::PrefStore& store, const PackageSender& send);
 };
 

@@ -223,7 +223,15 @@ void GlobalController::sendUnsentScores() {
     if (!prefs) return;
     for (int e = 0; e < 4; ++e) {
         std::string p = prefs->getString(RecordsBook::unsentKey(e), RecordsBook::NO_PACKAGE);
-        if (p != RecordsBook::NO_PACKAGE) startSequence(handleLeaderboardSend(p, e));
+        if (p == RecordsBook::NO_PACKAGE) continue;
+        // The service re-runs only its own simulation: a package recorded before the
+        // simulation changed would only be refused, and the game is already up to date.
+        if (!RecordsBook::reRunnable(p)) {
+            engine::Log::write("leaderboard package for event " + std::to_string(e) +
+                               " is from an older simulation and stays unsent");
+            continue;
+        }
+        startSequence(handleLeaderboardSend(p, e));
     }
 }
 

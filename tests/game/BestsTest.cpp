@@ -202,3 +202,41 @@ TEST_F(BestsTest, FailedSendsKeepTheLatestPackagePerEventAndOneLoginSendsAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BestsTest, PackagesOfAnOlderSimulationStayStoredButAreNotOffered) {
+    const auto refusing = [](const std::string&) { return false; };
+    const std::string current = finish(0, 7.0f, refusing);
+    ASSERT_TRUE(RecordsBook::reRunnable(current));
+    const std::vector<std::string> f = splitAt(current, '#');
+    // The package with field `field` replaced by `value`, cut to `count` fields.
+    const auto variant = [&f](size_t field, const std::string& value, size_t count) {
+        std::string p;
+        for (size_t i = 0; i < count; ++i) p += (i ? "#" : "") + (i == field ? value : f[i]);
+        return p;
+    };
+    const std::string older = variant(6, std::to_string(RaceManager::SIMULATION_VERSION - 1), f.size());
+    const std::string sixFields = variant(6, "", 6);
+    const struct {
+        const char* what;
+        std::string package;
+        bool reRunnable;
+    } cases[] = {{"this simulation", current, true},
+                 {"an older simulation", older, false},
+                 {"a newer simulation", variant(6, std::to_string(RaceManager::SIMULATION_VERSION + 1), f.size()), false},
+                 {"no simulation version", sixFields, false},
+                 {"a version that is no number", variant(6, "x", f.size()), false},
+                 {"a field too many", current + "#0", false}};
+    for (const auto& c : cases) EXPECT_EQ(RecordsBook::reRunnable(c.package), c.reRunnable) << c.what;
+
+    store->setString(RecordsBook::unsentKey(2), older);
+    store->setString(RecordsBook::unsentKey(3), sixFields);
+    std::vector<std::string> sent;
+    EXPECT_EQ(RecordsBook::sendUnsentScores(*store, [&](const std::string& p) { return sent.push_back(p), true; }), 1);
+    EXPECT_EQ(sent, std::vector<std::string>{current});
+    EXPECT_EQ(store->getString(RecordsBook::unsentKey(2)), older);
+    EXPECT_EQ(store->getString(RecordsBook::unsentKey(3)), sixFields);
+}
+
+}  // namespace

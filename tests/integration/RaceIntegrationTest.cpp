@@ -54,10 +54,11 @@ TEST(RaceIntegration, RecordedPathsMatchTheirExpectedHash) {
     // Pinned: any change to the simulation, the rig, the physics or the race set-up moves it.
     // The same value must come out of Debug and Release builds.
     // A new hash needs a new SIMULATION_VERSION: the leaderboard service
-    // re-runs a run only with the simulation version that recorded it.
+    // re-runs a run only with the simulation version that recorded it. So does a physics
+    // change below what the recorded paths show (the hash may then stay).
     RaceOutcome r = RaceHarness::run(sprintWithPlayer(11));
     EXPECT_EQ(r.pathsHash, 0x9bf6c9caacae854aull) << std::hex << "actual hash 0x" << r.pathsHash;
-    EXPECT_EQ(RaceManager::SIMULATION_VERSION, 2) << "raise it together with the hash";
+    EXPECT_EQ(RaceManager::SIMULATION_VERSION, 3) << "raise it together with the hash";
 }
 
 TEST(RaceIntegration, PressesAtTicksZeroAndOneAreFalseStartsTickTwoIsNot) {

@@ -55,6 +55,48 @@ TEST(RigidBody, FallsUnderGravityAndComesToRestOnThePlane) {
     EXPECT_GT(log->of("enter")[0].normal.y, 0.99f) << "normal points from the ground to the ball";
 }
 
+TEST(RigidBody, ABallMeetsAPlaneOfAnyPlaceAndFacing) {
+    // A plane's bounds are kept to just above its surface; each facing must still catch a
+    // ball pushed onto it, which then rests a radius off the surface, touching it.
+    struct Case {
+        const char* what;
+        Vec3 planeAt;
+        Vec3 planeEuler;  // degrees; the plane's normal is its up axis
+        Vec3 ballAt;
+        Vec3 push;  // the ball's acceleration, world units/s² (gravity off)
+    };
+    const Case cases[] = {
+        {"a raised floor", Vec3(0.0f, 3.0f, 0.0f), Vec3(0.0f), Vec3(0.0f, 6.0f, 0.0f), Vec3(0.0f, -9.81f, 0.0f)},
+        {"a ceiling", Vec3(0.0f, 6.0f, 0.0f), Vec3(180.0f, 0.0f, 0.0f), Vec3(0.0f, 2.0f, 0.0f), Vec3(0.0f, 9.81f, 0.0f)},
+        {"a wall facing +x", Vec3(-2.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, -90.0f), Vec3(3.0f, 0.0f, 0.0f), Vec3(-9.81f, 0.0f, 0.0f)},
+        {"a wall facing -z", Vec3(0.0f, 0.0f, 4.0f), Vec3(-90.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 9.81f)},
+        {"a slope", Vec3(0.0f), Vec3(0.0f, 0.0f, 30.0f), Vec3(0.0f, 4.0f, 0.0f), Vec3(0.0f, -9.81f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        GameObject* g = world.createObject("Plane");
+        g->transform().setPosition(c.planeAt);
+        g->transform().setEulerAngles(c.planeEuler);
+        auto* plane = g->addComponent<PlaneCollider>();
+        GameObject* ball = world.createObject("Ball");
+        ball->transform().setPosition(c.ballAt);
+        auto* rb = ball->addComponent<RigidBody>();
+        rb->useGravity = false;
+        ball->addComponent<SphereCollider>()->radius = 0.5f;
+        auto* log = ball->addComponent<ContactLog>();
+        const Vec3 normal = g->transform().up();
+        ASSERT_GT(glm::dot(c.ballAt - c.planeAt, normal), 1.0f) << "the ball starts in front of the plane";
+        for (int i = 0; i < 300; ++i) {
+            rb->addForce(c.push * rb->mass, ForceMode::Force);
+            steps(world, 1);
+        }
+        EXPECT_NEAR(glm::dot(ball->transform().position() - c.planeAt, normal), 0.5f, 0.02f);
+        ASSERT_FALSE(log->of("enter").empty());
+        EXPECT_EQ(log->of("enter")[0].other, plane);
+    }
+}
+
 TEST(RigidBody, MoreRestingPairsThanBulletKeepsReadyAllLandAndReport) {
     // More ball–ground pairs than the simulation's pools hold: the rest are made one by one.
     constexpr int SIDE = 24;  // 576 balls
