@@ -368,6 +368,10 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
         if (created || rb.freezeRotation != b.freezeRotation) {
             body.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
+            // A body that cannot turn has no gyroscopic torque to speak of: its angular
+            // velocity stays zero, and so would the torque Bullet works out for every body each step.
+            const int gyro = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+            body.setFlags(rb.freezeRotation ? gyro : gyro | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
             if (rb.freezeRotation) body.setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
             b.freezeRotation = rb.freezeRotation;
         }

@@ -21,6 +21,10 @@ constexpr int POOL_SIZE = 256;
 // of the squared changes, in (kg·units/s)²): a racer's contacts settle in a few passes,
 // and Bullet's default of 0 would run all ten passes every step.
 constexpr float SOLVER_RESIDUAL = 1.0e-6f;
+// A running body's bounds move by a good part of their size every step; fattened ahead
+// along their motion by their half size, they are refitted in the broadphase's tree every
+// few steps instead of every one (Bullet's default is no fattening).
+constexpr float BOUNDS_PREDICTION = 1.0f;
 
 const Collider* colliderOfWrapper(const btCollisionObjectWrapper* w) {
     if (auto* n = static_cast<const Collider::Native*>(w->getCollisionShape()->getUserPointer())) return n->owner;
@@ -120,7 +124,9 @@ SimulationWorld::SimulationWorld() {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = POOL_SIZE;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase->m_prediction = BOUNDS_PREDICTION;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     // Only moving objects need their bounds refreshed each step; statics are put to sleep
