@@ -10,15 +10,7 @@ bool hasBody(const Collider::Native& n) { return n.host != nullptr; }
 bool hasDynamicBody(const Collider::Native& n) { return n.host && !n.host->native()->isKinematic; }
 }  // namespace
 
-ManifoldPass::IdFilter ManifoldPass::filterOf(const PairSet& pairs) {
-    IdFilter f{};
-    for (const auto& [a, b] : pairs)
-        for (uint64_t id : {a, b}) f[(id >> 6) & 3] |= uint64_t(1) << (id & 63);
-    return f;
-}
-
-void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, const IdFilter& ignoredIds,
-                          float touchDistance, std::vector<ContactSample>& out) {
+void ManifoldPass::sample(btCollisionDispatcher& d, float touchDistance, std::vector<ContactSample>& out) {
     for (int i = 0; i < d.getNumManifolds(); ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
         // Of this manifold's points of one pair in a row only the deepest (the first among
@@ -30,9 +22,7 @@ void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, cons
             Collider::Native* c0 = colliderAt(m->getBody0(), p.m_index0);
             Collider::Native* c1 = colliderAt(m->getBody1(), p.m_index1);
             bool swap = c0 && c1 && c1->id < c0->id;
-            if (!c0 || !c1 || c0 == c1 ||
-                (mayBeIn(ignoredIds, c0->id) && mayBeIn(ignoredIds, c1->id) &&
-                 ignored.count(swap ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id)))) {
+            if (!c0 || !c1 || c0 == c1 || c0->ignores(c1->id)) {
                 m->removeContactPoint(j);
                 continue;
             }

@@ -41,6 +41,15 @@ struct Collider::Native {
     /// Members of a body: pose of the shape in the body's frame, as last computed.
     btTransform childTransform = btTransform::getIdentity();
     bool triggerApplied = false;  ///< isTrigger as last applied to `object`'s flags
+    /// Ids of the colliders whose pairs with this one are ignored: the world's ignored pairs
+    /// naming this id, kept in step with them while registered.
+    std::vector<uint64_t> ignoredWith;
+    /// True when this collider's pairs with collider id `other` are ignored.
+    bool ignores(uint64_t other) const {
+        for (uint64_t id : ignoredWith)
+            if (id == other) return true;
+        return false;
+    }
     /// The pose (in the host's frame or the world) and scale as last computed, valid while
     /// the transform change stamp of the chain it was computed from, the host and the
     /// centre are still `poseStamp`, `poseHost` and `poseCenter`.

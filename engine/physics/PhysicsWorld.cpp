@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     Impl(PhysicsWorld& s, World& w) : self(s), scene(w) {
         sim.world().setGravity(toBt(DEFAULT_GRAVITY));
         sim.setBeforeSolve(
-            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, ignored, ignoredIds, CONTACT_DISTANCE, samples); });
+            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, CONTACT_DISTANCE, samples); });
     }
 
     PhysicsWorld& self;
@@ -142,8 +143,9 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     SimulationWorld sim;
     IdRegistry<Collider> colliders;  ///< registered, by id
     IdRegistry<RigidBody> bodies;    ///< registered, by id
-    ManifoldPass::PairSet ignored;             ///< collider id pairs, smaller id first
-    ManifoldPass::IdFilter ignoredIds;         ///< every id in `ignored` passes it
+    /// Collider id pairs, smaller id first; each registered collider's Native::ignoredWith
+    /// holds its partners in them.
+    std::set<std::pair<uint64_t, uint64_t>> ignored;
     ContactTracker tracker;
     std::vector<ContactSample> samples;  ///< filled during the step, before the solver
     std::vector<ContactEvent> events;    ///< the step's events; kept between steps for its capacity
@@ -161,9 +163,17 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
 
-    bool isIgnored(uint64_t a, uint64_t b) const {
-        return ManifoldPass::mayBeIn(ignoredIds, a) && ManifoldPass::mayBeIn(ignoredIds, b) &&
-               ignored.count(pairKey(a, b)) > 0;
+    bool isIgnored(uint64_t a, uint64_t b) const { return ignored.count(pairKey(a, b)) > 0; }
+
+    // Brings the partner list of collider `id` (when registered) in step with a pair of it
+    // and `other` being ignored or not.
+    void notePartner(uint64_t id, uint64_t other, bool ignore) {
+        Collider* c = colliders.find(id);
+        if (!c) return;
+        auto& list = c->native()->ignoredWith;
+        auto it = std::find(list.begin(), list.end(), other);
+        if (ignore && it == list.end()) list.push_back(other);
+        if (!ignore && it != list.end()) list.erase(it);
     }
 
     // A registered collider whose object is not on its way out (destroying an
@@ -502,11 +512,16 @@ void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
         impl_->ignored.insert(key);
     else
         impl_->ignored.erase(key);
-    impl_->ignoredIds = ManifoldPass::filterOf(impl_->ignored);
+    impl_->notePartner(key.first, key.second, ignore);
+    impl_->notePartner(key.second, key.first, ignore);
 }
 
 bool PhysicsWorld::isIgnored(const Collider* a, const Collider* b) const {
-    return a && b && impl_->isIgnored(a->id(), b->id());
+    if (!a || !b) return false;
+    // Asked for every pair of child shapes Bullet tests: a registered collider's own list
+    // is much quicker than the set.
+    if (const Collider::Native* n = a->native(); n && n->world == this) return n->ignores(b->id());
+    return impl_->isIgnored(a->id(), b->id());
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
@@ -554,9 +569,14 @@ void PhysicsWorld::objectDestroyed(GameObject& o) {
     for (const auto& comp : o.components()) {
         if (auto* c = dynamic_cast<Collider*>(comp.get())) {
             if (c->native() && c->native()->world == this) removeCollider(*c);
-            for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();)
-                it = (it->first == c->id() || it->second == c->id()) ? impl_->ignored.erase(it) : std::next(it);
-            impl_->ignoredIds = ManifoldPass::filterOf(impl_->ignored);
+            for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();) {
+                if (it->first != c->id() && it->second != c->id()) {
+                    ++it;
+                    continue;
+                }
+                impl_->notePartner(it->first == c->id() ? it->second : it->first, c->id(), false);
+                it = impl_->ignored.erase(it);
+            }
         } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
             if (rb->native() && rb->native()->world == this) removeBody(*rb);
         }
@@ -571,6 +591,9 @@ void PhysicsWorld::addCollider(Collider& c) {
     n->id = c.id();
     n->kind = ShapeBuilder::kindOf(c);
     if (n->kind == ShapeKind::None) Log::write("Collider on " + c.gameObject().name() + " has no known shape type");
+    // Pairs ignored while it was out of the simulation still hold.
+    for (const auto& [a, b] : impl_->ignored)
+        if (a == c.id() || b == c.id()) n->ignoredWith.push_back(a == c.id() ? b : a);
     c.setNative(std::move(n));
     impl_->colliders.put(c.id(), &c);
 }

@@ -202,6 +202,8 @@ struct IgnoreCase {
     bool ignoreFeet;
     float blockHeight;  ///< the block stands on y = 0; 0.4 reaches the feet only, 3 the torso too
     bool pushed;
+    bool inactiveMeanwhile = false;  ///< the pairs are set while the block and the racer are out of the simulation
+    bool allowedAgain = false;            ///< the feet's pairs are turned back on before the run
 };
 
 class IgnoredPairs : public ::testing::TestWithParam<IgnoreCase> {};
@@ -220,11 +222,25 @@ TEST_P(IgnoredPairs, OnlyTheIgnoredChildrenPassThrough) {
     auto* blockLog = block->addComponent<ContactLog>();
     Racer r = makeRacer(world, Vec3(0.0f));
     r.body->useGravity = false;
-    r.body->setVelocity(Vec3(0.0f, 0.0f, 2.0f));
-    if (c.ignoreFeet) {
+    if (c.inactiveMeanwhile) {
+        physics.physicsStep();  // both join, then leave
+        block->setActive(false);
+        r.root->setActive(false);
+    }
+    if (c.ignoreFeet || c.allowedAgain) {
         physics.ignoreCollision(blockBox, r.leftBox);
         physics.ignoreCollision(r.rightBox, blockBox);
     }
+    if (c.allowedAgain) {
+        physics.physicsStep();
+        physics.ignoreCollision(r.leftBox, blockBox, false);
+        physics.ignoreCollision(blockBox, r.rightBox, false);
+    }
+    if (c.inactiveMeanwhile) {
+        block->setActive(true);
+        r.root->setActive(true);  // back at rest: it comes back without its velocity
+    }
+    r.body->setVelocity(Vec3(0.0f, 0.0f, 2.0f));
     EXPECT_EQ(physics.isIgnored(r.leftBox, blockBox), c.ignoreFeet);
     EXPECT_EQ(physics.isIgnored(blockBox, r.rightBox), c.ignoreFeet);
     EXPECT_FALSE(physics.isIgnored(blockBox, r.torsoCapsule));
@@ -247,7 +263,11 @@ TEST_P(IgnoredPairs, OnlyTheIgnoredChildrenPassThrough) {
 INSTANTIATE_TEST_SUITE_P(Cases, IgnoredPairs,
                          ::testing::Values(IgnoreCase{"FeetIgnoredLowBlock", true, 0.4f, false},
                                            IgnoreCase{"NothingIgnoredLowBlock", false, 0.4f, true},
-                                           IgnoreCase{"FeetIgnoredTorsoStillHits", true, 3.0f, true}),
+                                           IgnoreCase{"FeetIgnoredTorsoStillHits", true, 3.0f, true},
+                                           IgnoreCase{"FeetIgnoredWhileInactive", true, 0.4f, false, true},
+                                           IgnoreCase{"FeetAllowedAgain", false, 0.4f, true, false, true},
+                                           IgnoreCase{"FeetAllowedAgainWhileInactive", false, 0.4f, true, true,
+                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Contacts, IgnoringCanBeUndone) {
