@@ -40,6 +40,9 @@ struct Collider::Native {
     std::unique_ptr<btCollisionObject> object;
     /// Members of a body: pose of the shape in the body's frame, as last computed.
     btTransform childTransform = btTransform::getIdentity();
+    /// childTransform was set since its body last compared it with its compound's child
+    /// (while false, the two are the same); the body's childrenSet is set with it.
+    bool childSet = false;
     bool triggerApplied = false;  ///< isTrigger as last applied to `object`'s flags
     /// Ids of the colliders whose pairs with this one are ignored: the world's ignored pairs
     /// naming this id, kept in step with them while registered.
@@ -82,6 +85,8 @@ struct RigidBody::Native {
     /// Colliders in the compound, sorted by id; child i of the compound is members[i]'s shape.
     std::vector<Collider*> members;
     bool membersChanged = false;  ///< the compound must be rebuilt from members before the next step
+    /// Some member's childSet is set: its child transform must be compared at the next sync.
+    bool childrenSet = false;
     /// During a sync: index of this body's entry in the moved children to carry contacts
     /// with (ManifoldPass::carry), -1 when none of its children moved.
     int movedEntry = -1;

@@ -333,6 +333,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
         if (host) {
             n.childTransform = pose;
+            n.childSet = true;
+            host->native()->childrenSet = true;
             if (n.host != host) attach(n, *host);
         } else {
             placeStatic(c, n, pose);
@@ -397,11 +399,15 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         if (b.membersChanged) {
             rebuildCompound(rb);
             b.body->activate(true);
-        } else {
+        } else if (b.childrenSet) {
+            // Only a child whose pose was worked out again can have moved.
             btCompoundShape& cs = *b.compound;
             const size_t begin = moved.size();
             for (int i = 0; i < cs.getNumChildShapes(); ++i) {
-                const btTransform& t = b.members[size_t(i)]->native()->childTransform;
+                Collider::Native& member = *b.members[size_t(i)]->native();
+                if (!member.childSet) continue;
+                member.childSet = false;
+                const btTransform& t = member.childTransform;
                 if (!(cs.getChildTransform(i) == t)) {
                     moved.emplace_back(i, t * cs.getChildTransform(i).inverse());
                     cs.updateChildTransform(i, t, false);
@@ -416,6 +422,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                 movedNatives.push_back(&b);
             }
         }
+        b.childrenSet = false;
         applyBodyValues(rb, false);
         // A pose that differs from the last one we wrote was set by code: teleport.
         const uint64_t stamp = chainStamp(rb.gameObject());
