@@ -5,7 +5,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -73,6 +75,18 @@ struct Collider::Native {
     uint16_t quietBits = 0;
     uint64_t quietHierarchy = ~uint64_t(0);
     uint64_t quietActivation = ~uint64_t(0);
+    /// Where the components that may handle one kind of contact event sit: (0 the collider's
+    /// object, 1 its body's object; index in its components), in delivery order, as found at
+    /// the world's hierarchy and activation versions `hierarchy` and `activation` with
+    /// `host` as the body's object (nullptr when it is the collider's own or there is none).
+    struct HandlerList {
+        std::vector<std::pair<uint8_t, uint32_t>> at;
+        uint64_t hierarchy = ~uint64_t(0);
+        uint64_t activation = ~uint64_t(0);
+        const GameObject* host = nullptr;
+    };
+    /// One list per kind: trigger enter, stay, exit, then collision enter, stay, exit.
+    std::array<HandlerList, 6> handlers;
 };
 
 /// A registered body: one Bullet rigid body with a compound of its colliders.

@@ -354,6 +354,49 @@ TEST_P(HandlerSabotage, LeavingDuringDeliveryEndsThatCollidersEvents) {
     }
 }
 
+/// On its first contact, adds a contact log to its own object.
+class ListenerAdder : public ComponentOf<ListenerAdder> {
+public:
+    std::vector<ContactRecord>* sink = nullptr;
+    void onCollisionEnter(const Collision&) override {
+        if (!added) gameObject().addComponent<ContactLog>()->sink = sink;
+        added = true;
+    }
+
+private:
+    bool added = false;
+};
+
+TEST(Contacts, ListenersAddedDuringADeliveryOrBetweenStepsHearWhatFollows) {
+    World world;
+    makeGround(world);
+    Racer r = makeRacer(world, Vec3(0.0f, 0.02f, 0.0f));
+    std::vector<ContactRecord> addedHeard, bodyHeard, lateHeard;
+    r.leftFoot->addComponent<Quiet>();
+    r.leftFoot->addComponent<ListenerAdder>()->sink = &addedHeard;
+    r.root->addComponent<ContactLog>()->sink = &bodyHeard;
+    FrameDriver driver(world);
+    runSteps(driver, 100);
+
+    // The log added by the foot's first enter hears that very enter, before the body does.
+    auto enters = recordsOf(addedHeard, "enter");
+    ASSERT_EQ(enters.size(), 1u);
+    EXPECT_EQ(enters[0].self, r.leftBox);
+    auto bodyEnters = recordsOf(bodyHeard, "enter", enters[0].other);
+    ASSERT_FALSE(bodyEnters.empty());
+    EXPECT_EQ(bodyEnters[0].step, enters[0].step);
+    EXPECT_FALSE(recordsOf(addedHeard, "stay").empty());
+
+    // A side that has been quiet for many steps starts listening with a log added now.
+    r.rightFoot->addComponent<ContactLog>()->sink = &lateHeard;
+    const uint64_t from = world.time().physicsStepCount();
+    runSteps(driver, from + 5);
+    auto stays = recordsOf(lateHeard, "stay");
+    EXPECT_EQ(stays.size(), world.time().physicsStepCount() - from);
+    EXPECT_GE(stays.size(), 5u);
+    for (const ContactRecord& rec : stays) EXPECT_EQ(rec.self, r.rightBox);
+}
+
 INSTANTIATE_TEST_SUITE_P(Actions, HandlerSabotage,
                          ::testing::Values(Sabotage::DestroyOwnObject, Sabotage::DestroyRacer,
                                            Sabotage::DeactivateGround, Sabotage::DeactivateRacer));
