@@ -65,6 +65,13 @@ struct Collider::Native {
     const RigidBody* poseHost = nullptr;
     Vec3 poseCenter{0.0f};
     bool poseValid = false;
+    /// Members only: the host's lossyScale as last read, valid while the sum of the scale
+    /// change counters from the host's object up, the host and the world's hierarchyVersion
+    /// are still these.
+    Vec3 hostScale{1.0f};
+    uint64_t hostScaleStamp = ~uint64_t(0);
+    const RigidBody* hostScaleHost = nullptr;
+    uint64_t hostScaleHierarchy = ~uint64_t(0);
     /// Whether no object up the chain was marked for destruction, as found at the world's
     /// hierarchyVersion `liveVersion`.
     uint64_t liveVersion = ~uint64_t(0);

@@ -34,11 +34,12 @@ float keptAfterDamping(float perSecond) { return std::max(0.0f, 1.0f - perSecond
 // Pose of a member's shape in its host body's frame, and the scale there. Built
 // from local transforms only, so it is bit-identical while the rig below the body
 // does not move, whatever the body does.
-void poseInHost(const Collider& c, const GameObject& hostObject, btTransform& pose, Vec3& scale) {
+void poseInHost(const Collider& c, const GameObject& hostObject, const Vec3& hostScale, btTransform& pose,
+                Vec3& scale) {
     Mat4 m(1.0f);
     for (const GameObject* o = &c.gameObject(); o && o != &hostObject; o = o->parent())
         m = o->transform().localMatrix() * m;
-    m = glm::scale(Mat4(1.0f), hostObject.transform().lossyScale()) * m;
+    m = glm::scale(Mat4(1.0f), hostScale) * m;
     glm::mat3 basis(1.0f);
     for (int i = 0; i < 3; ++i) {
         Vec3 col(m[i]);
@@ -58,14 +59,15 @@ void worldPose(Collider& c, btTransform& pose, Vec3& scale) {
 
 // Sum of the transform change counters a collider's pose depends on: every local value
 // from its object up to (not including) its host's object, and the scales from the host
-// up (all of the chain for a static collider). The counters only grow, so on the same
-// chain the sum changes exactly when one of those values was set.
-uint64_t poseStamp(const Collider& c, const GameObject* hostObject) {
+// up (all of the chain for a static collider); `scales` gets the second part alone. The
+// counters only grow, so on the same chain a sum changes exactly when one of its values was set.
+uint64_t poseStamp(const Collider& c, const GameObject* hostObject, uint64_t& scales) {
     uint64_t s = 0;
     const GameObject* o = &c.gameObject();
     for (; o && o != hostObject; o = o->parent()) s += o->transform().changes();
-    for (; o; o = o->parent()) s += o->transform().scaleChanges();
-    return s;
+    scales = 0;
+    for (; o; o = o->parent()) scales += o->transform().scaleChanges();
+    return s + scales;
 }
 
 // The same for an object's world pose: every local value up to the root.
@@ -200,11 +202,18 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
 
     // ---- structure -------------------------------------------------------
 
-    RigidBody* resolveHost(Collider& c, Collider::Native& n) {
-        if (ShapeBuilder::isStaticOnly(n.kind)) return nullptr;
+    RigidBody* resolveHost(Collider& c, Collider::Native& n, uint64_t hierarchy) {
         // An unchanged hierarchy keeps every parent chain.
-        const uint64_t hierarchy = scene.hierarchyVersion();
         if (!hostsChanged && n.ancestorsHierarchy == hierarchy) return n.wantedHost;
+        return resolveHostAgain(c, n, hierarchy);
+    }
+
+    RigidBody* resolveHostAgain(Collider& c, Collider::Native& n, uint64_t hierarchy) {
+        if (ShapeBuilder::isStaticOnly(n.kind)) {
+            n.wantedHost = nullptr;
+            n.ancestorsHierarchy = hierarchy;
+            return nullptr;
+        }
         if (hostsChanged || !sameAncestors(c.gameObject(), n.ancestors)) {
             n.wantedHost = c.gameObject().getComponentInParent<RigidBody>();
             n.ancestors.clear();
@@ -285,15 +294,16 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
 
     void syncCollider(Collider& c) {
         Collider::Native& n = *c.native();
-        RigidBody* host = resolveHost(c, n);
+        const uint64_t hierarchy = scene.hierarchyVersion();
+        RigidBody* host = resolveHost(c, n, hierarchy);
         if (host && (!host->native() || host->native()->world != &self)) {
             detach(n);  // its body is not simulated: wait for it
             return;
         }
         // Most colliders sit still in their host's frame (or the world): compute the pose
         // only when something it depends on was set.
-        const uint64_t hierarchy = scene.hierarchyVersion();
-        const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr);
+        uint64_t scaleStamp = 0;
+        const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr, scaleStamp);
         const bool samePose = n.poseValid && n.poseStamp == stamp && n.poseHost == host &&
                               n.poseHierarchy == hierarchy && n.poseCenter == c.center;
         // Most steps nothing the shape or its place depends on was set: a shape in place, where
@@ -304,8 +314,16 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             return;
         }
         if (!samePose) {
-            if (host)
-                poseInHost(c, host->gameObject(), n.pose, n.poseScale);
+            if (host) {
+                // The host's scale is the product of the local scales from it up.
+                if (n.hostScaleStamp != scaleStamp || n.hostScaleHost != host || n.hostScaleHierarchy != hierarchy) {
+                    n.hostScale = host->transform().lossyScale();
+                    n.hostScaleStamp = scaleStamp;
+                    n.hostScaleHost = host;
+                    n.hostScaleHierarchy = hierarchy;
+                }
+                poseInHost(c, host->gameObject(), n.hostScale, n.pose, n.poseScale);
+            }
             else
                 worldPose(c, n.pose, n.poseScale);
             n.poseStamp = stamp;
