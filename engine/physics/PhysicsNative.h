@@ -129,6 +129,13 @@ struct RigidBody::Native {
     Vec3 torque{0.0f};
     Vec3 angularAcceleration{0.0f};
     Vec3 torqueImpulse{0.0f};  ///< applied at the start of the next step, when the inertia is current
+    /// Some input above was added to since the last step; while false, all four are zero.
+    bool hasInputs = false;
+    /// Adds `v` to one of the inputs above.
+    void addInput(Vec3& input, const Vec3& v) {
+        input += v;
+        hasInputs = true;
+    }
 };
 
 /// The collider behind child `index` of collision object `o` (the index is ignored

@@ -478,22 +478,28 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         for (auto& [id, rb] : bodies) {
             RigidBody::Native& b = *rb->native();
             if (!rb->isKinematic) {
-                if (b.force != Vec3(0.0f) || b.torque != Vec3(0.0f) || b.torqueImpulse != Vec3(0.0f) ||
-                    b.angularAcceleration != Vec3(0.0f))
+                if (b.hasInputs && (b.force != Vec3(0.0f) || b.torque != Vec3(0.0f) ||
+                                    b.torqueImpulse != Vec3(0.0f) || b.angularAcceleration != Vec3(0.0f)))
                     b.body->activate(true);
                 // Damping first, as Bullet itself would (its own damping stays 0: its
                 // (1 - d)^dt form loses precision in single floats for large drags).
                 if (rb->drag != 0.0f) b.body->setLinearVelocity(b.body->getLinearVelocity() * keptAfterDamping(rb->drag));
                 if (rb->angularDrag != 0.0f)
                     b.body->setAngularVelocity(b.body->getAngularVelocity() * keptAfterDamping(rb->angularDrag));
-                if (b.force != Vec3(0.0f)) b.body->applyCentralForce(toBt(b.force));
-                if (b.torque != Vec3(0.0f)) b.body->applyTorque(toBt(b.torque));
-                if (b.torqueImpulse != Vec3(0.0f)) b.body->applyTorqueImpulse(toBt(b.torqueImpulse));
-                if (b.angularAcceleration != Vec3(0.0f))
-                    b.body->setAngularVelocity(b.body->getAngularVelocity() +
-                                               toBt(b.angularAcceleration) * STEP_SECONDS * b.body->getAngularFactor());
+                if (b.hasInputs) {
+                    if (b.force != Vec3(0.0f)) b.body->applyCentralForce(toBt(b.force));
+                    if (b.torque != Vec3(0.0f)) b.body->applyTorque(toBt(b.torque));
+                    if (b.torqueImpulse != Vec3(0.0f)) b.body->applyTorqueImpulse(toBt(b.torqueImpulse));
+                    if (b.angularAcceleration != Vec3(0.0f))
+                        b.body->setAngularVelocity(b.body->getAngularVelocity() + toBt(b.angularAcceleration) *
+                                                                                      STEP_SECONDS *
+                                                                                      b.body->getAngularFactor());
+                }
             }
-            b.force = b.torque = b.angularAcceleration = b.torqueImpulse = Vec3(0.0f);
+            if (b.hasInputs) {
+                b.force = b.torque = b.angularAcceleration = b.torqueImpulse = Vec3(0.0f);
+                b.hasInputs = false;
+            }
         }
     }
 
