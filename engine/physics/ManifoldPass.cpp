@@ -45,7 +45,7 @@ void ManifoldPass::sample(btCollisionDispatcher& d, float touchDistance, std::ve
 }
 
 void ManifoldPass::carry(btCollisionDispatcher& d, const std::vector<BodyMoves>& bodies,
-                         const std::vector<ChildMove>& moves) {
+                         std::vector<ChildMove>& moves) {
     auto entryOf = [&bodies](const btCollisionObject* o) -> const BodyMoves* {
         if (o->getUserIndex() != NATIVE_BODY) return nullptr;
         const int e = static_cast<const RigidBody::Native*>(o->getUserPointer())->movedEntry;
@@ -60,9 +60,13 @@ void ManifoldPass::carry(btCollisionDispatcher& d, const std::vector<BodyMoves>&
                 btManifoldPoint& p = m->getContactPoint(j);
                 const int index = side == 0 ? p.m_index0 : p.m_index1;
                 for (size_t k = sides[side]->begin; k < sides[side]->end; ++k)
-                    if (moves[k].first == index) {
+                    if (ChildMove& move = moves[k]; move.index == index) {
+                        if (!move.moveKnown) {
+                            move.move = move.after * move.before.inverse();
+                            move.moveKnown = true;
+                        }
                         btVector3& local = side == 0 ? p.m_localPointA : p.m_localPointB;
-                        local = moves[k].second * local;
+                        local = move.move * local;
                     }
             }
         }

@@ -17,8 +17,17 @@ namespace engine {
 /// children that moved inside their body.
 class ManifoldPass {
 public:
-    /// A moved compound child: its index and its move in the body's frame (new * old⁻¹).
-    using ChildMove = std::pair<int, btTransform>;
+    /// A moved compound child: its index and its poses in the body's frame before and after.
+    /// Its move (after * before⁻¹) is worked out by the carry on first use: most moved children
+    /// (a chest in the air) hold no contact point.
+    struct ChildMove {
+        int index = 0;
+        btTransform before;
+        btTransform after;
+        btTransform move;
+        bool moveKnown = false;
+        ChildMove(int i, const btTransform& from, const btTransform& to) : index(i), before(from), after(to) {}
+    };
 
     /// Between the narrow phase and the solver: removes the points of ignored pairs (each
     /// collider's Native::ignoredWith) and of triggers (so neither pushes) and appends one
@@ -37,7 +46,7 @@ public:
     /// `bodies`; Bullet's refresh in the next narrow phase then drops those that no
     /// longer touch.
     static void carry(btCollisionDispatcher& d, const std::vector<BodyMoves>& bodies,
-                      const std::vector<ChildMove>& moves);
+                      std::vector<ChildMove>& moves);
 };
 
 }  // namespace engine

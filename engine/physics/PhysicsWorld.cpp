@@ -427,7 +427,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                 member.childSet = false;
                 const btTransform& t = member.childTransform;
                 if (!(cs.getChildTransform(i) == t)) {
-                    moved.emplace_back(i, t * cs.getChildTransform(i).inverse());
+                    moved.emplace_back(i, cs.getChildTransform(i), t);
                     cs.updateChildTransform(i, t, false);
                 }
             }
