@@ -29,14 +29,18 @@ void ManifoldPass::sample(btCollisionDispatcher& d, float touchDistance, std::ve
             bool trigger = c0->owner->isTrigger || c1->owner->isTrigger;
             bool counts = trigger ? hasBody(*c0) || hasBody(*c1) : hasDynamicBody(*c0) || hasDynamicBody(*c1);
             if (counts && p.getDistance() <= touchDistance) {
-                Vec3 onB = fromBt(p.m_normalWorldOnB);  // points from body 1 towards body 0
-                ContactSample s{swap ? c1->id : c0->id, swap ? c0->id : c1->id, trigger, p.getDistance(),
-                                0.5f * (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())),
-                                swap ? -onB : onB, swap ? c1->owner : c0->owner, swap ? c0->owner : c1->owner};
-                if (out.size() > first && out.back().a == s.a && out.back().b == s.b) {
-                    if (s.distance < out.back().distance) out.back() = s;
-                } else {
-                    out.push_back(s);
+                const uint64_t a = swap ? c1->id : c0->id, b = swap ? c0->id : c1->id;
+                const bool samePair = out.size() > first && out.back().a == a && out.back().b == b;
+                // A point no deeper than the pair's one already kept changes nothing.
+                if (!samePair || p.getDistance() < out.back().distance) {
+                    Vec3 onB = fromBt(p.m_normalWorldOnB);  // points from body 1 towards body 0
+                    ContactSample s{a, b, trigger, p.getDistance(),
+                                    0.5f * (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())),
+                                    swap ? -onB : onB, swap ? c1->owner : c0->owner, swap ? c0->owner : c1->owner};
+                    if (samePair)
+                        out.back() = s;
+                    else
+                        out.push_back(s);
                 }
             }
             if (trigger) m->removeContactPoint(j);
