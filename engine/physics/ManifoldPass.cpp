@@ -10,15 +10,7 @@ bool hasBody(const Collider::Native& n) { return n.host != nullptr; }
 bool hasDynamicBody(const Collider::Native& n) { return n.host && !n.host->native()->isKinematic; }
 }  // namespace
 
-ManifoldPass::IdFilter ManifoldPass::filterOf(const PairSet& pairs) {
-    IdFilter f{};
-    for (const auto& [a, b] : pairs)
-        for (uint64_t id : {a, b}) f[(id >> 6) & 3] |= uint64_t(1) << (id & 63);
-    return f;
-}
-
-void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, const IdFilter& ignoredIds,
-                          float touchDistance, std::vector<ContactSample>& out) {
+void ManifoldPass::sample(btCollisionDispatcher& d, float touchDistance, std::vector<ContactSample>& out) {
     for (int i = 0; i < d.getNumManifolds(); ++i) {
         btPersistentManifold* m = d.getManifoldByIndexInternal(i);
         // Of this manifold's points of one pair in a row only the deepest (the first among
@@ -30,23 +22,25 @@ void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, cons
             Collider::Native* c0 = colliderAt(m->getBody0(), p.m_index0);
             Collider::Native* c1 = colliderAt(m->getBody1(), p.m_index1);
             bool swap = c0 && c1 && c1->id < c0->id;
-            if (!c0 || !c1 || c0 == c1 ||
-                (mayBeIn(ignoredIds, c0->id) && mayBeIn(ignoredIds, c1->id) &&
-                 ignored.count(swap ? std::make_pair(c1->id, c0->id) : std::make_pair(c0->id, c1->id)))) {
+            if (!c0 || !c1 || c0 == c1 || c0->ignores(c1->id)) {
                 m->removeContactPoint(j);
                 continue;
             }
             bool trigger = c0->owner->isTrigger || c1->owner->isTrigger;
             bool counts = trigger ? hasBody(*c0) || hasBody(*c1) : hasDynamicBody(*c0) || hasDynamicBody(*c1);
             if (counts && p.getDistance() <= touchDistance) {
-                Vec3 onB = fromBt(p.m_normalWorldOnB);  // points from body 1 towards body 0
-                ContactSample s{swap ? c1->id : c0->id, swap ? c0->id : c1->id, trigger, p.getDistance(),
-                                0.5f * (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())),
-                                swap ? -onB : onB, swap ? c1->owner : c0->owner, swap ? c0->owner : c1->owner};
-                if (out.size() > first && out.back().a == s.a && out.back().b == s.b) {
-                    if (s.distance < out.back().distance) out.back() = s;
-                } else {
-                    out.push_back(s);
+                const uint64_t a = swap ? c1->id : c0->id, b = swap ? c0->id : c1->id;
+                const bool samePair = out.size() > first && out.back().a == a && out.back().b == b;
+                // A point no deeper than the pair's one already kept changes nothing.
+                if (!samePair || p.getDistance() < out.back().distance) {
+                    Vec3 onB = fromBt(p.m_normalWorldOnB);  // points from body 1 towards body 0
+                    ContactSample s{a, b, trigger, p.getDistance(),
+                                    0.5f * (fromBt(p.getPositionWorldOnA()) + fromBt(p.getPositionWorldOnB())),
+                                    swap ? -onB : onB, swap ? c1->owner : c0->owner, swap ? c0->owner : c1->owner};
+                    if (samePair)
+                        out.back() = s;
+                    else
+                        out.push_back(s);
                 }
             }
             if (trigger) m->removeContactPoint(j);
@@ -55,7 +49,7 @@ void ManifoldPass::sample(btCollisionDispatcher& d, const PairSet& ignored, cons
 }
 
 void ManifoldPass::carry(btCollisionDispatcher& d, const std::vector<BodyMoves>& bodies,
-                         const std::vector<ChildMove>& moves) {
+                         std::vector<ChildMove>& moves) {
     auto entryOf = [&bodies](const btCollisionObject* o) -> const BodyMoves* {
         if (o->getUserIndex() != NATIVE_BODY) return nullptr;
         const int e = static_cast<const RigidBody::Native*>(o->getUserPointer())->movedEntry;
@@ -70,9 +64,13 @@ void ManifoldPass::carry(btCollisionDispatcher& d, const std::vector<BodyMoves>&
                 btManifoldPoint& p = m->getContactPoint(j);
                 const int index = side == 0 ? p.m_index0 : p.m_index1;
                 for (size_t k = sides[side]->begin; k < sides[side]->end; ++k)
-                    if (moves[k].first == index) {
+                    if (ChildMove& move = moves[k]; move.index == index) {
+                        if (!move.moveKnown) {
+                            move.move = move.after * move.before.inverse();
+                            move.moveKnown = true;
+                        }
                         btVector3& local = side == 0 ? p.m_localPointA : p.m_localPointB;
-                        local = moves[k].second * local;
+                        local = move.move * local;
                     }
             }
         }

@@ -1,7 +1,5 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,24 +17,23 @@ namespace engine {
 /// children that moved inside their body.
 class ManifoldPass {
 public:
-    /// Collider id pairs (smaller first) that must not touch.
-    using PairSet = std::set<std::pair<uint64_t, uint64_t>>;
-    /// A quick pre-test for ids of a PairSet: bit (id mod 256) is set for each id in it, so
-    /// an id whose bit is clear is in no pair.
-    using IdFilter = std::array<uint64_t, 4>;
-    /// The filter of every id in `pairs`.
-    static IdFilter filterOf(const PairSet& pairs);
-    /// False when `id` is in no pair of the set `f` was made from.
-    static bool mayBeIn(const IdFilter& f, uint64_t id) { return (f[(id >> 6) & 3] >> (id & 63)) & 1; }
-    /// A moved compound child: its index and its move in the body's frame (new * old⁻¹).
-    using ChildMove = std::pair<int, btTransform>;
+    /// A moved compound child: its index and its poses in the body's frame before and after.
+    /// Its move (after * before⁻¹) is worked out by the carry on first use: most moved children
+    /// (a chest in the air) hold no contact point.
+    struct ChildMove {
+        int index = 0;
+        btTransform before;
+        btTransform after;
+        btTransform move;
+        bool moveKnown = false;
+        ChildMove(int i, const btTransform& from, const btTransform& to) : index(i), before(from), after(to) {}
+    };
 
-    /// Between the narrow phase and the solver: removes the points of ignored pairs
-    /// and of triggers (so neither pushes) and appends one sample per touching point
-    /// (separation <= `touchDistance`) that involves a body (a dynamic one for solid pairs).
-    /// `ignoredIds` is filterOf(ignored).
-    static void sample(btCollisionDispatcher& d, const PairSet& ignored, const IdFilter& ignoredIds,
-                       float touchDistance, std::vector<ContactSample>& out);
+    /// Between the narrow phase and the solver: removes the points of ignored pairs (each
+    /// collider's Native::ignoredWith) and of triggers (so neither pushes) and appends one
+    /// sample per touching point (separation <= `touchDistance`) that involves a body (a
+    /// dynamic one for solid pairs).
+    static void sample(btCollisionDispatcher& d, float touchDistance, std::vector<ContactSample>& out);
     /// The moved children of one body: entries [begin, end) of a list of moves.
     struct BodyMoves {
         size_t begin = 0;
@@ -49,7 +46,7 @@ public:
     /// `bodies`; Bullet's refresh in the next narrow phase then drops those that no
     /// longer touch.
     static void carry(btCollisionDispatcher& d, const std::vector<BodyMoves>& bodies,
-                      const std::vector<ChildMove>& moves);
+                      std::vector<ChildMove>& moves);
 };
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -40,7 +42,19 @@ struct Collider::Native {
     std::unique_ptr<btCollisionObject> object;
     /// Members of a body: pose of the shape in the body's frame, as last computed.
     btTransform childTransform = btTransform::getIdentity();
+    /// childTransform was set since its body last compared it with its compound's child
+    /// (while false, the two are the same); the body's childrenSet is set with it.
+    bool childSet = false;
     bool triggerApplied = false;  ///< isTrigger as last applied to `object`'s flags
+    /// Ids of the colliders whose pairs with this one are ignored: the world's ignored pairs
+    /// naming this id, kept in step with them while registered.
+    std::vector<uint64_t> ignoredWith;
+    /// True when this collider's pairs with collider id `other` are ignored.
+    bool ignores(uint64_t other) const {
+        for (uint64_t id : ignoredWith)
+            if (id == other) return true;
+        return false;
+    }
     /// The pose (in the host's frame or the world) and scale as last computed, valid while
     /// the transform change stamp of the chain it was computed from, the host and the
     /// centre are still `poseStamp`, `poseHost` and `poseCenter`.
@@ -51,6 +65,13 @@ struct Collider::Native {
     const RigidBody* poseHost = nullptr;
     Vec3 poseCenter{0.0f};
     bool poseValid = false;
+    /// Members only: the host's lossyScale as last read, valid while the sum of the scale
+    /// change counters from the host's object up, the host and the world's hierarchyVersion
+    /// are still these.
+    Vec3 hostScale{1.0f};
+    uint64_t hostScaleStamp = ~uint64_t(0);
+    const RigidBody* hostScaleHost = nullptr;
+    uint64_t hostScaleHierarchy = ~uint64_t(0);
     /// Whether no object up the chain was marked for destruction, as found at the world's
     /// hierarchyVersion `liveVersion`.
     uint64_t liveVersion = ~uint64_t(0);
@@ -61,6 +82,18 @@ struct Collider::Native {
     uint16_t quietBits = 0;
     uint64_t quietHierarchy = ~uint64_t(0);
     uint64_t quietActivation = ~uint64_t(0);
+    /// Where the components that may handle one kind of contact event sit: (0 the collider's
+    /// object, 1 its body's object; index in its components), in delivery order, as found at
+    /// the world's hierarchy and activation versions `hierarchy` and `activation` with
+    /// `host` as the body's object (nullptr when it is the collider's own or there is none).
+    struct HandlerList {
+        std::vector<std::pair<uint8_t, uint32_t>> at;
+        uint64_t hierarchy = ~uint64_t(0);
+        uint64_t activation = ~uint64_t(0);
+        const GameObject* host = nullptr;
+    };
+    /// One list per kind: trigger enter, stay, exit, then collision enter, stay, exit.
+    std::array<HandlerList, 6> handlers;
 };
 
 /// A registered body: one Bullet rigid body with a compound of its colliders.
@@ -73,6 +106,8 @@ struct RigidBody::Native {
     /// Colliders in the compound, sorted by id; child i of the compound is members[i]'s shape.
     std::vector<Collider*> members;
     bool membersChanged = false;  ///< the compound must be rebuilt from members before the next step
+    /// Some member's childSet is set: its child transform must be compared at the next sync.
+    bool childrenSet = false;
     /// During a sync: index of this body's entry in the moved children to carry contacts
     /// with (ManifoldPass::carry), -1 when none of its children moved.
     int movedEntry = -1;
@@ -94,6 +129,13 @@ struct RigidBody::Native {
     Vec3 torque{0.0f};
     Vec3 angularAcceleration{0.0f};
     Vec3 torqueImpulse{0.0f};  ///< applied at the start of the next step, when the inertia is current
+    /// Some input above was added to since the last step; while false, all four are zero.
+    bool hasInputs = false;
+    /// Adds `v` to one of the inputs above.
+    void addInput(Vec3& input, const Vec3& v) {
+        input += v;
+        hasInputs = true;
+    }
 };
 
 /// The collider behind child `index` of collision object `o` (the index is ignored

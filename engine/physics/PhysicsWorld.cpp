@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -33,11 +34,12 @@ float keptAfterDamping(float perSecond) { return std::max(0.0f, 1.0f - perSecond
 // Pose of a member's shape in its host body's frame, and the scale there. Built
 // from local transforms only, so it is bit-identical while the rig below the body
 // does not move, whatever the body does.
-void poseInHost(const Collider& c, const GameObject& hostObject, btTransform& pose, Vec3& scale) {
+void poseInHost(const Collider& c, const GameObject& hostObject, const Vec3& hostScale, btTransform& pose,
+                Vec3& scale) {
     Mat4 m(1.0f);
     for (const GameObject* o = &c.gameObject(); o && o != &hostObject; o = o->parent())
         m = o->transform().localMatrix() * m;
-    m = glm::scale(Mat4(1.0f), hostObject.transform().lossyScale()) * m;
+    m = glm::scale(Mat4(1.0f), hostScale) * m;
     glm::mat3 basis(1.0f);
     for (int i = 0; i < 3; ++i) {
         Vec3 col(m[i]);
@@ -57,14 +59,15 @@ void worldPose(Collider& c, btTransform& pose, Vec3& scale) {
 
 // Sum of the transform change counters a collider's pose depends on: every local value
 // from its object up to (not including) its host's object, and the scales from the host
-// up (all of the chain for a static collider). The counters only grow, so on the same
-// chain the sum changes exactly when one of those values was set.
-uint64_t poseStamp(const Collider& c, const GameObject* hostObject) {
+// up (all of the chain for a static collider); `scales` gets the second part alone. The
+// counters only grow, so on the same chain a sum changes exactly when one of its values was set.
+uint64_t poseStamp(const Collider& c, const GameObject* hostObject, uint64_t& scales) {
     uint64_t s = 0;
     const GameObject* o = &c.gameObject();
     for (; o && o != hostObject; o = o->parent()) s += o->transform().changes();
-    for (; o; o = o->parent()) s += o->transform().scaleChanges();
-    return s;
+    scales = 0;
+    for (; o; o = o->parent()) scales += o->transform().scaleChanges();
+    return s + scales;
 }
 
 // The same for an object's world pose: every local value up to the root.
@@ -134,7 +137,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     Impl(PhysicsWorld& s, World& w) : self(s), scene(w) {
         sim.world().setGravity(toBt(DEFAULT_GRAVITY));
         sim.setBeforeSolve(
-            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, ignored, ignoredIds, CONTACT_DISTANCE, samples); });
+            [this](btCollisionDispatcher& d) { ManifoldPass::sample(d, CONTACT_DISTANCE, samples); });
     }
 
     PhysicsWorld& self;
@@ -142,8 +145,9 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     SimulationWorld sim;
     IdRegistry<Collider> colliders;  ///< registered, by id
     IdRegistry<RigidBody> bodies;    ///< registered, by id
-    ManifoldPass::PairSet ignored;             ///< collider id pairs, smaller id first
-    ManifoldPass::IdFilter ignoredIds;         ///< every id in `ignored` passes it
+    /// Collider id pairs, smaller id first; each registered collider's Native::ignoredWith
+    /// holds its partners in them.
+    std::set<std::pair<uint64_t, uint64_t>> ignored;
     ContactTracker tracker;
     std::vector<ContactSample> samples;  ///< filled during the step, before the solver
     std::vector<ContactEvent> events;    ///< the step's events; kept between steps for its capacity
@@ -161,9 +165,17 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
 
-    bool isIgnored(uint64_t a, uint64_t b) const {
-        return ManifoldPass::mayBeIn(ignoredIds, a) && ManifoldPass::mayBeIn(ignoredIds, b) &&
-               ignored.count(pairKey(a, b)) > 0;
+    bool isIgnored(uint64_t a, uint64_t b) const { return ignored.count(pairKey(a, b)) > 0; }
+
+    // Brings the partner list of collider `id` (when registered) in step with a pair of it
+    // and `other` being ignored or not.
+    void notePartner(uint64_t id, uint64_t other, bool ignore) {
+        Collider* c = colliders.find(id);
+        if (!c) return;
+        auto& list = c->native()->ignoredWith;
+        auto it = std::find(list.begin(), list.end(), other);
+        if (ignore && it == list.end()) list.push_back(other);
+        if (!ignore && it != list.end()) list.erase(it);
     }
 
     // A registered collider whose object is not on its way out (destroying an
@@ -190,11 +202,18 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
 
     // ---- structure -------------------------------------------------------
 
-    RigidBody* resolveHost(Collider& c, Collider::Native& n) {
-        if (ShapeBuilder::isStaticOnly(n.kind)) return nullptr;
+    RigidBody* resolveHost(Collider& c, Collider::Native& n, uint64_t hierarchy) {
         // An unchanged hierarchy keeps every parent chain.
-        const uint64_t hierarchy = scene.hierarchyVersion();
         if (!hostsChanged && n.ancestorsHierarchy == hierarchy) return n.wantedHost;
+        return resolveHostAgain(c, n, hierarchy);
+    }
+
+    RigidBody* resolveHostAgain(Collider& c, Collider::Native& n, uint64_t hierarchy) {
+        if (ShapeBuilder::isStaticOnly(n.kind)) {
+            n.wantedHost = nullptr;
+            n.ancestorsHierarchy = hierarchy;
+            return nullptr;
+        }
         if (hostsChanged || !sameAncestors(c.gameObject(), n.ancestors)) {
             n.wantedHost = c.gameObject().getComponentInParent<RigidBody>();
             n.ancestors.clear();
@@ -275,15 +294,16 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
 
     void syncCollider(Collider& c) {
         Collider::Native& n = *c.native();
-        RigidBody* host = resolveHost(c, n);
+        const uint64_t hierarchy = scene.hierarchyVersion();
+        RigidBody* host = resolveHost(c, n, hierarchy);
         if (host && (!host->native() || host->native()->world != &self)) {
             detach(n);  // its body is not simulated: wait for it
             return;
         }
         // Most colliders sit still in their host's frame (or the world): compute the pose
         // only when something it depends on was set.
-        const uint64_t hierarchy = scene.hierarchyVersion();
-        const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr);
+        uint64_t scaleStamp = 0;
+        const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr, scaleStamp);
         const bool samePose = n.poseValid && n.poseStamp == stamp && n.poseHost == host &&
                               n.poseHierarchy == hierarchy && n.poseCenter == c.center;
         // Most steps nothing the shape or its place depends on was set: a shape in place, where
@@ -294,8 +314,16 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             return;
         }
         if (!samePose) {
-            if (host)
-                poseInHost(c, host->gameObject(), n.pose, n.poseScale);
+            if (host) {
+                // The host's scale is the product of the local scales from it up.
+                if (n.hostScaleStamp != scaleStamp || n.hostScaleHost != host || n.hostScaleHierarchy != hierarchy) {
+                    n.hostScale = host->transform().lossyScale();
+                    n.hostScaleStamp = scaleStamp;
+                    n.hostScaleHost = host;
+                    n.hostScaleHierarchy = hierarchy;
+                }
+                poseInHost(c, host->gameObject(), n.hostScale, n.pose, n.poseScale);
+            }
             else
                 worldPose(c, n.pose, n.poseScale);
             n.poseStamp = stamp;
@@ -323,6 +351,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
         if (host) {
             n.childTransform = pose;
+            n.childSet = true;
+            host->native()->childrenSet = true;
             if (n.host != host) attach(n, *host);
         } else {
             placeStatic(c, n, pose);
@@ -391,13 +421,17 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         if (b.membersChanged) {
             rebuildCompound(rb);
             b.body->activate(true);
-        } else {
+        } else if (b.childrenSet) {
+            // Only a child whose pose was worked out again can have moved.
             btCompoundShape& cs = *b.compound;
             const size_t begin = moved.size();
             for (int i = 0; i < cs.getNumChildShapes(); ++i) {
-                const btTransform& t = b.members[size_t(i)]->native()->childTransform;
+                Collider::Native& member = *b.members[size_t(i)]->native();
+                if (!member.childSet) continue;
+                member.childSet = false;
+                const btTransform& t = member.childTransform;
                 if (!(cs.getChildTransform(i) == t)) {
-                    moved.emplace_back(i, t * cs.getChildTransform(i).inverse());
+                    moved.emplace_back(i, cs.getChildTransform(i), t);
                     cs.updateChildTransform(i, t, false);
                 }
             }
@@ -410,6 +444,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                 movedNatives.push_back(&b);
             }
         }
+        b.childrenSet = false;
         applyBodyValues(rb, false);
         // A pose that differs from the last one we wrote was set by code: teleport.
         const uint64_t stamp = chainStamp(rb.gameObject());
@@ -447,22 +482,28 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         for (auto& [id, rb] : bodies) {
             RigidBody::Native& b = *rb->native();
             if (!rb->isKinematic) {
-                if (b.force != Vec3(0.0f) || b.torque != Vec3(0.0f) || b.torqueImpulse != Vec3(0.0f) ||
-                    b.angularAcceleration != Vec3(0.0f))
+                if (b.hasInputs && (b.force != Vec3(0.0f) || b.torque != Vec3(0.0f) ||
+                                    b.torqueImpulse != Vec3(0.0f) || b.angularAcceleration != Vec3(0.0f)))
                     b.body->activate(true);
                 // Damping first, as Bullet itself would (its own damping stays 0: its
                 // (1 - d)^dt form loses precision in single floats for large drags).
                 if (rb->drag != 0.0f) b.body->setLinearVelocity(b.body->getLinearVelocity() * keptAfterDamping(rb->drag));
                 if (rb->angularDrag != 0.0f)
                     b.body->setAngularVelocity(b.body->getAngularVelocity() * keptAfterDamping(rb->angularDrag));
-                if (b.force != Vec3(0.0f)) b.body->applyCentralForce(toBt(b.force));
-                if (b.torque != Vec3(0.0f)) b.body->applyTorque(toBt(b.torque));
-                if (b.torqueImpulse != Vec3(0.0f)) b.body->applyTorqueImpulse(toBt(b.torqueImpulse));
-                if (b.angularAcceleration != Vec3(0.0f))
-                    b.body->setAngularVelocity(b.body->getAngularVelocity() +
-                                               toBt(b.angularAcceleration) * STEP_SECONDS * b.body->getAngularFactor());
+                if (b.hasInputs) {
+                    if (b.force != Vec3(0.0f)) b.body->applyCentralForce(toBt(b.force));
+                    if (b.torque != Vec3(0.0f)) b.body->applyTorque(toBt(b.torque));
+                    if (b.torqueImpulse != Vec3(0.0f)) b.body->applyTorqueImpulse(toBt(b.torqueImpulse));
+                    if (b.angularAcceleration != Vec3(0.0f))
+                        b.body->setAngularVelocity(b.body->getAngularVelocity() + toBt(b.angularAcceleration) *
+                                                                                      STEP_SECONDS *
+                                                                                      b.body->getAngularFactor());
+                }
             }
-            b.force = b.torque = b.angularAcceleration = b.torqueImpulse = Vec3(0.0f);
+            if (b.hasInputs) {
+                b.force = b.torque = b.angularAcceleration = b.torqueImpulse = Vec3(0.0f);
+                b.hasInputs = false;
+            }
         }
     }
 
@@ -506,11 +547,16 @@ void PhysicsWorld::ignoreCollision(Collider* a, Collider* b, bool ignore) {
         impl_->ignored.insert(key);
     else
         impl_->ignored.erase(key);
-    impl_->ignoredIds = ManifoldPass::filterOf(impl_->ignored);
+    impl_->notePartner(key.first, key.second, ignore);
+    impl_->notePartner(key.second, key.first, ignore);
 }
 
 bool PhysicsWorld::isIgnored(const Collider* a, const Collider* b) const {
-    return a && b && impl_->isIgnored(a->id(), b->id());
+    if (!a || !b) return false;
+    // Asked for every pair of child shapes Bullet tests: a registered collider's own list
+    // is much quicker than the set.
+    if (const Collider::Native* n = a->native(); n && n->world == this) return n->ignores(b->id());
+    return impl_->isIgnored(a->id(), b->id());
 }
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
@@ -558,9 +604,14 @@ void PhysicsWorld::objectDestroyed(GameObject& o) {
     for (const auto& comp : o.components()) {
         if (auto* c = dynamic_cast<Collider*>(comp.get())) {
             if (c->native() && c->native()->world == this) removeCollider(*c);
-            for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();)
-                it = (it->first == c->id() || it->second == c->id()) ? impl_->ignored.erase(it) : std::next(it);
-            impl_->ignoredIds = ManifoldPass::filterOf(impl_->ignored);
+            for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();) {
+                if (it->first != c->id() && it->second != c->id()) {
+                    ++it;
+                    continue;
+                }
+                impl_->notePartner(it->first == c->id() ? it->second : it->first, c->id(), false);
+                it = impl_->ignored.erase(it);
+            }
         } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
             if (rb->native() && rb->native()->world == this) removeBody(*rb);
         }
@@ -575,6 +626,9 @@ void PhysicsWorld::addCollider(Collider& c) {
     n->id = c.id();
     n->kind = ShapeBuilder::kindOf(c);
     if (n->kind == ShapeKind::None) Log::write("Collider on " + c.gameObject().name() + " has no known shape type");
+    // Pairs ignored while it was out of the simulation still hold.
+    for (const auto& [a, b] : impl_->ignored)
+        if (a == c.id() || b == c.id()) n->ignoredWith.push_back(a == c.id() ? b : a);
     c.setNative(std::move(n));
     impl_->colliders.put(c.id(), &c);
 }

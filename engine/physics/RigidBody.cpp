@@ -70,10 +70,10 @@ void RigidBody::addForce(const Vec3& f, ForceMode mode) {
     float m = std::max(mass, MIN_MASS);
     switch (mode) {
         case ForceMode::Force:
-            if (native_) native_->force += f;
+            if (native_) native_->addInput(native_->force, f);
             break;
         case ForceMode::Acceleration:
-            if (native_) native_->force += f * m;
+            if (native_) native_->addInput(native_->force, f * m);
             break;
         case ForceMode::Impulse:
         case ForceMode::VelocityChange: {
@@ -92,14 +92,14 @@ void RigidBody::addForce(const Vec3& f, ForceMode mode) {
 void RigidBody::addTorque(const Vec3& t, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force:
-            if (native_) native_->torque += t;
+            if (native_) native_->addInput(native_->torque, t);
             break;
         case ForceMode::Acceleration:
-            if (native_) native_->angularAcceleration += t;
+            if (native_) native_->addInput(native_->angularAcceleration, t);
             break;
         case ForceMode::Impulse:
             // Needs the inertia, known once the step has gathered the colliders.
-            if (native_) native_->torqueImpulse += t;
+            if (native_) native_->addInput(native_->torqueImpulse, t);
             break;
         case ForceMode::VelocityChange:
             if (!native_)

@@ -202,6 +202,8 @@ struct IgnoreCase {
     bool ignoreFeet;
     float blockHeight;  ///< the block stands on y = 0; 0.4 reaches the feet only, 3 the torso too
     bool pushed;
+    bool inactiveMeanwhile = false;  ///< the pairs are set while the block and the racer are out of the simulation
+    bool allowedAgain = false;            ///< the feet's pairs are turned back on before the run
 };
 
 class IgnoredPairs : public ::testing::TestWithParam<IgnoreCase> {};
@@ -220,11 +222,25 @@ TEST_P(IgnoredPairs, OnlyTheIgnoredChildrenPassThrough) {
     auto* blockLog = block->addComponent<ContactLog>();
     Racer r = makeRacer(world, Vec3(0.0f));
     r.body->useGravity = false;
-    r.body->setVelocity(Vec3(0.0f, 0.0f, 2.0f));
-    if (c.ignoreFeet) {
+    if (c.inactiveMeanwhile) {
+        physics.physicsStep();  // both join, then leave
+        block->setActive(false);
+        r.root->setActive(false);
+    }
+    if (c.ignoreFeet || c.allowedAgain) {
         physics.ignoreCollision(blockBox, r.leftBox);
         physics.ignoreCollision(r.rightBox, blockBox);
     }
+    if (c.allowedAgain) {
+        physics.physicsStep();
+        physics.ignoreCollision(r.leftBox, blockBox, false);
+        physics.ignoreCollision(blockBox, r.rightBox, false);
+    }
+    if (c.inactiveMeanwhile) {
+        block->setActive(true);
+        r.root->setActive(true);  // back at rest: it comes back without its velocity
+    }
+    r.body->setVelocity(Vec3(0.0f, 0.0f, 2.0f));
     EXPECT_EQ(physics.isIgnored(r.leftBox, blockBox), c.ignoreFeet);
     EXPECT_EQ(physics.isIgnored(blockBox, r.rightBox), c.ignoreFeet);
     EXPECT_FALSE(physics.isIgnored(blockBox, r.torsoCapsule));
@@ -247,7 +263,11 @@ TEST_P(IgnoredPairs, OnlyTheIgnoredChildrenPassThrough) {
 INSTANTIATE_TEST_SUITE_P(Cases, IgnoredPairs,
                          ::testing::Values(IgnoreCase{"FeetIgnoredLowBlock", true, 0.4f, false},
                                            IgnoreCase{"NothingIgnoredLowBlock", false, 0.4f, true},
-                                           IgnoreCase{"FeetIgnoredTorsoStillHits", true, 3.0f, true}),
+                                           IgnoreCase{"FeetIgnoredTorsoStillHits", true, 3.0f, true},
+                                           IgnoreCase{"FeetIgnoredWhileInactive", true, 0.4f, false, true},
+                                           IgnoreCase{"FeetAllowedAgain", false, 0.4f, true, false, true},
+                                           IgnoreCase{"FeetAllowedAgainWhileInactive", false, 0.4f, true, true,
+                                                      true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Contacts, IgnoringCanBeUndone) {
@@ -332,6 +352,49 @@ TEST_P(HandlerSabotage, LeavingDuringDeliveryEndsThatCollidersEvents) {
         runSteps(driver, 220);
         EXPECT_EQ(groundLog->of("enter", r.rightBox).size(), before + 1);
     }
+}
+
+/// On its first contact, adds a contact log to its own object.
+class ListenerAdder : public ComponentOf<ListenerAdder> {
+public:
+    std::vector<ContactRecord>* sink = nullptr;
+    void onCollisionEnter(const Collision&) override {
+        if (!added) gameObject().addComponent<ContactLog>()->sink = sink;
+        added = true;
+    }
+
+private:
+    bool added = false;
+};
+
+TEST(Contacts, ListenersAddedDuringADeliveryOrBetweenStepsHearWhatFollows) {
+    World world;
+    makeGround(world);
+    Racer r = makeRacer(world, Vec3(0.0f, 0.02f, 0.0f));
+    std::vector<ContactRecord> addedHeard, bodyHeard, lateHeard;
+    r.leftFoot->addComponent<Quiet>();
+    r.leftFoot->addComponent<ListenerAdder>()->sink = &addedHeard;
+    r.root->addComponent<ContactLog>()->sink = &bodyHeard;
+    FrameDriver driver(world);
+    runSteps(driver, 100);
+
+    // The log added by the foot's first enter hears that very enter, before the body does.
+    auto enters = recordsOf(addedHeard, "enter");
+    ASSERT_EQ(enters.size(), 1u);
+    EXPECT_EQ(enters[0].self, r.leftBox);
+    auto bodyEnters = recordsOf(bodyHeard, "enter", enters[0].other);
+    ASSERT_FALSE(bodyEnters.empty());
+    EXPECT_EQ(bodyEnters[0].step, enters[0].step);
+    EXPECT_FALSE(recordsOf(addedHeard, "stay").empty());
+
+    // A side that has been quiet for many steps starts listening with a log added now.
+    r.rightFoot->addComponent<ContactLog>()->sink = &lateHeard;
+    const uint64_t from = world.time().physicsStepCount();
+    runSteps(driver, from + 5);
+    auto stays = recordsOf(lateHeard, "stay");
+    EXPECT_EQ(stays.size(), world.time().physicsStepCount() - from);
+    EXPECT_GE(stays.size(), 5u);
+    for (const ContactRecord& rec : stays) EXPECT_EQ(rec.self, r.rightBox);
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, HandlerSabotage,

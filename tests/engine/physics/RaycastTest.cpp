@@ -133,6 +133,38 @@ TEST(RaycastBodies, ColliderChangesFromCodeTakeEffect) {
     EXPECT_TRUE(physics.raycast(Vec3(0.0f), VEC_FORWARD, 50.0f, hit, true));
 }
 
+TEST(RaycastBodies, ScalesUpTheChainReshapeABodysChildren) {
+    World world;
+    PhysicsWorld& physics = PhysicsWorld::of(world);
+    GameObject* stand = world.createObject("Stand");
+    GameObject* body = world.createObject("Body", stand);
+    body->transform().setLocalPosition(Vec3(0.0f, 0.0f, 10.0f));
+    body->addComponent<RigidBody>()->isKinematic = true;
+    GameObject* part = world.createObject("Part", body);
+    part->transform().setLocalPosition(Vec3(0.0f, 0.0f, -1.0f));
+    part->addComponent<BoxCollider>();  // a unit cube: its near face 1.5 in front of the body
+    struct Step {
+        GameObject* scaled;
+        float zScale;
+        float distance;  ///< to the near face along +z from the origin
+        const char* what;
+    };
+    const Step steps[] = {
+        {nullptr, 1.0f, 8.5f, "as built"},
+        {stand, 2.0f, 17.0f, "the body's parent doubles the body's place, the offset and the depth"},
+        {body, 0.5f, 18.5f, "the body's own scale halves the offset and depth again"},
+        {part, 3.0f, 17.5f, "the child's own scale"},
+        {stand, 1.0f, 8.75f, "the parent back to 1"},
+    };
+    for (const Step& st : steps) {
+        if (st.scaled) st.scaled->transform().setLocalScale(Vec3(1.0f, 1.0f, st.zScale));
+        RaycastHit hit;
+        ASSERT_TRUE(physics.raycast(Vec3(0.0f), VEC_FORWARD, 50.0f, hit)) << st.what;
+        EXPECT_NEAR(hit.distance, st.distance, 1e-3f) << st.what;
+        physics.physicsStep();
+    }
+}
+
 TEST(RaycastBodies, CollidersOfADisabledBodyWaitForIt) {
     World world;
     PhysicsWorld& physics = PhysicsWorld::of(world);
