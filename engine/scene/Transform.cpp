@@ -52,7 +52,7 @@ uint64_t Transform::validateRotation() const {
         rotationCacheParent_ = p;
         rotationCacheParentVersion_ = parentVersion;
         rotationCacheVersion_ = nextVersion();
-        haveRotation_ = haveEuler_ = false;
+        haveRotation_ = haveEuler_ = haveForward_ = false;
     }
     return rotationCacheVersion_;
 }
@@ -141,21 +141,21 @@ Vec3 Transform::lossyScale() const {
 
 Vec3 Transform::right() const { return rotation() * VEC_RIGHT; }
 Vec3 Transform::up() const { return rotation() * VEC_UP; }
-Vec3 Transform::forward() const { return rotation() * VEC_FORWARD; }
-
-void Transform::rotate(const Vec3& e, Space space) {
-    Quat q = quatFromEuler(e);
-    if (space == Space::Self) {
-        localRotation_ = glm::normalize(localRotation_ * q);
-        ++rotationChanges_;
-        ++changes_;
-    } else {
-        setRotation(q * rotation());
+Vec3 Transform::forward() const {
+    // Read several times a step (friction, speed limits, pushes) between turns.
+    validateRotation();
+    if (!haveForward_) {
+        worldForward_ = worldRotation() * VEC_FORWARD;
+        haveForward_ = true;
     }
+    return worldForward_;
 }
 
-void Transform::rotate(const Vec3& axis, float degrees, Space space) {
-    Quat q = quatAngleAxis(degrees, axis);
+void Transform::rotate(const Vec3& e, Space space) { rotate(quatFromEuler(e), space); }
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) { rotate(quatAngleAxis(degrees, axis), space); }
+
+void Transform::rotate(const Quat& q, Space space) {
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
         ++rotationChanges_;

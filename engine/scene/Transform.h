@@ -82,6 +82,9 @@ public:
     void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     /// Turns by `degrees` about `axis`, given in own or world axes.
     void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    /// Turns by the rotation `q` about own or world axes: the same as the forms above given
+    /// the rotation they build, for a caller that turns by the same one every step.
+    void rotate(const Quat& q, Space space = Space::Self);
     /// Moves by `delta`, given in own axes or world axes.
     void translate(const Vec3& delta, Space space = Space::Self);
     /// Turns so forward points at `target` with up as close to `worldUp` as possible.
@@ -142,11 +145,13 @@ private:
     // The world rotation and its Euler angles hold while the rotations up the chain are those
     // seen at `rotationCacheVersion_` (positions and scales never move them).
     mutable Vec3 worldEuler_{0.0f};
+    mutable Vec3 worldForward_{0.0f, 0.0f, 1.0f};
     mutable uint64_t rotationCacheVersion_ = 0;
     mutable uint64_t rotationCacheChanges_ = ~uint64_t(0);
     mutable const Transform* rotationCacheParent_ = nullptr;
     mutable uint64_t rotationCacheParentVersion_ = 0;
     mutable bool haveEuler_ = false;
+    mutable bool haveForward_ = false;
     mutable bool haveWorld_ = false;
     mutable bool haveInverse_ = false;
     mutable bool haveRotation_ = false;

@@ -28,6 +28,9 @@ namespace {
 constexpr float LEAN_TURN_FORWARD = 0.38333336f;
 constexpr float LEAN_TURN_BACK = 0.78333336f;
 constexpr float TILT_LIMIT = 45.0f;
+/// The two lean turns of root, built once (as rotate(axis, degrees) would build them).
+const engine::Quat LEAN_FORWARD_TURN = engine::quatAngleAxis(LEAN_TURN_FORWARD, engine::VEC_RIGHT);
+const engine::Quat LEAN_BACK_TURN = engine::quatAngleAxis(-LEAN_TURN_BACK, engine::VEC_RIGHT);
 
 /// Animator parameters set every step, resolved once.
 const engine::AnimatorParam ARM_EXTEND_L = engine::Animator::param("armExtendL");
@@ -378,6 +381,9 @@ void PlayerAnimationV2::adjustRotation() {
     auto turnRoot = [this](float degrees) {
         if (root) root->transform().rotate(engine::VEC_RIGHT, degrees, engine::Space::Self);
     };
+    auto turnRootBy = [this](const engine::Quat& q) {
+        if (root) root->transform().rotate(q, engine::Space::Self);
+    };
     if (mode == Set) {
         leanWeight += dTime * 0.5f;
     } else if (mode == Run && !leanLock) {
@@ -385,12 +391,12 @@ void PlayerAnimationV2::adjustRotation() {
         for (bool on : inputs) {
             if (!on) continue;
             leanWeight += 0.009666667f;
-            turnRoot(LEAN_TURN_FORWARD);
+            turnRootBy(LEAN_FORWARD_TURN);
             zTilt += LEAN_TURN_FORWARD;
         }
         if (!rightInput && !leftInput) {
             leanWeight -= 0.02f;
-            turnRoot(-LEAN_TURN_BACK);
+            turnRootBy(LEAN_BACK_TURN);
             zTilt -= LEAN_TURN_BACK;
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -262,6 +263,8 @@ TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
         {"parent scaled", [&] { b->transform().setLocalScale(Vec3(2.0f, 1.0f, 0.5f)); }},
         {"parent angles", [&] { b->transform().setLocalEulerAngles(Vec3(-25.0f, 5.0f, 0.0f)); }},
         {"parent turned in place", [&] { b->transform().rotate(VEC_RIGHT, 15.0f); }},
+        {"parent turned by a rotation", [&] { b->transform().rotate(quatFromEuler(Vec3(0.0f, -90.0f, 0.0f))); }},
+        {"grandparent turned about world axes", [&] { a->transform().rotate(quatAngleAxis(20.0f, VEC_FORWARD), Space::World); }},
         {"moved under another parent", [&] { c->setParent(d, false); }},
         {"new parent moved", [&] { d->transform().translate(Vec3(0.0f, 4.0f, 0.0f)); }},
         {"back under the first", [&] { c->setParent(b, false); }},
@@ -271,7 +274,7 @@ TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
         SCOPED_TRACE(k.what);
         // Read everything first, so every value is remembered before the change.
         (void)c->transform().position(), (void)c->transform().eulerAngles(), (void)c->transform().lossyScale();
-        (void)c->transform().inverseTransformPoint(Vec3(1.0f));
+        (void)c->transform().inverseTransformPoint(Vec3(1.0f)), (void)c->transform().forward();
         k.change();
         const Mat4 m = freshMatrix(*c);
         EXPECT_EQ(c->transform().localToWorld(), m);
@@ -279,5 +282,26 @@ TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
         EXPECT_EQ(c->transform().rotation(), freshRotation(*c));
         EXPECT_EQ(c->transform().eulerAngles(), eulerFromQuat(freshRotation(*c)));
         EXPECT_EQ(c->transform().inverseTransformPoint(Vec3(1.0f)), Vec3(glm::inverse(m) * Vec4(1.0f)));
+        EXPECT_EQ(c->transform().forward(), freshRotation(*c) * VEC_FORWARD);
+    }
+}
+
+// A turn by a rotation is the turn the angle forms build from their angles, bit for bit.
+TEST(Scene, TurningByARotationIsTurningByItsAngles) {
+    World world;
+    GameObject* p = world.createObject("P");
+    GameObject* x = world.createObject("X", p);
+    GameObject* y = world.createObject("Y", p);
+    p->transform().setRotation(quatFromEuler(Vec3(5.0f, 40.0f, -3.0f)));
+    for (Space space : {Space::Self, Space::World}) {
+        for (int i = 0; i < 5; ++i) {
+            x->transform().rotate(Vec3(0.0f, -90.0f, 0.0f), space);
+            y->transform().rotate(quatFromEuler(Vec3(0.0f, -90.0f, 0.0f)), space);
+            x->transform().rotate(VEC_RIGHT, 0.38333336f, space);
+            y->transform().rotate(quatAngleAxis(0.38333336f, VEC_RIGHT), space);
+        }
+        const Quat qx = x->transform().localRotation(), qy = y->transform().localRotation();
+        EXPECT_EQ(std::memcmp(&qx, &qy, sizeof qx), 0);
+        EXPECT_EQ(x->transform().forward(), y->transform().forward());
     }
 }
