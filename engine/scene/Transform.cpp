@@ -38,7 +38,7 @@ uint64_t Transform::validate() const {
         cacheParent_ = p;
         cacheParentVersion_ = parentVersion;
         cacheVersion_ = nextVersion();
-        haveWorld_ = haveInverse_ = haveScale_ = false;
+        haveWorld_ = havePosition_ = haveInverse_ = haveScale_ = false;
     }
     return cacheVersion_;
 }
@@ -92,8 +92,13 @@ Mat4 Transform::localToWorld() const {
 Vec3 Transform::position() const {
     const Transform* p = parentOf(*this);
     if (!p) return localPosition_;
-    p->validate();
-    return Vec3(p->worldMatrix() * Vec4(localPosition_, 1.0f));
+    // Read several times a step (speed, lane, timing) between moves.
+    validate();
+    if (!havePosition_) {
+        worldPosition_ = Vec3(p->worldMatrix() * Vec4(localPosition_, 1.0f));
+        havePosition_ = true;
+    }
+    return worldPosition_;
 }
 
 void Transform::setPosition(const Vec3& pos) {

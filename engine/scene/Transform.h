@@ -138,6 +138,7 @@ private:
     mutable Mat4 inverseWorld_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 worldScale_{1.0f};
+    mutable Vec3 worldPosition_{0.0f};
     mutable uint64_t cacheVersion_ = 0;
     mutable uint64_t cacheChanges_ = ~uint64_t(0);
     mutable const Transform* cacheParent_ = nullptr;
@@ -153,6 +154,7 @@ private:
     mutable bool haveEuler_ = false;
     mutable bool haveForward_ = false;
     mutable bool haveWorld_ = false;
+    mutable bool havePosition_ = false;
     mutable bool haveInverse_ = false;
     mutable bool haveRotation_ = false;
     mutable bool haveScale_ = false;

@@ -268,6 +268,8 @@ TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
         {"moved under another parent", [&] { c->setParent(d, false); }},
         {"new parent moved", [&] { d->transform().translate(Vec3(0.0f, 4.0f, 0.0f)); }},
         {"back under the first", [&] { c->setParent(b, false); }},
+        {"moved itself", [&] { c->transform().setLocalPosition(Vec3(-1.0f, 0.25f, 3.0f)); }},
+        {"placed itself in the world", [&] { c->transform().setPosition(Vec3(2.0f, 2.0f, -7.0f)); }},
         {"parent put back exactly", [&] { b->transform().setLocalExact(Vec3(1.0f), quatFromEuler(Vec3(0, 0, 40.0f)), Vec3(1.0f)); }},
     };
     for (const Case& k : cases) {
