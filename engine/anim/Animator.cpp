@@ -107,14 +107,6 @@ int Animator::getInteger(std::string_view name) const {
     return p ? getInteger(*p) : 0;
 }
 
-void Animator::setLayerWeight(int layer, float w) {
-    if (layer >= 0 && layer < MAX_LAYERS) layers_[size_t(layer)] = w;
-}
-
-float Animator::getLayerWeight(int layer) const {
-    return layer >= 0 && layer < MAX_LAYERS ? layers_[size_t(layer)] : 0.0f;
-}
-
 GameObject* Animator::bone(std::string_view name) const {
     const uint64_t version = world().hierarchyVersion();
     if (version != bonesVersion_) {

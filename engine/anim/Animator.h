@@ -61,9 +61,11 @@ public:
     void setInteger(std::string_view name, int v) { setInteger(param(name), v); }
     int getInteger(std::string_view name) const;
     /// Sets a layer's weight; out-of-range layers are ignored.
-    void setLayerWeight(int layer, float w);
+    void setLayerWeight(int layer, float w) {
+        if (layer >= 0 && layer < MAX_LAYERS) layers_[size_t(layer)] = w;
+    }
     /// A layer's weight; 0 for out-of-range layers (layer 0 starts at 1).
-    float getLayerWeight(int layer) const;
+    float getLayerWeight(int layer) const { return layer >= 0 && layer < MAX_LAYERS ? layers_[size_t(layer)] : 0.0f; }
     /// Which set-up of the controller is used (an index the rig interprets).
     int setupIndex = 0;
     /// Playback speed multiplier of the whole controller.
