@@ -28,6 +28,8 @@ Quat quatIdentity();
 Quat quatFromEuler(const Vec3& eulerDegrees);
 /// Euler angles in degrees of `q`, each in [0, 360); inverse of quatFromEuler.
 Vec3 eulerFromQuat(const Quat& q);
+/// eulerFromQuat(q).x alone, bit for bit, without working out the other two angles.
+float eulerXFromQuat(const Quat& q);
 /// Rotation of `degrees` about `axis` (need not be normalised; zero axis gives identity).
 Quat quatAngleAxis(float degrees, const Vec3& axis);
 /// Rotation whose forward (z) is `forward` and whose up is as close to `up` as possible.

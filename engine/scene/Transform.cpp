@@ -127,6 +127,10 @@ Vec3 Transform::eulerAngles() const {
     }
     return worldEuler_;
 }
+float Transform::eulerAngleX() const {
+    validateRotation();
+    return haveEuler_ ? worldEuler_.x : eulerXFromQuat(worldRotation());
+}
 void Transform::setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const Vec3& e) {

@@ -28,6 +28,8 @@ public:
     void setRotation(const Quat& q);
     /// World Euler angles in degrees, each in [0, 360).
     Vec3 eulerAngles() const;
+    /// eulerAngles().x alone (the same bits), for a caller that only needs the pitch.
+    float eulerAngleX() const;
     void setEulerAngles(const Vec3& e);
 
     /// Position relative to the parent (scaled parent space).

@@ -158,7 +158,7 @@ void PlayerAnimationV2::runningStep() {
         }
     }
     // 2. Torso angle as the rig posed root this step.
-    if (root) torsoAngle = root->transform().eulerAngles().x;
+    if (root) torsoAngle = root->transform().eulerAngleX();
     // 3. Limb speed: rises with speed from 4 to 5.4 units/s, drops when tired.
     float q = std::clamp(quickness_base * speedHoriz * 0.25f, quickness_base, 1.35f * quickness_base);
     if (energy < 70.0f) q *= std::pow(energy / 70.0f, 0.075f);

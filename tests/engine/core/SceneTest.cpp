@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -285,7 +286,36 @@ TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
         EXPECT_EQ(c->transform().eulerAngles(), eulerFromQuat(freshRotation(*c)));
         EXPECT_EQ(c->transform().inverseTransformPoint(Vec3(1.0f)), Vec3(glm::inverse(m) * Vec4(1.0f)));
         EXPECT_EQ(c->transform().forward(), freshRotation(*c) * VEC_FORWARD);
+        EXPECT_EQ(c->transform().eulerAngleX(), eulerFromQuat(freshRotation(*c)).x);
     }
+}
+
+// The pitch read alone is the pitch of the full angles, bit for bit, over turns about every
+// axis, near and at the poles and with signed zeros.
+TEST(Scene, PitchAloneIsThePitchOfTheFullAngles) {
+    std::vector<Quat> qs;
+    for (float x = -180.0f; x <= 180.0f; x += 7.3f)
+        for (float y = -180.0f; y <= 180.0f; y += 23.9f)
+            for (float z : {0.0f, -0.0f, 12.5f, -89.9f, 170.0f}) qs.push_back(quatFromEuler(Vec3(x, y, z)));
+    for (float x : {90.0f, -90.0f, 89.99f, -89.99f, 0.0f, -0.0f, 360.0f, 312.0f, 350.0f})
+        qs.push_back(quatFromEuler(Vec3(x, 33.0f, 0.0f)));
+    qs.push_back(Quat(0.7f, 0.1f, -0.2f, 0.3f));  // not of length 1
+    qs.push_back(Quat(-1.0f, -0.0f, 0.0f, -0.0f));
+    for (const Quat& q : qs) {
+        const float alone = eulerXFromQuat(q), full = eulerFromQuat(q).x;
+        EXPECT_EQ(std::memcmp(&alone, &full, sizeof alone), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
+    }
+    // Through a transform: remembered angles and fresh ones agree.
+    World world;
+    GameObject* p = world.createObject("P");
+    GameObject* c = world.createObject("C", p);
+    p->transform().setRotation(quatFromEuler(Vec3(0.0f, 75.0f, 0.0f)));
+    c->transform().setLocalEulerAngles(Vec3(312.0f, 0.0f, 0.0f));
+    const float before = c->transform().eulerAngleX();
+    EXPECT_EQ(before, c->transform().eulerAngles().x);
+    EXPECT_EQ(c->transform().eulerAngleX(), before);
+    c->transform().rotate(VEC_RIGHT, 0.38333336f);
+    EXPECT_EQ(c->transform().eulerAngleX(), eulerFromQuat(freshRotation(*c)).x);
 }
 
 // A turn by a rotation is the turn the angle forms build from their angles, bit for bit.
