@@ -47,6 +47,14 @@ float eulerXFromQuat(const Quat& qIn) {
     return wrap360(std::asin(sinPitch(m)) * RAD2DEG);
 }
 
+Vec3 eulerFromQuatWithYaw(const Quat& qIn, float yaw) {
+    // The same operations as eulerFromQuat's x and z, so the same bits.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    const float sx = sinPitch(m);
+    const float z = std::fabs(sx) < 0.9999f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
+    return Vec3(wrap360(std::asin(sx) * RAD2DEG), yaw, wrap360(z * RAD2DEG));
+}
+
 Vec3 eulerFromQuat(const Quat& qIn) {
     Quat q = glm::normalize(qIn);
     glm::mat3 m = glm::mat3_cast(q);

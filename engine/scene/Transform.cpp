@@ -131,6 +131,10 @@ float Transform::eulerAngleX() const {
     validateRotation();
     return haveEuler_ ? worldEuler_.x : eulerXFromQuat(worldRotation());
 }
+Vec3 Transform::eulerAnglesWithYaw(float yaw) const {
+    validateRotation();
+    return haveEuler_ ? Vec3(worldEuler_.x, yaw, worldEuler_.z) : eulerFromQuatWithYaw(worldRotation(), yaw);
+}
 void Transform::setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const Vec3& e) {

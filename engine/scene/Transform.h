@@ -30,6 +30,9 @@ public:
     Vec3 eulerAngles() const;
     /// eulerAngles().x alone (the same bits), for a caller that only needs the pitch.
     float eulerAngleX() const;
+    /// eulerAngles() with y replaced by `yaw` (x and z the same bits), for a caller that
+    /// turns to a heading of its own and keeps pitch and roll.
+    Vec3 eulerAnglesWithYaw(float yaw) const;
     void setEulerAngles(const Vec3& e);
 
     /// Position relative to the parent (scaled parent space).

@@ -368,12 +368,8 @@ void PlayerAnimationV2::hide() {
 }
 
 void PlayerAnimationV2::turnTowardsY(float y) {
-    const Vec3 e = transform().eulerAngles();
-    transform().setEulerAngles(Vec3(e.x, y, e.z));
-    if (gyro) {
-        const Vec3 g = gyro->transform().eulerAngles();
-        gyro->transform().setEulerAngles(Vec3(g.x, y, g.z));
-    }
+    transform().setEulerAngles(transform().eulerAnglesWithYaw(y));
+    if (gyro) gyro->transform().setEulerAngles(gyro->transform().eulerAnglesWithYaw(y));
 }
 
 void PlayerAnimationV2::adjustRotation() {

@@ -290,9 +290,10 @@ TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
     }
 }
 
-// The pitch read alone is the pitch of the full angles, bit for bit, over turns about every
-// axis, near and at the poles and with signed zeros.
-TEST(Scene, PitchAloneIsThePitchOfTheFullAngles) {
+// The pitch read alone, and pitch and roll beside a yaw of the caller's, are those of the
+// full angles, bit for bit, over turns about every axis, near and at the poles and with
+// signed zeros.
+TEST(Scene, PartialAnglesAreThoseOfTheFullAngles) {
     std::vector<Quat> qs;
     for (float x = -180.0f; x <= 180.0f; x += 7.3f)
         for (float y = -180.0f; y <= 180.0f; y += 23.9f)
@@ -304,6 +305,8 @@ TEST(Scene, PitchAloneIsThePitchOfTheFullAngles) {
     for (const Quat& q : qs) {
         const float alone = eulerXFromQuat(q), full = eulerFromQuat(q).x;
         EXPECT_EQ(std::memcmp(&alone, &full, sizeof alone), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
+        const Vec3 withYaw = eulerFromQuatWithYaw(q, 123.0f), expected(full, 123.0f, eulerFromQuat(q).z);
+        EXPECT_EQ(std::memcmp(&withYaw, &expected, sizeof withYaw), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
     }
     // Through a transform: remembered angles and fresh ones agree.
     World world;
@@ -314,8 +317,11 @@ TEST(Scene, PitchAloneIsThePitchOfTheFullAngles) {
     const float before = c->transform().eulerAngleX();
     EXPECT_EQ(before, c->transform().eulerAngles().x);
     EXPECT_EQ(c->transform().eulerAngleX(), before);
+    EXPECT_EQ(c->transform().eulerAnglesWithYaw(5.0f), Vec3(before, 5.0f, c->transform().eulerAngles().z));
     c->transform().rotate(VEC_RIGHT, 0.38333336f);
     EXPECT_EQ(c->transform().eulerAngleX(), eulerFromQuat(freshRotation(*c)).x);
+    const Vec3 fresh = eulerFromQuat(freshRotation(*c));
+    EXPECT_EQ(c->transform().eulerAnglesWithYaw(-7.0f), Vec3(fresh.x, -7.0f, fresh.z));
 }
 
 // A turn by a rotation is the turn the angle forms build from their angles, bit for bit.
