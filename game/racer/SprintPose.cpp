@@ -43,15 +43,14 @@ struct LegKeys {
           fallShin(Animator::param(side + "fallShin")) {}
     P phase, since, thigh, shin, fallThigh, fallShin;
 };
-const LegKeys& keys(bool rightLeg) {
-    static const LegKeys right("pose.R."), left("pose.L.");
-    return rightLeg ? right : left;
-}
+const LegKeys RIGHT_KEYS("pose.R."), LEFT_KEYS("pose.L.");
+const LegKeys& keys(bool rightLeg) { return rightLeg ? RIGHT_KEYS : LEFT_KEYS; }
 const P SEEN = Animator::param("pose.seen");
 const P POS_X = Animator::param("pose.x");
 const P POS_Z = Animator::param("pose.z");
 const P SPEED = Animator::param("pose.speed");
 const P BOB = Animator::param("pose.bob");
+const P LEAD_LEG = Animator::param("leadLeg");
 
 /// The bones the pose moves, resolved once.
 const engine::AnimatorBone ARMATURE_BONE = Animator::boneHandle(SprintPose::ARMATURE);
@@ -155,7 +154,6 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
                        float armDriveLeft) {
     const float v = clamp01(measureSpeed(a, model, dt) / FULL_SPEED);
     const float run = 1.0f - clamp01(setWeight);
-    static const P LEAD_LEG = Animator::param("leadLeg");
     const bool rightLeads = a.getInteger(LEAD_LEG) == 1;
 
     // The limbs below the hips and the arms hold no collider: their angles are only seen.
