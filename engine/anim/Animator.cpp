@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,18 @@ SlotTable& slotTable() {
     return table;
 }
 
+/// Bone names given a slot so far, and the names by slot (deque: entries never move).
+struct BoneTable {
+    std::mutex mutex;
+    std::map<std::string, uint32_t, std::less<>> slots;
+    std::deque<std::string> names;
+};
+
+BoneTable& boneTable() {
+    static BoneTable table;
+    return table;
+}
+
 /// The slot of a name already given one; reading a name never set makes none.
 std::optional<AnimatorParam> existing(std::string_view name) {
     SlotTable& t = slotTable();
@@ -41,6 +54,44 @@ AnimatorParam Animator::param(std::string_view name) {
     return AnimatorParam{it->second};
 }
 
+AnimatorBone Animator::boneHandle(std::string_view name) {
+    BoneTable& t = boneTable();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.slots.find(name);
+    if (it == t.slots.end()) {
+        it = t.slots.emplace(std::string(name), uint32_t(t.names.size())).first;
+        t.names.emplace_back(name);
+    }
+    return AnimatorBone{it->second};
+}
+
+GameObject* Animator::findBone(AnimatorBone b) const {
+    const uint64_t version = world().hierarchyVersion();
+    if (version != bonesVersion_) {
+        bones_.clear();
+        boneSlots_.clear();
+        nextBone_ = 0;
+        bonesVersion_ = version;
+    }
+    if (b.slot >= boneSlots_.size()) boneSlots_.resize(size_t(b.slot) + 1);
+    BoneSlot& s = boneSlots_[b.slot];
+    if (!s.known) {
+        std::string_view name;
+        {
+            BoneTable& t = boneTable();
+            std::lock_guard<std::mutex> lock(t.mutex);
+            name = t.names.at(b.slot);  // a deque entry: stays where it is after the lock
+        }
+        s.found = gameObject().findDescendant(name);
+        s.known = true;
+    }
+    return s.found;
+}
+
+void Animator::growRigState(size_t block) {
+    while (rigState_.size() <= block) rigState_.push_back(std::make_unique<RigBlock>(RigBlock{}));
+}
+
 bool Animator::getBool(std::string_view name) const {
     const auto p = existing(name);
     return p && getBool(*p);
@@ -56,18 +107,11 @@ int Animator::getInteger(std::string_view name) const {
     return p ? getInteger(*p) : 0;
 }
 
-void Animator::setLayerWeight(int layer, float w) {
-    if (layer >= 0 && layer < MAX_LAYERS) layers_[size_t(layer)] = w;
-}
-
-float Animator::getLayerWeight(int layer) const {
-    return layer >= 0 && layer < MAX_LAYERS ? layers_[size_t(layer)] : 0.0f;
-}
-
 GameObject* Animator::bone(std::string_view name) const {
     const uint64_t version = world().hierarchyVersion();
     if (version != bonesVersion_) {
         bones_.clear();
+        boneSlots_.clear();
         nextBone_ = 0;
         bonesVersion_ = version;
     }

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -28,6 +28,12 @@ public:
 /// A parameter or rig-state name resolved to a slot. The same name has the same slot in
 /// every animator of the process, so a rig shared by many racers resolves its names once.
 struct AnimatorParam {
+    uint32_t slot = 0;
+};
+
+/// A bone name resolved to a slot, the same in every animator of the process, so a rig
+/// asking for its bones every step compares no names.
+struct AnimatorBone {
     uint32_t slot = 0;
 };
 
@@ -55,9 +61,11 @@ public:
     void setInteger(std::string_view name, int v) { setInteger(param(name), v); }
     int getInteger(std::string_view name) const;
     /// Sets a layer's weight; out-of-range layers are ignored.
-    void setLayerWeight(int layer, float w);
+    void setLayerWeight(int layer, float w) {
+        if (layer >= 0 && layer < MAX_LAYERS) layers_[size_t(layer)] = w;
+    }
     /// A layer's weight; 0 for out-of-range layers (layer 0 starts at 1).
-    float getLayerWeight(int layer) const;
+    float getLayerWeight(int layer) const { return layer >= 0 && layer < MAX_LAYERS ? layers_[size_t(layer)] : 0.0f; }
     /// Which set-up of the controller is used (an index the rig interprets).
     int setupIndex = 0;
     /// Playback speed multiplier of the whole controller.
@@ -74,22 +82,35 @@ public:
     /// Free per-animator state for the rig (rig-defined meaning), 0 until written. The
     /// reference stays valid while the animator lives, whatever other slots are written.
     float& rigState(AnimatorParam p) {
-        if (p.slot >= rigState_.size()) rigState_.resize(size_t(p.slot) + 1, 0.0f);
-        return rigState_[p.slot];
+        const size_t block = p.slot / RIG_BLOCK;
+        if (block >= rigState_.size()) growRigState(block);
+        return (*rigState_[block])[p.slot % RIG_BLOCK];
     }
-    float rigState(AnimatorParam p) const { return p.slot < rigState_.size() ? rigState_[p.slot] : 0.0f; }
+    float rigState(AnimatorParam p) const {
+        const size_t block = p.slot / RIG_BLOCK;
+        return block < rigState_.size() ? (*rigState_[block])[p.slot % RIG_BLOCK] : 0.0f;
+    }
 
     /// The first object named `name` under the animator's object (any depth, depth first,
     /// as findDescendant), or nullptr. Answers are remembered until the world's hierarchy
     /// next changes, so a rig may ask for its bones every step.
     GameObject* bone(std::string_view name) const;
+    /// The handle of bone name `name`, made on first use (safe from any thread).
+    static AnimatorBone boneHandle(std::string_view name);
+    /// bone() by handle: the same answer, remembered per slot until the hierarchy changes.
+    GameObject* bone(AnimatorBone b) const {
+        if (bonesVersion_ == world().hierarchyVersion() && b.slot < boneSlots_.size() && boneSlots_[b.slot].known)
+            return boneSlots_[b.slot].found;
+        return findBone(b);
+    }
 
     Animator() = default;
     /// Copies the values; the copy finds its own bones.
     Animator(const Animator& o)
         : ComponentOf<Animator>(o), setupIndex(o.setupIndex), speed(o.speed), rig(o.rig),
-          rigState_(o.rigState_),
-          bools_(o.bools_), floats_(o.floats_), ints_(o.ints_), layers_(o.layers_) {}
+          bools_(o.bools_), floats_(o.floats_), ints_(o.ints_), layers_(o.layers_) {
+        for (const auto& block : o.rigState_) rigState_.push_back(std::make_unique<RigBlock>(*block));
+    }
 
     void fixedUpdate() override;
 
@@ -100,8 +121,20 @@ private:
         return values[p.slot];
     }
 
-    /// Rig state by slot; a deque, so references handed out survive growth.
-    std::deque<float> rigState_;
+    /// Rig state by slot, in blocks of RIG_BLOCK slots that never move once made, so
+    /// references handed out survive growth; slots of a block never written read 0.
+    static constexpr size_t RIG_BLOCK = 64;
+    using RigBlock = std::array<float, RIG_BLOCK>;
+    std::vector<std::unique_ptr<RigBlock>> rigState_;
+    void growRigState(size_t block);
+    /// The slow path of bone(AnimatorBone): revalidates the cache and finds the name.
+    GameObject* findBone(AnimatorBone b) const;
+    /// Answers of bone(AnimatorBone) by slot (known: asked since bonesVersion_).
+    struct BoneSlot {
+        GameObject* found = nullptr;
+        bool known = false;
+    };
+    mutable std::vector<BoneSlot> boneSlots_;
     /// A name asked for by bone(), where the asking code kept it, and what it found.
     struct BoneEntry {
         std::string name;

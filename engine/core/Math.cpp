@@ -37,13 +37,28 @@ static float wrap360(float deg) {
     return r;
 }
 
+// -sin(x) of q's rotation matrix R = Ry * Rx * Rz (row 1, column 2), clamped to [-1, 1];
+// `m` is that matrix, m[c][r] in glm's column-major layout.
+static float sinPitch(const glm::mat3& m) { return std::clamp(-m[2][1], -1.0f, 1.0f); }
+
+float eulerXFromQuat(const Quat& qIn) {
+    // The same operations as eulerFromQuat's x, so the same bits.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    return wrap360(std::asin(sinPitch(m)) * RAD2DEG);
+}
+
+Vec3 eulerFromQuatWithYaw(const Quat& qIn, float yaw) {
+    // The same operations as eulerFromQuat's x and z, so the same bits.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    const float sx = sinPitch(m);
+    const float z = std::fabs(sx) < 0.9999f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
+    return Vec3(wrap360(std::asin(sx) * RAD2DEG), yaw, wrap360(z * RAD2DEG));
+}
+
 Vec3 eulerFromQuat(const Quat& qIn) {
     Quat q = glm::normalize(qIn);
-    // Rotation matrix of q = Ry * Rx * Rz; m[c][r] in glm's column-major layout.
     glm::mat3 m = glm::mat3_cast(q);
-    // Row 1, column 2 of R = -sin(x).
-    float sx = -m[2][1];
-    sx = std::clamp(sx, -1.0f, 1.0f);
+    float sx = sinPitch(m);
     float x = std::asin(sx);
     float y, z;
     if (std::fabs(sx) < 0.9999f) {

@@ -28,6 +28,10 @@ Quat quatIdentity();
 Quat quatFromEuler(const Vec3& eulerDegrees);
 /// Euler angles in degrees of `q`, each in [0, 360); inverse of quatFromEuler.
 Vec3 eulerFromQuat(const Quat& q);
+/// eulerFromQuat(q).x alone, bit for bit, without working out the other two angles.
+float eulerXFromQuat(const Quat& q);
+/// eulerFromQuat(q) with its y replaced by `yaw`: x and z bit for bit, without the yaw.
+Vec3 eulerFromQuatWithYaw(const Quat& q, float yaw);
 /// Rotation of `degrees` about `axis` (need not be normalised; zero axis gives identity).
 Quat quatAngleAxis(float degrees, const Vec3& axis);
 /// Rotation whose forward (z) is `forward` and whose up is as close to `up` as possible.

@@ -78,6 +78,9 @@ public:
             lookupsFor_ = components_.size();
         }
         const std::type_info& want = typeid(T);
+        // The same type_info object first (no name compared), then any equal one.
+        for (const Lookup& l : lookups_)
+            if (l.type == &want) return static_cast<T*>(const_cast<void*>(l.found));
         for (const Lookup& l : lookups_)
             if (*l.type == want) return static_cast<T*>(const_cast<void*>(l.found));
         T* found = nullptr;

@@ -38,7 +38,7 @@ uint64_t Transform::validate() const {
         cacheParent_ = p;
         cacheParentVersion_ = parentVersion;
         cacheVersion_ = nextVersion();
-        haveWorld_ = haveInverse_ = haveScale_ = false;
+        haveWorld_ = havePosition_ = haveInverse_ = haveScale_ = false;
     }
     return cacheVersion_;
 }
@@ -52,7 +52,7 @@ uint64_t Transform::validateRotation() const {
         rotationCacheParent_ = p;
         rotationCacheParentVersion_ = parentVersion;
         rotationCacheVersion_ = nextVersion();
-        haveRotation_ = haveEuler_ = false;
+        haveRotation_ = haveEuler_ = haveForward_ = false;
     }
     return rotationCacheVersion_;
 }
@@ -92,8 +92,13 @@ Mat4 Transform::localToWorld() const {
 Vec3 Transform::position() const {
     const Transform* p = parentOf(*this);
     if (!p) return localPosition_;
-    p->validate();
-    return Vec3(p->worldMatrix() * Vec4(localPosition_, 1.0f));
+    // Read several times a step (speed, lane, timing) between moves.
+    validate();
+    if (!havePosition_) {
+        worldPosition_ = Vec3(p->worldMatrix() * Vec4(localPosition_, 1.0f));
+        havePosition_ = true;
+    }
+    return worldPosition_;
 }
 
 void Transform::setPosition(const Vec3& pos) {
@@ -122,6 +127,14 @@ Vec3 Transform::eulerAngles() const {
     }
     return worldEuler_;
 }
+float Transform::eulerAngleX() const {
+    validateRotation();
+    return haveEuler_ ? worldEuler_.x : eulerXFromQuat(worldRotation());
+}
+Vec3 Transform::eulerAnglesWithYaw(float yaw) const {
+    validateRotation();
+    return haveEuler_ ? Vec3(worldEuler_.x, yaw, worldEuler_.z) : eulerFromQuatWithYaw(worldRotation(), yaw);
+}
 void Transform::setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
 Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 void Transform::setLocalEulerAngles(const Vec3& e) {
@@ -141,21 +154,21 @@ Vec3 Transform::lossyScale() const {
 
 Vec3 Transform::right() const { return rotation() * VEC_RIGHT; }
 Vec3 Transform::up() const { return rotation() * VEC_UP; }
-Vec3 Transform::forward() const { return rotation() * VEC_FORWARD; }
-
-void Transform::rotate(const Vec3& e, Space space) {
-    Quat q = quatFromEuler(e);
-    if (space == Space::Self) {
-        localRotation_ = glm::normalize(localRotation_ * q);
-        ++rotationChanges_;
-        ++changes_;
-    } else {
-        setRotation(q * rotation());
+Vec3 Transform::forward() const {
+    // Read several times a step (friction, speed limits, pushes) between turns.
+    validateRotation();
+    if (!haveForward_) {
+        worldForward_ = worldRotation() * VEC_FORWARD;
+        haveForward_ = true;
     }
+    return worldForward_;
 }
 
-void Transform::rotate(const Vec3& axis, float degrees, Space space) {
-    Quat q = quatAngleAxis(degrees, axis);
+void Transform::rotate(const Vec3& e, Space space) { rotate(quatFromEuler(e), space); }
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) { rotate(quatAngleAxis(degrees, axis), space); }
+
+void Transform::rotate(const Quat& q, Space space) {
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
         ++rotationChanges_;

@@ -28,6 +28,11 @@ public:
     void setRotation(const Quat& q);
     /// World Euler angles in degrees, each in [0, 360).
     Vec3 eulerAngles() const;
+    /// eulerAngles().x alone (the same bits), for a caller that only needs the pitch.
+    float eulerAngleX() const;
+    /// eulerAngles() with y replaced by `yaw` (x and z the same bits), for a caller that
+    /// turns to a heading of its own and keeps pitch and roll.
+    Vec3 eulerAnglesWithYaw(float yaw) const;
     void setEulerAngles(const Vec3& e);
 
     /// Position relative to the parent (scaled parent space).
@@ -82,6 +87,9 @@ public:
     void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
     /// Turns by `degrees` about `axis`, given in own or world axes.
     void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    /// Turns by the rotation `q` about own or world axes: the same as the forms above given
+    /// the rotation they build, for a caller that turns by the same one every step.
+    void rotate(const Quat& q, Space space = Space::Self);
     /// Moves by `delta`, given in own axes or world axes.
     void translate(const Vec3& delta, Space space = Space::Self);
     /// Turns so forward points at `target` with up as close to `worldUp` as possible.
@@ -135,6 +143,7 @@ private:
     mutable Mat4 inverseWorld_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 worldScale_{1.0f};
+    mutable Vec3 worldPosition_{0.0f};
     mutable uint64_t cacheVersion_ = 0;
     mutable uint64_t cacheChanges_ = ~uint64_t(0);
     mutable const Transform* cacheParent_ = nullptr;
@@ -142,12 +151,15 @@ private:
     // The world rotation and its Euler angles hold while the rotations up the chain are those
     // seen at `rotationCacheVersion_` (positions and scales never move them).
     mutable Vec3 worldEuler_{0.0f};
+    mutable Vec3 worldForward_{0.0f, 0.0f, 1.0f};
     mutable uint64_t rotationCacheVersion_ = 0;
     mutable uint64_t rotationCacheChanges_ = ~uint64_t(0);
     mutable const Transform* rotationCacheParent_ = nullptr;
     mutable uint64_t rotationCacheParentVersion_ = 0;
     mutable bool haveEuler_ = false;
+    mutable bool haveForward_ = false;
     mutable bool haveWorld_ = false;
+    mutable bool havePosition_ = false;
     mutable bool haveInverse_ = false;
     mutable bool haveRotation_ = false;
     mutable bool haveScale_ = false;

@@ -40,8 +40,13 @@ void RaceTelemetry::fixedUpdate() {
 
     // The manager has run tick raceTick - 1 this step; before the start only the feet are followed.
     const size_t t = sampling ? size_t(rm->raceTick - 1) : 0;
+    if (objectsAt_ != world().hierarchyVersion()) {
+        objects_.clear();
+        for (uint64_t id : racerIds_) objects_.push_back(world().objectById(id));
+        objectsAt_ = world().hierarchyVersion();
+    }
     for (size_t i = 0; i < runs_.size(); ++i) {
-        const GameObject* r = world().objectById(racerIds_[i]);
+        const GameObject* r = objects_[i];
         if (!r || r->destroyPending()) continue;
         const PlayerAttributes* att = atts_[i];
         const PlayerAnimationV2* anim = anims_[i];
@@ -72,6 +77,7 @@ void RaceTelemetry::prepare() {
     raceEvent_ = rm.raceEvent;
     runs_.clear();
     racerIds_.clear();
+    objectsAt_ = ~uint64_t(0);
     atts_.clear();
     anims_.clear();
     footDown_.clear();

@@ -42,6 +42,10 @@ private:
     /// the object of racerIds_ still exists (the components live as long as their racer).
     std::vector<const PlayerAttributes*> atts_;
     std::vector<const PlayerAnimationV2*> anims_;
+    /// Per run, the racer's object as looked up at hierarchy version `objectsAt_` (nullptr:
+    /// gone); no object is freed without the version moving, so none of them dangles.
+    std::vector<const engine::GameObject*> objects_;
+    uint64_t objectsAt_ = ~uint64_t(0);
     std::vector<uint8_t> footDown_;     ///< two per run: right, left touching on the last sample
     std::vector<RunSamples> runs_;
     int playerIndex_ = -1;

@@ -10,6 +10,12 @@ namespace game {
 
 using engine::Vec3;
 
+namespace {
+/// The quarter turn left that takes a curve centre's look at the racer to the racer's
+/// heading, built once (every racer on a curve turns by it every step).
+const engine::Quat QUARTER_LEFT = engine::quatFromEuler(Vec3(0.0f, -90.0f, 0.0f));
+}  // namespace
+
 void OrientationController::awake() { refreshCache(); }
 
 void OrientationController::setCurveCentres(engine::GameObject* s1, engine::GameObject* s2) {
@@ -88,7 +94,7 @@ void OrientationController::updateOrientation(bool enforcePosition) {
 
 void OrientationController::updatePlayerRotation() {
     if (!sphere) return;
-    sphere->transform().rotate(Vec3(0.0f, -90.0f, 0.0f), engine::Space::Self);
+    sphere->transform().rotate(QUARTER_LEFT, engine::Space::Self);
     sphereEulersLeft = sphere->transform().eulerAngles();
     if (animation) animation->turnTowardsY(sphereEulersLeft.y);
 }

@@ -28,6 +28,9 @@ namespace {
 constexpr float LEAN_TURN_FORWARD = 0.38333336f;
 constexpr float LEAN_TURN_BACK = 0.78333336f;
 constexpr float TILT_LIMIT = 45.0f;
+/// The two lean turns of root, built once (as rotate(axis, degrees) would build them).
+const engine::Quat LEAN_FORWARD_TURN = engine::quatAngleAxis(LEAN_TURN_FORWARD, engine::VEC_RIGHT);
+const engine::Quat LEAN_BACK_TURN = engine::quatAngleAxis(-LEAN_TURN_BACK, engine::VEC_RIGHT);
 
 /// Animator parameters set every step, resolved once.
 const engine::AnimatorParam ARM_EXTEND_L = engine::Animator::param("armExtendL");
@@ -155,7 +158,7 @@ void PlayerAnimationV2::runningStep() {
         }
     }
     // 2. Torso angle as the rig posed root this step.
-    if (root) torsoAngle = root->transform().eulerAngles().x;
+    if (root) torsoAngle = root->transform().eulerAngleX();
     // 3. Limb speed: rises with speed from 4 to 5.4 units/s, drops when tired.
     float q = std::clamp(quickness_base * speedHoriz * 0.25f, quickness_base, 1.35f * quickness_base);
     if (energy < 70.0f) q *= std::pow(energy / 70.0f, 0.075f);
@@ -365,18 +368,17 @@ void PlayerAnimationV2::hide() {
 }
 
 void PlayerAnimationV2::turnTowardsY(float y) {
-    const Vec3 e = transform().eulerAngles();
-    transform().setEulerAngles(Vec3(e.x, y, e.z));
-    if (gyro) {
-        const Vec3 g = gyro->transform().eulerAngles();
-        gyro->transform().setEulerAngles(Vec3(g.x, y, g.z));
-    }
+    transform().setEulerAngles(transform().eulerAnglesWithYaw(y));
+    if (gyro) gyro->transform().setEulerAngles(gyro->transform().eulerAnglesWithYaw(y));
 }
 
 void PlayerAnimationV2::adjustRotation() {
     if (!leans) return;
     auto turnRoot = [this](float degrees) {
         if (root) root->transform().rotate(engine::VEC_RIGHT, degrees, engine::Space::Self);
+    };
+    auto turnRootBy = [this](const engine::Quat& q) {
+        if (root) root->transform().rotate(q, engine::Space::Self);
     };
     if (mode == Set) {
         leanWeight += dTime * 0.5f;
@@ -385,12 +387,12 @@ void PlayerAnimationV2::adjustRotation() {
         for (bool on : inputs) {
             if (!on) continue;
             leanWeight += 0.009666667f;
-            turnRoot(LEAN_TURN_FORWARD);
+            turnRootBy(LEAN_FORWARD_TURN);
             zTilt += LEAN_TURN_FORWARD;
         }
         if (!rightInput && !leftInput) {
             leanWeight -= 0.02f;
-            turnRoot(-LEAN_TURN_BACK);
+            turnRootBy(LEAN_BACK_TURN);
             zTilt -= LEAN_TURN_BACK;
         }
     }

@@ -43,6 +43,12 @@ const P LAST_LIFT = Animator::param("lastLift");
 const P ARM_R = Animator::param("armR");
 const P ARM_L = Animator::param("armL");
 
+/// The bones the rig poses, resolved once.
+const engine::AnimatorBone ROOT_BONE = Animator::boneHandle(RunnerRig::ROOT);
+const engine::AnimatorBone SPINE_BONE = Animator::boneHandle(RunnerRig::SPINE);
+const engine::AnimatorBone FOOT_RIGHT_BONE = Animator::boneHandle(RunnerRig::FOOT_RIGHT);
+const engine::AnimatorBone FOOT_LEFT_BONE = Animator::boneHandle(RunnerRig::FOOT_LEFT);
+
 const LegState& leg(bool rightLeg) { return rightLeg ? RIGHT_LEG : LEFT_LEG; }
 
 float state(const Animator& a, P key) { return a.rigState(key); }
@@ -87,7 +93,7 @@ void stepLeg(LegRefs& leg, bool input, float limbDt) {
 
 /// Places a foot collider at its lift `h` and, in the blocks, its stagger.
 void poseLeg(const Animator& a, bool rightLeg, bool leads, float h, float setW) {
-    if (GameObject* foot = a.bone(rightLeg ? RunnerRig::FOOT_RIGHT : RunnerRig::FOOT_LEFT)) {
+    if (GameObject* foot = a.bone(rightLeg ? FOOT_RIGHT_BONE : FOOT_LEFT_BONE)) {
         // Only the height and the blocks' stagger change: the sole stays level over the
         // ground plane, so the physics sees a clean vertical approach.
         const float z = (leads ? RunnerRig::SET_STAGGER : -RunnerRig::SET_STAGGER) * setW;
@@ -168,9 +174,9 @@ void RunnerRig::evaluate(Animator& a, float dt) {
     if (l.current() == SWING) l.want = 0.0f;
 
     const float setW = a.getLayerWeight(2);
-    if (GameObject* root = a.bone(ROOT))
+    if (GameObject* root = a.bone(ROOT_BONE))
         root->transform().setLocalEulerAngles(Vec3(basePitch(a), 0.0f, 0.0f));
-    if (GameObject* spine = a.bone(SPINE))
+    if (GameObject* spine = a.bone(SPINE_BONE))
         spine->transform().setLocalEulerAngles(
             Vec3(SPINE_REST_PITCH + LEAN_SHOWN * std::max(a.getFloat(LEAN), 0.0f), 0.0f, 0.0f));
     const bool rightLeads = a.getInteger(LEAD_LEG) == 1;

@@ -43,17 +43,29 @@ struct LegKeys {
           fallShin(Animator::param(side + "fallShin")) {}
     P phase, since, thigh, shin, fallThigh, fallShin;
 };
-const LegKeys& keys(bool rightLeg) {
-    static const LegKeys right("pose.R."), left("pose.L.");
-    return rightLeg ? right : left;
-}
+const LegKeys RIGHT_KEYS("pose.R."), LEFT_KEYS("pose.L.");
+const LegKeys& keys(bool rightLeg) { return rightLeg ? RIGHT_KEYS : LEFT_KEYS; }
 const P SEEN = Animator::param("pose.seen");
 const P POS_X = Animator::param("pose.x");
 const P POS_Z = Animator::param("pose.z");
 const P SPEED = Animator::param("pose.speed");
 const P BOB = Animator::param("pose.bob");
+const P LEAD_LEG = Animator::param("leadLeg");
 
-void pitch(const Animator& a, const char* bone, float degrees) {
+/// The bones the pose moves, resolved once.
+const engine::AnimatorBone ARMATURE_BONE = Animator::boneHandle(SprintPose::ARMATURE);
+const engine::AnimatorBone THIGH_BONES[2] = {Animator::boneHandle(RunnerRig::THIGH_LEFT),
+                                             Animator::boneHandle(RunnerRig::THIGH_RIGHT)};
+const engine::AnimatorBone SHIN_BONES[2] = {Animator::boneHandle(RunnerRig::SHIN_LEFT),
+                                            Animator::boneHandle(RunnerRig::SHIN_RIGHT)};
+const engine::AnimatorBone FOOT_BONES[2] = {Animator::boneHandle(SprintPose::FOOT_BONE_LEFT),
+                                            Animator::boneHandle(SprintPose::FOOT_BONE_RIGHT)};
+const engine::AnimatorBone UPPER_ARM_BONES[2] = {Animator::boneHandle(RunnerRig::UPPER_ARM_LEFT),
+                                                 Animator::boneHandle(RunnerRig::UPPER_ARM_RIGHT)};
+const engine::AnimatorBone LOWER_ARM_BONES[2] = {Animator::boneHandle(SprintPose::LOWER_ARM_LEFT),
+                                                 Animator::boneHandle(SprintPose::LOWER_ARM_RIGHT)};
+
+void pitch(const Animator& a, engine::AnimatorBone bone, float degrees) {
     if (GameObject* b = a.bone(bone)) b->transform().setLocalEulerAngles(Vec3(degrees, 0.0f, 0.0f));
 }
 
@@ -142,7 +154,6 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
                        float armDriveLeft) {
     const float v = clamp01(measureSpeed(a, model, dt) / FULL_SPEED);
     const float run = 1.0f - clamp01(setWeight);
-    static const P LEAD_LEG = Animator::param("leadLeg");
     const bool rightLeads = a.getInteger(LEAD_LEG) == 1;
 
     // The limbs below the hips and the arms hold no collider: their angles are only seen.
@@ -160,9 +171,9 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
         const float shin = leg.shin * run + (leads ? 70.0f : 95.0f) * setWeight;
         // A planted sole stays level on the track; in the air the toes hang a little.
         const float ankle = down || run < 0.5f ? -(thigh + shin) : -(thigh + shin) * 0.6f + 12.0f * v;
-        pitch(a, right ? RunnerRig::THIGH_RIGHT : RunnerRig::THIGH_LEFT, thigh);
-        pitch(a, right ? RunnerRig::SHIN_RIGHT : RunnerRig::SHIN_LEFT, shin);
-        pitch(a, right ? FOOT_BONE_RIGHT : FOOT_BONE_LEFT, ankle);
+        pitch(a, THIGH_BONES[right], thigh);
+        pitch(a, SHIN_BONES[right], shin);
+        pitch(a, FOOT_BONES[right], ankle);
     }
     if (seen) {
         poseArm(a, true, armDriveRight, v, setWeight);
@@ -173,7 +184,7 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
     float& bob = a.rigState(BOB);
     const float target = (planted ? -dip : FLIGHT_RISE * v) * run;
     bob += (target - bob) * approach(40.0f, dt);
-    if (GameObject* armature = a.bone(ARMATURE)) {
+    if (GameObject* armature = a.bone(ARMATURE_BONE)) {
         Vec3 p = armature->transform().localPosition();
         p.y = bob;
         armature->transform().setLocalPosition(p);
@@ -190,8 +201,8 @@ void SprintPose::poseArm(const Animator& a, bool right, float drive, float v, fl
     const float elbow = lerp(25.0f, lerp(ELBOW_BACK, ELBOW_FRONT, p), bent);
     const float run = 1.0f - clamp01(setWeight);
     // In the blocks the arms stand straight down to the track.
-    pitch(a, right ? RunnerRig::UPPER_ARM_RIGHT : RunnerRig::UPPER_ARM_LEFT, shoulder * run + drive * (1.0f - run));
-    pitch(a, right ? LOWER_ARM_RIGHT : LOWER_ARM_LEFT, -elbow * run);
+    pitch(a, UPPER_ARM_BONES[right], shoulder * run + drive * (1.0f - run));
+    pitch(a, LOWER_ARM_BONES[right], -elbow * run);
 }
 
 }  // namespace game

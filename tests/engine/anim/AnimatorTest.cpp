@@ -65,3 +65,46 @@ TEST(Animator, RigStateReferencesSurviveNewSlotsAndCopiesAreIndependent) {
     EXPECT_FLOAT_EQ(a->rigState(first), 4.0f);
     EXPECT_FLOAT_EQ(a->getFloat("test.speed"), 1.5f);
 }
+
+// A bone asked for by handle is the one the name finds, and stays so after the hierarchy
+// changes: a bone renamed, moved away or destroyed is not answered from the last step.
+TEST(Animator, BonesByHandleFollowTheHierarchy) {
+    World world;
+    GameObject* body = world.createObject("body");
+    Animator* a = body->addComponent<Animator>();
+    GameObject* hips = world.createObject("hips", body);
+    GameObject* knee = world.createObject("test.knee", hips);
+    const AnimatorBone kneeBone = Animator::boneHandle("test.knee");
+    const AnimatorBone missing = Animator::boneHandle("test.missing");
+    EXPECT_EQ(Animator::boneHandle("test.knee").slot, kneeBone.slot);
+    EXPECT_NE(missing.slot, kneeBone.slot);
+
+    EXPECT_EQ(a->bone(kneeBone), knee);
+    EXPECT_EQ(a->bone(kneeBone), a->bone("test.knee"));
+    EXPECT_EQ(a->bone(missing), nullptr);
+
+    // Renamed: gone under that name; another object of the name found instead.
+    knee->setName("test.kneeOld");
+    EXPECT_EQ(a->bone(kneeBone), nullptr);
+    GameObject* other = world.createObject("test.knee", hips);
+    EXPECT_EQ(a->bone(kneeBone), other);
+    // Moved out from under the animator's object.
+    GameObject* elsewhere = world.createObject("elsewhere");
+    other->setParent(elsewhere);
+    EXPECT_EQ(a->bone(kneeBone), nullptr);
+    // Made later under the object: found.
+    GameObject* late = world.createObject("test.missing", body);
+    EXPECT_EQ(a->bone(missing), late);
+    // Destroyed: not answered once it is gone.
+    world.destroy(late);
+    world.flushDestroyed();
+    EXPECT_EQ(a->bone(missing), nullptr);
+    // A copy finds its own bones.
+    knee->setName("test.knee");
+    GameObject* copy = world.instantiate(*body);
+    Animator* ca = copy->getComponent<Animator>();
+    ASSERT_NE(ca->bone(kneeBone), nullptr);
+    EXPECT_NE(ca->bone(kneeBone), knee);
+    EXPECT_TRUE(ca->bone(kneeBone)->isChildOf(*copy));
+    EXPECT_EQ(a->bone(kneeBone), knee);
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -262,16 +264,20 @@ TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
         {"parent scaled", [&] { b->transform().setLocalScale(Vec3(2.0f, 1.0f, 0.5f)); }},
         {"parent angles", [&] { b->transform().setLocalEulerAngles(Vec3(-25.0f, 5.0f, 0.0f)); }},
         {"parent turned in place", [&] { b->transform().rotate(VEC_RIGHT, 15.0f); }},
+        {"parent turned by a rotation", [&] { b->transform().rotate(quatFromEuler(Vec3(0.0f, -90.0f, 0.0f))); }},
+        {"grandparent turned about world axes", [&] { a->transform().rotate(quatAngleAxis(20.0f, VEC_FORWARD), Space::World); }},
         {"moved under another parent", [&] { c->setParent(d, false); }},
         {"new parent moved", [&] { d->transform().translate(Vec3(0.0f, 4.0f, 0.0f)); }},
         {"back under the first", [&] { c->setParent(b, false); }},
+        {"moved itself", [&] { c->transform().setLocalPosition(Vec3(-1.0f, 0.25f, 3.0f)); }},
+        {"placed itself in the world", [&] { c->transform().setPosition(Vec3(2.0f, 2.0f, -7.0f)); }},
         {"parent put back exactly", [&] { b->transform().setLocalExact(Vec3(1.0f), quatFromEuler(Vec3(0, 0, 40.0f)), Vec3(1.0f)); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         // Read everything first, so every value is remembered before the change.
         (void)c->transform().position(), (void)c->transform().eulerAngles(), (void)c->transform().lossyScale();
-        (void)c->transform().inverseTransformPoint(Vec3(1.0f));
+        (void)c->transform().inverseTransformPoint(Vec3(1.0f)), (void)c->transform().forward();
         k.change();
         const Mat4 m = freshMatrix(*c);
         EXPECT_EQ(c->transform().localToWorld(), m);
@@ -279,5 +285,61 @@ TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
         EXPECT_EQ(c->transform().rotation(), freshRotation(*c));
         EXPECT_EQ(c->transform().eulerAngles(), eulerFromQuat(freshRotation(*c)));
         EXPECT_EQ(c->transform().inverseTransformPoint(Vec3(1.0f)), Vec3(glm::inverse(m) * Vec4(1.0f)));
+        EXPECT_EQ(c->transform().forward(), freshRotation(*c) * VEC_FORWARD);
+        EXPECT_EQ(c->transform().eulerAngleX(), eulerFromQuat(freshRotation(*c)).x);
+    }
+}
+
+// The pitch read alone, and pitch and roll beside a yaw of the caller's, are those of the
+// full angles, bit for bit, over turns about every axis, near and at the poles and with
+// signed zeros.
+TEST(Scene, PartialAnglesAreThoseOfTheFullAngles) {
+    std::vector<Quat> qs;
+    for (float x = -180.0f; x <= 180.0f; x += 7.3f)
+        for (float y = -180.0f; y <= 180.0f; y += 23.9f)
+            for (float z : {0.0f, -0.0f, 12.5f, -89.9f, 170.0f}) qs.push_back(quatFromEuler(Vec3(x, y, z)));
+    for (float x : {90.0f, -90.0f, 89.99f, -89.99f, 0.0f, -0.0f, 360.0f, 312.0f, 350.0f})
+        qs.push_back(quatFromEuler(Vec3(x, 33.0f, 0.0f)));
+    qs.push_back(Quat(0.7f, 0.1f, -0.2f, 0.3f));  // not of length 1
+    qs.push_back(Quat(-1.0f, -0.0f, 0.0f, -0.0f));
+    for (const Quat& q : qs) {
+        const float alone = eulerXFromQuat(q), full = eulerFromQuat(q).x;
+        EXPECT_EQ(std::memcmp(&alone, &full, sizeof alone), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
+        const Vec3 withYaw = eulerFromQuatWithYaw(q, 123.0f), expected(full, 123.0f, eulerFromQuat(q).z);
+        EXPECT_EQ(std::memcmp(&withYaw, &expected, sizeof withYaw), 0) << q.w << " " << q.x << " " << q.y << " " << q.z;
+    }
+    // Through a transform: remembered angles and fresh ones agree.
+    World world;
+    GameObject* p = world.createObject("P");
+    GameObject* c = world.createObject("C", p);
+    p->transform().setRotation(quatFromEuler(Vec3(0.0f, 75.0f, 0.0f)));
+    c->transform().setLocalEulerAngles(Vec3(312.0f, 0.0f, 0.0f));
+    const float before = c->transform().eulerAngleX();
+    EXPECT_EQ(before, c->transform().eulerAngles().x);
+    EXPECT_EQ(c->transform().eulerAngleX(), before);
+    EXPECT_EQ(c->transform().eulerAnglesWithYaw(5.0f), Vec3(before, 5.0f, c->transform().eulerAngles().z));
+    c->transform().rotate(VEC_RIGHT, 0.38333336f);
+    EXPECT_EQ(c->transform().eulerAngleX(), eulerFromQuat(freshRotation(*c)).x);
+    const Vec3 fresh = eulerFromQuat(freshRotation(*c));
+    EXPECT_EQ(c->transform().eulerAnglesWithYaw(-7.0f), Vec3(fresh.x, -7.0f, fresh.z));
+}
+
+// A turn by a rotation is the turn the angle forms build from their angles, bit for bit.
+TEST(Scene, TurningByARotationIsTurningByItsAngles) {
+    World world;
+    GameObject* p = world.createObject("P");
+    GameObject* x = world.createObject("X", p);
+    GameObject* y = world.createObject("Y", p);
+    p->transform().setRotation(quatFromEuler(Vec3(5.0f, 40.0f, -3.0f)));
+    for (Space space : {Space::Self, Space::World}) {
+        for (int i = 0; i < 5; ++i) {
+            x->transform().rotate(Vec3(0.0f, -90.0f, 0.0f), space);
+            y->transform().rotate(quatFromEuler(Vec3(0.0f, -90.0f, 0.0f)), space);
+            x->transform().rotate(VEC_RIGHT, 0.38333336f, space);
+            y->transform().rotate(quatAngleAxis(0.38333336f, VEC_RIGHT), space);
+        }
+        const Quat qx = x->transform().localRotation(), qy = y->transform().localRotation();
+        EXPECT_EQ(std::memcmp(&qx, &qy, sizeof qx), 0);
+        EXPECT_EQ(x->transform().forward(), y->transform().forward());
     }
 }
