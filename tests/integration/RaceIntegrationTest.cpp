@@ -61,6 +61,26 @@ TEST(RaceIntegration, RecordedPathsMatchTheirExpectedHash) {
     EXPECT_EQ(RaceManager::SIMULATION_VERSION, 3) << "raise it together with the hash";
 }
 
+TEST(RaceIntegration, AFullFieldRoundTheBendMatchesItsExpectedHash) {
+    // A full field round a bend, led by a created racer: it reaches the curve steering, the
+    // blocks of every lane and a whole field's contacts. A change to Bullet's contact order
+    // once left the short race above as it was and moved this one. Same rule: a new hash
+    // needs a new SIMULATION_VERSION.
+    RaceOptions o;
+    o.event = RaceManager::RACE_EVENT_200M;
+    o.bots = 7;
+    o.difficulty = 1.0f;
+    o.seed = 9;
+    o.player = true;
+    o.hold = 4;
+    o.gap = 4;
+    o.bodyRandom = true;
+    const RaceOutcome r = RaceHarness::run(o);
+    ASSERT_EQ(r.racers.size(), 8u);
+    for (const RacerResult& racer : r.racers) EXPECT_GT(racer.finishTime, 0.0f) << racer.name << " finished";
+    EXPECT_EQ(r.pathsHash, 0x6c63cd1799a75ad9ull) << std::hex << "actual hash 0x" << r.pathsHash;
+}
+
 TEST(RaceIntegration, PressesAtTicksZeroAndOneAreFalseStartsTickTwoIsNot) {
     struct Case {
         int reactionTicks;
