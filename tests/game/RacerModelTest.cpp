@@ -204,8 +204,9 @@ float rayHit(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const V
 // The body's skin leaves out the torso the clothes always cover. That is only right while
 // every top with every bottoms closes the torso off: from points on the torso's axis between
 // the crotch and where the skin starts, every ray meets the top, the bottoms or the skin, so
-// nothing behind the missing skin can show. Checked skinned, in a stride of either lead leg,
-// with drawn body proportions, for every top and bottoms of the catalogue.
+// nothing behind the missing skin can show, and meets one of them that casts shadows, so
+// light cannot pass through the racer's shadow there either. Checked skinned, in a stride of
+// either lead leg, with drawn body proportions, for every top and bottoms of the catalogue.
 TEST(RacerModel, EveryTopWithEveryBottomsClosesOffTheTorsoTheSkinLeavesOut) {
     std::vector<Vec3> dirs;  // spread evenly over the sphere, none along an axis
     constexpr int DIRS = 96;
@@ -252,29 +253,36 @@ TEST(RacerModel, EveryTopWithEveryBottomsClosesOffTheTorsoTheSkinLeavesOut) {
                     torsoHeights(*bottoms, crotch, waist);
                     ASSERT_LT(crotch, skinFrom);
                     // Every triangle of the three layers as posed.
-                    std::vector<Vec3> tris;
+                    std::vector<Vec3> tris, casters;
                     for (const auto& [article, mesh] : {std::pair{"dummy", w.catalogue->dummyMeshes[0]},
                                                         std::pair{"top", top}, std::pair{"bottoms", bottoms}}) {
                         engine::SkinnedMeshRenderer& layer = *a.rendererOf(article);
                         layer.sharedMesh = mesh;
                         const std::vector<Vec3> p = layer.skinnedPositions();
                         for (uint32_t i : mesh->indices) tris.push_back(p[i]);
+                        if (layer.castShadows)
+                            for (uint32_t i : mesh->indices) casters.push_back(p[i]);
                     }
                     const engine::Mat4 torsoNow = a.smr_dummy->boneMatrices()[size_t(s.torso)] *
                                                   s.boneToMesh[size_t(s.torso)];
-                    int escaped = 0;
-                    constexpr int HEIGHTS = 12;
-                    for (int h = 0; h < HEIGHTS; ++h) {
-                        const float y = crotch + (skinFrom - crotch) * (0.02f + 0.96f * float(h) / float(HEIGHTS - 1));
-                        const Vec3 o(torsoNow * engine::Vec4(0.0f, y, 0.0f, 1.0f));
-                        for (const Vec3& d : dirs) {
-                            bool hit = false;
-                            for (size_t t = 0; t + 2 < tris.size() && !hit; t += 3)
-                                hit = rayHit(o, d, tris[t], tris[t + 1], tris[t + 2]) > 0.0f;
-                            escaped += !hit;
+                    auto escaping = [&](const std::vector<Vec3>& surface) {
+                        int escaped = 0;
+                        constexpr int HEIGHTS = 12;
+                        for (int h = 0; h < HEIGHTS; ++h) {
+                            const float y =
+                                crotch + (skinFrom - crotch) * (0.02f + 0.96f * float(h) / float(HEIGHTS - 1));
+                            const Vec3 o(torsoNow * engine::Vec4(0.0f, y, 0.0f, 1.0f));
+                            for (const Vec3& d : dirs) {
+                                bool hit = false;
+                                for (size_t t = 0; t + 2 < surface.size() && !hit; t += 3)
+                                    hit = rayHit(o, d, surface[t], surface[t + 1], surface[t + 2]) > 0.0f;
+                                escaped += !hit;
+                            }
                         }
-                    }
-                    EXPECT_EQ(escaped, 0) << "rays from inside the torso get out between the clothes";
+                        return escaped;
+                    };
+                    EXPECT_EQ(escaping(tris), 0) << "rays from inside the torso get out between the clothes";
+                    EXPECT_EQ(escaping(casters), 0) << "light gets through the torso's shadow";
                 }
         }
 }
