@@ -142,7 +142,7 @@ LooksWiring::BigScreen LooksWiring::wireBigScreen(engine::World& world, const St
     b.camera->setFieldOfView(BIG_SCREEN_FOV);
     b.camera->setAspect(float(BIG_SCREEN_WIDTH) / float(BIG_SCREEN_HEIGHT));
     b.camera->depth = -1.0f;  // drawn before the main camera, which shows its picture
-    b.camera->cullingMask = ~(1u << StadiumBuilder::CROWD_LAYER);
+    b.camera->cullingMask = ~((1u << StadiumBuilder::CROWD_LAYER) | (1u << StadiumBuilder::FINE_PAINT_LAYER));
     b.camera->drawInterval = BIG_SCREEN_DRAW_INTERVAL;
     b.follow = camObject->addComponent<BigScreenCameraController>();
     b.follow->raceManager = &rm;

@@ -265,6 +265,31 @@ TEST_F(WiredScene, TheBigScreenShowsTheDelayedPictureOfACameraThatFollowsThePlay
     ASSERT_TRUE(looks.stadium.bigScreenMaterial->mainTexture());
     EXPECT_EQ(looks.stadium.bigScreenMaterial->mainTexture()->getPixel(5, 5), engine::Color(1, 0, 0, 1));
 
+    // The lane lines and the kerb are under half a pixel on the screen's picture: its camera
+    // leaves them out (and the crowd), the race camera draws them; the start and finish
+    // lines and the running surface show on both.
+    const engine::Camera* race = world.find("Main Camera")->getComponent<engine::Camera>();
+    ASSERT_TRUE(race);
+    struct Case {
+        const char* path;
+        bool onScreen;
+    };
+    for (const Case& c : {Case{"Stadium/Track Surface/Lane Lines", false}, Case{"Stadium/Track Surface/Kerb", false},
+                          Case{"Stadium/Track Surface/Markings", true}, Case{"Stadium/Track Surface/Lane Numbers", true},
+                          Case{"Stadium/Track Surface/Running Surface", true}}) {
+        const auto* r = world.find(c.path)->getComponent<engine::MeshRenderer>();
+        EXPECT_EQ(b.camera->sees(*r), c.onScreen) << c.path;
+        EXPECT_TRUE(race->sees(*r)) << c.path;
+    }
+    int crowds = 0;
+    for (const auto* fans : world.find("Stadium")->getComponentsInChildren<engine::SkinnedMeshRenderer>())
+        if (fans->gameObject().name() == "Spectator Figures") {
+            ++crowds;
+            EXPECT_FALSE(b.camera->sees(*fans));
+            EXPECT_TRUE(race->sees(*fans));
+        }
+    EXPECT_GT(crowds, 0);
+
     GameObject* player = world.createObject("Player");
     player->transform().setPosition(TrackGeometry::eventStart(1, 3).position);
     h.rm->player = player;
