@@ -53,6 +53,11 @@ public:
     /// pixel on the big screen's picture, whose camera leaves them out. The start and
     /// finish lines and the lane numbers stay on the default layer.
     static constexpr int FINE_PAINT_LAYER = 10;
+    /// The lane lines and the kerb are each drawn in three pieces ("Curve 2" with the
+    /// extension, "Straights", "Curve 1": children of "Lane Lines" and "Kerb"), each only
+    /// within this distance of the camera, world units: further off they are under two thirds
+    /// of a pixel wide on a 720-line picture, and a view down a straight leaves out the far curve.
+    static constexpr float FINE_PAINT_DISTANCE = 100.0f;
     /// Spectator figures per row and rows per stand (on tiers 0 and 2).
     static constexpr int FIGURES_PER_ROW = 24;
     static constexpr int FIGURE_ROWS = 2;

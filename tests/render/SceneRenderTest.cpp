@@ -125,6 +125,21 @@ TEST_F(SceneRender, CameraSeesOnlyTheLayersOfItsMask) {
     EXPECT_TRUE(near(shot("layers").at(80, 45), BACK, 0.02f));
 }
 
+// A renderer is drawn only while the nearest of its bounds is within its draw distance: a
+// wide, shallow box across the view 19 units off, whose bounding sphere takes in the camera.
+TEST_F(SceneRender, DrawDistanceLeavesOutWhatLiesWhollyBeyondIt) {
+    engine::GameObject* b = rendertest::box(*world, Vec3(0, 0, 10), Vec3(40, 1, 2), unlit(RED));
+    auto* r = b->getComponent<engine::MeshRenderer>();
+    struct Case {
+        float drawDistance;
+        bool drawn;
+    };
+    for (const Case& c : {Case{0.0f, true}, Case{25.0f, true}, Case{19.5f, true}, Case{18.5f, false}, Case{5.0f, false}}) {
+        r->drawDistance = c.drawDistance;
+        EXPECT_TRUE(near(shot("drawdistance").at(80, 45), c.drawn ? RED : BACK, 0.02f)) << c.drawDistance;
+    }
+}
+
 TEST_F(SceneRender, DirectionalLightBrightensFacesThatFaceIt) {
     engine::RenderSettings::of(*world).ambientColor = Color(0.1f, 0.1f, 0.1f);
     engine::RenderSettings::of(*world).ambientIntensity = 1.0f;

@@ -44,6 +44,8 @@ public:
         float radius = 0.0f;
         bool cullable = false;
         uint32_t layerMask = 1;
+        float drawDistance = 0.0f;  ///< Renderer::drawDistance: > 0 with `cullable` only
+        Vec3 halfExtent{0.0f};      ///< world bounds about `centre`, axis-aligned; set with drawDistance
         bool castShadows = true;
         bool receiveShadows = true;
         uint64_t order = 0;  ///< the renderer's component id: ties break in creation order

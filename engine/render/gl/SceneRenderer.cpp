@@ -75,6 +75,13 @@ float cutoffOf(const Material& m) {
 
 Vec3 itemPosition(const DrawList::Item& i) { return i.cullable ? i.centre : Vec3(i.model[3]); }
 
+/// The item has a draw distance and all of its bounds lie beyond it from `eye`.
+bool beyondDrawDistance(const DrawList::Item& i, const Vec3& eye) {
+    if (!i.cullable || i.drawDistance <= 0.0f) return false;
+    const Vec3 outside = glm::max(glm::abs(eye - i.centre) - i.halfExtent, Vec3(0.0f));
+    return glm::dot(outside, outside) > i.drawDistance * i.drawDistance;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
@@ -207,7 +214,7 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     opaque.reserve(list.items.size());
     for (const DrawList::Item& i : list.items) {
         if (!(i.layerMask & camera.cullingMask)) continue;
-        if (i.cullable && !f.viewFrustum.sphereVisible(i.centre, i.radius)) {
+        if ((i.cullable && !f.viewFrustum.sphereVisible(i.centre, i.radius)) || beyondDrawDistance(i, f.camPos)) {
             ++stats_.culled;
             continue;
         }
@@ -294,7 +301,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     for (const DrawList::Item& i : list.items) {
         if (!i.castShadows || i.boneOffset >= 0) continue;
         if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
-        if (i.cullable && !light.sphereVisible(i.centre, i.radius)) continue;
+        if ((i.cullable && !light.sphereVisible(i.centre, i.radius)) || beyondDrawDistance(i, f.camPos)) continue;
         // A caster whose shadow, followed down to the ground and past it, never enters
         // the camera's view darkens nothing that is drawn.
         if (i.cullable && !f.viewFrustum.sweptSphereVisible(i.centre, i.radius, lightDir,

@@ -26,6 +26,8 @@ class ShaderLibrary;
 /// Surfaces are two-sided unless their material's "_Cull" leaves a side out (in the
 /// shadow pass too). The shadow pass leaves out casters whose shadow, followed along the
 /// light down to where receivers may lie (ShadowMap::reachFrom), stays outside the view.
+/// Items whose bounds lie wholly beyond their draw distance from the camera are left out
+/// of both passes.
 class SceneRenderer {
 public:
     /// Counters of the last render call.
