@@ -105,6 +105,7 @@ LooksWiring::Environment LooksWiring::wireEnvironment(engine::World& world, Game
     e.sun = sunObject->addComponent<engine::Light>();
     e.sun->setType(engine::Light::Type::Directional);
     e.sun->setShadows(true);
+    e.sun->setShadowInterval(SHADOW_INTERVAL);
     e.controller->light = e.sun;
     EnvironmentThemes::wire(*e.controller, world, envObject, stadium.centre);
 

@@ -53,6 +53,8 @@ public:
 
     /// Clears and gathers `world`; uploads meshes through `meshes` on the way.
     void gather(World& world, GlMeshCache& meshes);
+    /// World::serial of the world gathered last (unique to each world of the process).
+    uint64_t worldSerial() const { return worldSerial_; }
 
     std::vector<Item> items;
     std::vector<Mat4> bones;                 ///< bone matrices (mesh to world) of skinned items

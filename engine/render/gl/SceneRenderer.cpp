@@ -186,7 +186,18 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     const bool shadowMapReady = shadowMap_.ensure();
     f.shadows = shadows && list.sun && list.sun->shadows() && list.sun->intensity() > 0.0f && shadowMapReady;
 
-    if (f.shadows) shadowPass(list, f);
+    if (f.shadows) {
+        const int interval = list.sun->shadowInterval();
+        if (shadowMapReusable(list, camera, f, interval)) {
+            f.lightViewProj = shadowMap_.lightViewProj();
+            ++shadowFit_.uses;
+        } else {
+            shadowPass(list, f);
+            shadowFit_ = {true, list.worldSerial(), &camera, camera.id(), list.sun, f.camPos, f.camForward, f.lightDir, 1};
+        }
+    } else if (&camera == shadowFit_.cameraObject) {
+        shadowFit_.valid = false;  // its shadows went off: the map it had may be long out of date when they return
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, f.width, f.height);
@@ -255,6 +266,16 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+bool SceneRenderer::shadowMapReusable(const DrawList& list, const Camera& camera, const Frame& f, int interval) const {
+    constexpr float MOVE = 1.0f;         // world units the camera may have moved
+    constexpr float TURN_COS = 0.9986f;  // cos 3 degrees: how far it may have turned
+    const ShadowFit& s = shadowFit_;
+    return interval > 1 && s.valid && s.uses < interval && s.world == list.worldSerial() && s.cameraObject == &camera &&
+           s.camera == camera.id() && s.sun == list.sun &&
+           glm::length(f.camPos - s.position) < MOVE && glm::dot(f.camForward, s.forward) > TURN_COS &&
+           f.lightDir == s.lightDir;
 }
 
 void SceneRenderer::drawSky(const Frame& f, const RenderSettings& settings) {
