@@ -25,6 +25,12 @@ public:
     /// Whether the light casts shadows.
     bool shadows() const { return shadows_; }
     void setShadows(bool s) { shadows_ = s; }
+    /// Frames between redraws of the light's shadow map while the camera that draws it holds
+    /// still or moves only a little (1, the default: every frame). Between redraws the
+    /// shadows of moving things lag by up to interval - 1 frames; the map is drawn afresh
+    /// whenever the camera, its view or the light change more than a little.
+    int shadowInterval() const { return shadowInterval_; }
+    void setShadowInterval(int frames) { shadowInterval_ = frames < 1 ? 1 : frames; }
     /// Reach of point and spot lights in world units, > 0.
     float range() const { return range_; }
     /// Sets the range; non-positive values are ignored.
@@ -42,6 +48,7 @@ private:
     Color color_ = COLOR_WHITE;
     float intensity_ = 1.0f;  ///< >= 0
     bool shadows_ = false;
+    int shadowInterval_ = 1;  ///< >= 1
     float range_ = 10.0f;      ///< > 0
     float spotAngle_ = 30.0f;  ///< in [1, 179]
 };

@@ -1,5 +1,8 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 
 namespace engine {
 
@@ -38,6 +41,35 @@ void Mesh::bounds(Vec3& mn, Vec3& mx) const {
         mn = glm::min(mn, p);
         mx = glm::max(mx, p);
     }
+}
+
+std::vector<Mesh> Mesh::splitAlongZ(const std::vector<float>& cuts) const {
+    const size_t n = positions.size();
+    std::vector<Mesh> pieces(cuts.size() + 1);
+    // Per piece, its own index of each source vertex it has taken.
+    std::vector<std::unordered_map<uint32_t, uint32_t>> local(pieces.size());
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (a >= n || b >= n || c >= n) continue;
+        const float z = (positions[a].z + positions[b].z + positions[c].z) / 3.0f;
+        const size_t k = size_t(std::upper_bound(cuts.begin(), cuts.end(), z) - cuts.begin());
+        Mesh& m = pieces[k];
+        for (uint32_t v : {a, b, c}) {
+            const auto [it, added] = local[k].try_emplace(v, uint32_t(m.positions.size()));
+            if (added) {
+                m.positions.push_back(positions[v]);
+                if (normals.size() == n) m.normals.push_back(normals[v]);
+                if (uvs.size() == n) m.uvs.push_back(uvs[v]);
+                if (boneWeights.size() == n) m.boneWeights.push_back(boneWeights[v]);
+            }
+            m.indices.push_back(it->second);
+        }
+    }
+    for (Mesh& m : pieces) {
+        m.name = name;
+        m.bindPoses = bindPoses;
+    }
+    return pieces;
 }
 
 }  // namespace engine

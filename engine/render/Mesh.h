@@ -36,6 +36,12 @@ struct Mesh {
     std::vector<Vec3> normalsOrComputed() const;
     /// Axis-aligned bounds of the positions (both zero when empty).
     void bounds(Vec3& min, Vec3& max) const;
+    /// The triangles cut into bands along z at the ascending heights `cuts`: piece k holds,
+    /// in their order, the triangles whose centre's z lies in [cuts[k-1], cuts[k]) (the
+    /// first and last bands open-ended), with its own copies of their vertices and the
+    /// vertices' attributes, so cuts.size() + 1 pieces, empty ones included. Triangles
+    /// naming a missing vertex are dropped. For parts of a long mesh to be culled one by one.
+    std::vector<Mesh> splitAlongZ(const std::vector<float>& cuts) const;
 };
 
 }  // namespace engine

@@ -28,6 +28,10 @@ public:
     bool castShadows = true;     ///< the renderer draws it into shadow maps
     bool receiveShadows = true;  ///< shadows of others fall on it
     int layer = 0;  ///< in [0, 31]
+    /// Beyond this distance (world units) from a camera to the nearest of its bounds, that
+    /// camera draws neither it nor its shadow: for detail too fine to show from further off.
+    /// 0 (the default): drawn at any distance. Renderers without bounds ignore it.
+    float drawDistance = 0.0f;
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;

@@ -42,6 +42,13 @@ constexpr ProfilePoint TORSO[] = {{-0.36f, 0.17f, 0.13f}, {-0.26f, 0.27f, 0.17f}
                                   {0.22f, 0.26f, 0.16f},  {0.52f, 0.31f, 0.19f},  {0.74f, 0.37f, 0.19f},
                                   {0.86f, 0.36f, 0.16f},  {0.93f, 0.24f, 0.12f},  {0.97f, 0.11f, 0.09f}};
 
+// Height of every top's collar in the torso profile. Below it every outfit closes the torso
+// off (each top reaches down past the highest waistband of any bottoms, which close at the
+// crotch), so the body's skin starts a little below it, tucked under the collar: skin drawn
+// under the clothes would never show.
+constexpr float COLLAR = 0.93f;
+constexpr float SKIN_UNDER_COLLAR = 0.05f;
+
 // Limb profiles along their tube (t from the tube's start to its end).
 const std::vector<Ring> UPPER_ARM = {{0.0f, 0.095f, 0.095f}, {0.1f, 0.1f, 0.1f}, {0.55f, 0.088f, 0.092f},
                                      {1.0f, 0.07f, 0.072f, 0.5f}};
@@ -286,7 +293,7 @@ RacerModel::Skeleton RacerModel::skeletonOf(const engine::SkinnedMeshRenderer& l
 
 MeshList RacerModel::dummyMeshes(const Skeleton& s) {
     Parts p(s);
-    p.torso(TORSO[0].y, TORSO[std::size(TORSO) - 1].y, SKIN, true, true);
+    p.torso(COLLAR - SKIN_UNDER_COLLAR, TORSO[std::size(TORSO) - 1].y, SKIN, false, true);
     p.neck(SKIN);
     p.head(SKIN);
     for (bool right : {true, false}) {
@@ -300,9 +307,9 @@ MeshList RacerModel::dummyMeshes(const Skeleton& s) {
 
 MeshList RacerModel::topMeshes(const Skeleton& s) {
     Parts singlet(s), shirt(s), tee(s);
-    singlet.torso(-0.12f, 0.93f, TIGHT, false, false);
-    shirt.torso(-0.14f, 0.93f, TIGHT, false, false);
-    tee.torso(-0.12f, 0.93f, LOOSE, false, false);
+    singlet.torso(-0.12f, COLLAR, TIGHT, false, false);
+    shirt.torso(-0.14f, COLLAR, TIGHT, false, false);
+    tee.torso(-0.12f, COLLAR, LOOSE, false, false);
     for (bool right : {true, false}) {
         shirt.arm(right, 0.0f, 1.92f, TIGHT, true, false);
         tee.arm(right, 0.0f, 0.45f, LOOSE, true, false);

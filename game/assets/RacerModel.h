@@ -44,7 +44,8 @@ public:
     /// joint offsets read from the bones that exist, template defaults otherwise).
     static Skeleton skeletonOf(const engine::SkinnedMeshRenderer& layer);
 
-    /// The body with its skin: torso, neck, head with nose and ears, arms and hands, legs, feet.
+    /// The body with its skin: the torso from just under the collar (every outfit covers the
+    /// rest), neck, head with nose and ears, arms and hands, legs, feet.
     static std::vector<std::shared_ptr<engine::Mesh>> dummyMeshes(const Skeleton& s);
     /// Singlet (short), long-sleeved shirt (long), tee (short sleeves).
     static std::vector<std::shared_ptr<engine::Mesh>> topMeshes(const Skeleton& s);

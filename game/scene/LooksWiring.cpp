@@ -105,6 +105,7 @@ LooksWiring::Environment LooksWiring::wireEnvironment(engine::World& world, Game
     e.sun = sunObject->addComponent<engine::Light>();
     e.sun->setType(engine::Light::Type::Directional);
     e.sun->setShadows(true);
+    e.sun->setShadowInterval(SHADOW_INTERVAL);
     e.controller->light = e.sun;
     EnvironmentThemes::wire(*e.controller, world, envObject, stadium.centre);
 
@@ -142,7 +143,7 @@ LooksWiring::BigScreen LooksWiring::wireBigScreen(engine::World& world, const St
     b.camera->setFieldOfView(BIG_SCREEN_FOV);
     b.camera->setAspect(float(BIG_SCREEN_WIDTH) / float(BIG_SCREEN_HEIGHT));
     b.camera->depth = -1.0f;  // drawn before the main camera, which shows its picture
-    b.camera->cullingMask = ~(1u << StadiumBuilder::CROWD_LAYER);
+    b.camera->cullingMask = ~((1u << StadiumBuilder::CROWD_LAYER) | (1u << StadiumBuilder::FINE_PAINT_LAYER));
     b.camera->drawInterval = BIG_SCREEN_DRAW_INTERVAL;
     b.follow = camObject->addComponent<BigScreenCameraController>();
     b.follow->raceManager = &rm;

@@ -27,14 +27,21 @@ class RacerAudio;
 /// that feeds the stadium's big screen through a delay.
 class LooksWiring {
 public:
-    /// Size of the big screen's picture (the delayed camera's target), pixels.
-    static constexpr int BIG_SCREEN_WIDTH = 384, BIG_SCREEN_HEIGHT = 216;
+    /// Size of the big screen's picture (the delayed camera's target), pixels: from the
+    /// track the screen spans a few dozen lines of the window's picture, so this is still
+    /// more than it shows.
+    static constexpr int BIG_SCREEN_WIDTH = 320, BIG_SCREEN_HEIGHT = 180;
     /// Frames the delayed camera keeps: half a second of delay at up to 128 frames per second.
     static constexpr int BIG_SCREEN_FRAMES = 64;
-    /// The big screen's camera draws every sixth frame (10 pictures a second): on a far,
-    /// small surface showing a delayed picture that is smooth enough, and it saves most of
-    /// a second scene pass per frame.
-    static constexpr int BIG_SCREEN_DRAW_INTERVAL = 6;
+    /// The big screen's camera draws every twelfth frame (5 pictures a second at 60): on a
+    /// far, small surface showing a delayed picture that is smooth enough, and it saves
+    /// nearly all of a second scene pass per frame.
+    static constexpr int BIG_SCREEN_DRAW_INTERVAL = 12;
+    /// The sun's shadow map is drawn every second frame while the race camera moves
+    /// smoothly: a separate pass the software rasteriser must finish before the picture can
+    /// use it, a quarter of the drawing thread's time per frame. Moving shadows trail by a
+    /// frame every other frame.
+    static constexpr int SHADOW_INTERVAL = 2;
     /// The big-screen camera's vertical field of view, degrees: a television zoom.
     static constexpr float BIG_SCREEN_FOV = 32.0f;
 

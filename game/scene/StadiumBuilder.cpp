@@ -55,9 +55,27 @@ GameObject* meshObject(engine::World& w, const std::string& name, GameObject* pa
 // Ground-level paint and turf: nothing lies under them to shadow, and leaving them out
 // of the shadow pass spares filling the whole shadow map.
 GameObject* groundObject(engine::World& w, const std::string& name, GameObject* parent,
-                         std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<Material> mat) {
+                         std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<Material> mat, int layer = 0) {
     GameObject* o = meshObject(w, name, parent, std::move(mesh), std::move(mat));
-    o->getComponent<engine::MeshRenderer>()->castShadows = false;
+    auto* r = o->getComponent<engine::MeshRenderer>();
+    r->castShadows = false;
+    r->layer = layer;
+    return o;
+}
+
+// A fine ground part in three pieces along the track under an object named `name`, each on
+// the fine paint layer and drawn only near the camera.
+GameObject* finePaint(engine::World& w, const std::string& name, GameObject* parent, const engine::Mesh& mesh,
+                      const std::shared_ptr<Material>& mat) {
+    GameObject* o = w.createObject(name, parent);
+    std::vector<engine::Mesh> pieces =
+        mesh.splitAlongZ({TrackGeometry::curve2Centre().z, TrackGeometry::curve1Centre().z});
+    const char* names[] = {"Curve 2", "Straights", "Curve 1"};
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        GameObject* piece = groundObject(w, names[k], o, std::make_shared<engine::Mesh>(std::move(pieces[k])), mat,
+                                         StadiumBuilder::FINE_PAINT_LAYER);
+        piece->getComponent<engine::MeshRenderer>()->drawDistance = StadiumBuilder::FINE_PAINT_DISTANCE;
+    }
     return o;
 }
 
@@ -98,11 +116,11 @@ void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
                                seen(world, [] { return PatternTextures::grain("Track Grain", 0.82f); }));
     groundObject(world, "Running Surface", track, TrackMeshes::surface(), s.trackMaterial);
     auto paint = material("Track Paint", Color(0.96f, 0.96f, 0.96f));
-    groundObject(world, "Lane Lines", track, TrackMeshes::laneLines(), paint);
+    finePaint(world, "Lane Lines", track, *TrackMeshes::laneLines(), paint);
     groundObject(world, "Markings", track, TrackMeshes::markings(), paint);
     groundObject(world, "Lane Numbers", track, TrackMeshes::laneNumbers(), paint);
     // A tenth of a unit high, the kerb would throw a shadow about one shadow-map texel wide.
-    groundObject(world, "Kerb", track, TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
+    finePaint(world, "Kerb", track, *TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
     groundObject(world, "Infield", track, TrackMeshes::infield(),
                material("Infield Grass", Color(0.3f, 0.58f, 0.24f), seen(world, [] { return PatternTextures::stripes("Mown Stripes", 1, 0.86f); })));
 

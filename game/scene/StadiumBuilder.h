@@ -49,6 +49,15 @@ public:
     /// Render layer of the spectator figures: the big screen's camera leaves them out, as
     /// they would be a few pixels on its small picture.
     static constexpr int CROWD_LAYER = 9;
+    /// Render layer of the lane lines and the kerb: a tenth of a unit wide, under half a
+    /// pixel on the big screen's picture, whose camera leaves them out. The start and
+    /// finish lines and the lane numbers stay on the default layer.
+    static constexpr int FINE_PAINT_LAYER = 10;
+    /// The lane lines and the kerb are each drawn in three pieces ("Curve 2" with the
+    /// extension, "Straights", "Curve 1": children of "Lane Lines" and "Kerb"), each only
+    /// within this distance of the camera, world units: further off they are under two thirds
+    /// of a pixel wide on a 720-line picture, and a view down a straight leaves out the far curve.
+    static constexpr float FINE_PAINT_DISTANCE = 100.0f;
     /// Spectator figures per row and rows per stand (on tiers 0 and 2).
     static constexpr int FIGURES_PER_ROW = 24;
     static constexpr int FIGURE_ROWS = 2;

@@ -168,9 +168,10 @@ void addSkinLayers(Parts& p) {
         auto* smr = child(p.w, layerNames[i], p.model, Vec3(0.0f))->addComponent<engine::SkinnedMeshRenderer>();
         smr->bones = bones;
         smr->rootBone = p.root;
-        // The body and the shoes make the racer's shadow; clothes hugging the body would
-        // only repeat it at the cost of another skinned draw each.
-        smr->castShadows = i == 0 || i == 3;
+        // The body, the top, the bottoms and the shoes make the racer's shadow: the body has
+        // no skin of its own under the top and bottoms. Socks, headband and sleeves lie over
+        // skin and would only repeat its shadow at the cost of another draw each.
+        smr->castShadows = i <= 3;
         smr->boundsCentre = RacerTemplate::BOUNDS_CENTRE;
         smr->boundsRadius = RacerTemplate::BOUNDS_RADIUS;
         p.layers[i] = smr;

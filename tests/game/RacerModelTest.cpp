@@ -180,3 +180,109 @@ TEST(RacerModel, EveryFaceOfEveryLayerTurnsOutwardsInAnyPoseAndBuild) {
             }
         }
 }
+
+namespace {
+
+/// Distance along the ray from `o` in unit direction `d` to triangle a, b, c (either side),
+/// or a negative value when the ray misses it. Edges count as hits.
+float rayHit(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 e1 = b - a, e2 = c - a, p = glm::cross(d, e2);
+    const float det = glm::dot(e1, p);
+    if (std::fabs(det) < 1e-12f) return -1.0f;
+    const float inv = 1.0f / det;
+    const Vec3 s = o - a;
+    const float u = glm::dot(s, p) * inv;
+    const Vec3 q = glm::cross(s, e1);
+    const float v = glm::dot(d, q) * inv;
+    constexpr float EDGE = 1e-4f;
+    if (u < -EDGE || v < -EDGE || u + v > 1.0f + EDGE) return -1.0f;
+    return glm::dot(e2, q) * inv;
+}
+
+}  // namespace
+
+// The body's skin leaves out the torso the clothes always cover. That is only right while
+// every top with every bottoms closes the torso off: from points on the torso's axis between
+// the crotch and where the skin starts, every ray meets the top, the bottoms or the skin, so
+// nothing behind the missing skin can show, and meets one of them that casts shadows, so
+// light cannot pass through the racer's shadow there either. Checked skinned, in a stride of
+// either lead leg, with drawn body proportions, for every top and bottoms of the catalogue.
+TEST(RacerModel, EveryTopWithEveryBottomsClosesOffTheTorsoTheSkinLeavesOut) {
+    std::vector<Vec3> dirs;  // spread evenly over the sphere, none along an axis
+    constexpr int DIRS = 96;
+    for (int i = 0; i < DIRS; ++i) {
+        const float y = 1.0f - 2.0f * (float(i) + 0.5f) / float(DIRS), r = std::sqrt(1.0f - y * y);
+        const float phi = float(i) * 2.39996323f + 0.1f;
+        dirs.emplace_back(r * std::cos(phi), y, r * std::sin(phi));
+    }
+    for (int leadLeg : {0, 1})
+        for (uint64_t seed : {3u, 5u}) {
+            LooksTestWorld w(seed);
+            game::PlayerAttributes& a = *w.att;
+            a.leadLeg = leadLeg;
+            if (seed != 5u) a.setBodyProportions(game::PlayerAttributes::RANDOM);
+            a.setClothing(game::PlayerAttributes::DEFAULT);
+            engine::GameObject* front = leadLeg == 1 ? a.thighRight : a.thighLeft;
+            engine::GameObject* back = leadLeg == 1 ? a.thighLeft : a.thighRight;
+            front->transform().setLocalEulerAngles(Vec3(330.0f, 0.0f, 0.0f));
+            back->transform().setLocalEulerAngles(Vec3(20.0f, 0.0f, 0.0f));
+            (leadLeg == 1 ? a.upperArmLeft : a.upperArmRight)->transform().setLocalEulerAngles(Vec3(330.0f, 0, 0));
+
+            const RacerModel::Skeleton s = RacerModel::skeletonOf(*a.smr_dummy);
+            ASSERT_GE(s.torso, 0);
+            const engine::Mat4 meshToTorso = glm::inverse(s.boneToMesh[size_t(s.torso)]);
+            // Torso-space heights of the vertices that follow the torso alone.
+            auto torsoHeights = [&](const engine::Mesh& m, float& lo, float& hi) {
+                lo = 1e9f, hi = -1e9f;
+                for (size_t v = 0; v < m.positions.size(); ++v) {
+                    const engine::BoneWeight& bw = m.boneWeights[v];
+                    if (bw.index[0] != s.torso || bw.weight[0] < 1.0f) continue;
+                    const float y = Vec3(meshToTorso * engine::Vec4(m.positions[v], 1.0f)).y;
+                    lo = std::min(lo, y), hi = std::max(hi, y);
+                }
+            };
+            float skinFrom = 0.0f, skinTo = 0.0f;
+            torsoHeights(*w.catalogue->dummyMeshes[0], skinFrom, skinTo);
+            for (size_t ti = 0; ti < w.catalogue->topMeshes.size(); ++ti)
+                for (size_t bi = 0; bi < w.catalogue->bottomsMeshes.size(); ++bi) {
+                    const auto& top = w.catalogue->topMeshes[ti];
+                    const auto& bottoms = w.catalogue->bottomsMeshes[bi];
+                    SCOPED_TRACE(top->name + " with " + bottoms->name + ", lead leg " + std::to_string(leadLeg) +
+                                 ", seed " + std::to_string(seed));
+                    float crotch = 0.0f, waist = 0.0f;
+                    torsoHeights(*bottoms, crotch, waist);
+                    ASSERT_LT(crotch, skinFrom);
+                    // Every triangle of the three layers as posed.
+                    std::vector<Vec3> tris, casters;
+                    for (const auto& [article, mesh] : {std::pair{"dummy", w.catalogue->dummyMeshes[0]},
+                                                        std::pair{"top", top}, std::pair{"bottoms", bottoms}}) {
+                        engine::SkinnedMeshRenderer& layer = *a.rendererOf(article);
+                        layer.sharedMesh = mesh;
+                        const std::vector<Vec3> p = layer.skinnedPositions();
+                        for (uint32_t i : mesh->indices) tris.push_back(p[i]);
+                        if (layer.castShadows)
+                            for (uint32_t i : mesh->indices) casters.push_back(p[i]);
+                    }
+                    const engine::Mat4 torsoNow = a.smr_dummy->boneMatrices()[size_t(s.torso)] *
+                                                  s.boneToMesh[size_t(s.torso)];
+                    auto escaping = [&](const std::vector<Vec3>& surface) {
+                        int escaped = 0;
+                        constexpr int HEIGHTS = 12;
+                        for (int h = 0; h < HEIGHTS; ++h) {
+                            const float y =
+                                crotch + (skinFrom - crotch) * (0.02f + 0.96f * float(h) / float(HEIGHTS - 1));
+                            const Vec3 o(torsoNow * engine::Vec4(0.0f, y, 0.0f, 1.0f));
+                            for (const Vec3& d : dirs) {
+                                bool hit = false;
+                                for (size_t t = 0; t + 2 < surface.size() && !hit; t += 3)
+                                    hit = rayHit(o, d, surface[t], surface[t + 1], surface[t + 2]) > 0.0f;
+                                escaped += !hit;
+                            }
+                        }
+                        return escaped;
+                    };
+                    EXPECT_EQ(escaping(tris), 0) << "rays from inside the torso get out between the clothes";
+                    EXPECT_EQ(escaping(casters), 0) << "light gets through the torso's shadow";
+                }
+        }
+}

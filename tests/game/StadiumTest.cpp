@@ -145,17 +145,33 @@ TEST_F(WiredScene, EveryRacerWearsTheCatalogueAndHasItsOwnSounds) {
 TEST_F(WiredScene, TheTrackIsLaidOutAsTheRaceRunsIt) {
     // Lane lines sit on the lane boundaries: along the straights (and the extension) at a
     // boundary's x, round the curves at a boundary's radius.
-    auto* lines = world.find("Stadium/Track Surface/Lane Lines")->getComponent<engine::MeshRenderer>();
+    // They and the kerb are drawn in pieces that together hold every triangle, each piece
+    // only near the camera.
     auto onBoundary = [](float r) {
         const float k = (r - TrackGeometry::INNER_RADIUS_M * 2.0f) / (TrackGeometry::LANE_WIDTH_M * 2.0f);
         return std::fabs(k - std::round(k)) < 0.03f && k > -0.5f && k < 8.5f;
     };
-    for (const Vec3& p : lines->mesh->positions) {
-        const bool straight = p.z >= TrackGeometry::curve2Centre().z && p.z <= TrackGeometry::curve1Centre().z;
-        ASSERT_TRUE(onBoundary(straight ? std::fabs(p.x) : radiusFromCurveCentre(p)) || onBoundary(p.x))
-            << p.x << " " << p.z;
-        ASSERT_NEAR(p.y, game::TrackMeshes::PAINT_HEIGHT, 1e-5f);
+    const std::vector<engine::MeshRenderer*> lines =
+        world.find("Stadium/Track Surface/Lane Lines")->getComponentsInChildren<engine::MeshRenderer>();
+    const std::vector<engine::MeshRenderer*> kerb =
+        world.find("Stadium/Track Surface/Kerb")->getComponentsInChildren<engine::MeshRenderer>();
+    for (const auto& [pieces, whole] : {std::pair{&lines, game::TrackMeshes::laneLines()},
+                                        std::pair{&kerb, game::TrackMeshes::kerb()}}) {
+        ASSERT_EQ(pieces->size(), 3u) << whole->name;
+        size_t triangles = 0;
+        for (const engine::MeshRenderer* piece : *pieces) {
+            triangles += piece->mesh->triangleCount();
+            EXPECT_EQ(piece->drawDistance, game::StadiumBuilder::FINE_PAINT_DISTANCE) << whole->name;
+        }
+        EXPECT_EQ(triangles, whole->triangleCount()) << whole->name;
     }
+    for (const engine::MeshRenderer* piece : lines)
+        for (const Vec3& p : piece->mesh->positions) {
+            const bool straight = p.z >= TrackGeometry::curve2Centre().z && p.z <= TrackGeometry::curve1Centre().z;
+            ASSERT_TRUE(onBoundary(straight ? std::fabs(p.x) : radiusFromCurveCentre(p)) || onBoundary(p.x))
+                << p.x << " " << p.z;
+            ASSERT_NEAR(p.y, game::TrackMeshes::PAINT_HEIGHT, 1e-5f);
+        }
     // Each lane's centre line round the loop is one lap of that lane.
     for (int lane : {1, 4, 8}) {
         std::vector<float> d;
@@ -264,6 +280,34 @@ TEST_F(WiredScene, TheBigScreenShowsTheDelayedPictureOfACameraThatFollowsThePlay
     driver.runFrames(40);
     ASSERT_TRUE(looks.stadium.bigScreenMaterial->mainTexture());
     EXPECT_EQ(looks.stadium.bigScreenMaterial->mainTexture()->getPixel(5, 5), engine::Color(1, 0, 0, 1));
+
+    // The lane lines and the kerb are under half a pixel on the screen's picture: its camera
+    // leaves them out (and the crowd), the race camera draws them; the start and finish
+    // lines and the running surface show on both.
+    const engine::Camera* race = world.find("Main Camera")->getComponent<engine::Camera>();
+    ASSERT_TRUE(race);
+    struct Case {
+        const char* path;
+        bool onScreen;
+    };
+    for (const Case& c : {Case{"Stadium/Track Surface/Lane Lines", false}, Case{"Stadium/Track Surface/Kerb", false},
+                          Case{"Stadium/Track Surface/Markings", true}, Case{"Stadium/Track Surface/Lane Numbers", true},
+                          Case{"Stadium/Track Surface/Running Surface", true}}) {
+        const auto renderers = world.find(c.path)->getComponentsInChildren<engine::MeshRenderer>();
+        ASSERT_FALSE(renderers.empty()) << c.path;
+        for (const auto* r : renderers) {
+            EXPECT_EQ(b.camera->sees(*r), c.onScreen) << c.path;
+            EXPECT_TRUE(race->sees(*r)) << c.path;
+        }
+    }
+    int crowds = 0;
+    for (const auto* fans : world.find("Stadium")->getComponentsInChildren<engine::SkinnedMeshRenderer>())
+        if (fans->gameObject().name() == "Spectator Figures") {
+            ++crowds;
+            EXPECT_FALSE(b.camera->sees(*fans));
+            EXPECT_TRUE(race->sees(*fans));
+        }
+    EXPECT_GT(crowds, 0);
 
     GameObject* player = world.createObject("Player");
     player->transform().setPosition(TrackGeometry::eventStart(1, 3).position);

@@ -162,6 +162,57 @@ TEST_F(InterfaceRender, UnknownCharactersAreCountedAsMissingGlyphs) {
     EXPECT_EQ(rendertest::renderer()->stats().glyphs, 2);
 }
 
+// A label drawn again after each change shows exactly what a label made that way from the
+// start shows: nothing of its earlier layout is kept past a change.
+TEST_F(InterfaceRender, ChangedLabelRedrawsAsAFreshLabelWould) {
+    using Change = void (*)(engine::Text&, engine::RectLayout&);
+    const struct {
+        const char* name;
+        Change change;
+    } changes[] = {
+        {"text", [](engine::Text& t, engine::RectLayout&) { t.setText("Sprint 200m"); }},
+        {"colour", [](engine::Text& t, engine::RectLayout&) { t.color = Color(1.0f, 0.2f, 0.1f); }},
+        {"size", [](engine::Text& t, engine::RectLayout&) { t.fontSize = 72.0f; }},
+        {"alignment", [](engine::Text& t, engine::RectLayout&) { t.alignment = engine::Text::Alignment::LowerRight; }},
+        {"rich runs", [](engine::Text& t, engine::RectLayout&) { t.setText("<b>Sprint</b> <color=#00ff00>100m</color>"); }},
+        {"line spacing", [](engine::Text& t, engine::RectLayout&) {
+             t.setText("Sprint\n100m");
+             t.lineSpacing = 1.6f;
+         }},
+        {"rect", [](engine::Text&, engine::RectLayout& r) { r.placeAt(Vec2(0.5f), Vec2(120.0f, -60.0f), Vec2(900, 300)); }},
+    };
+    auto makeLabel = [&](engine::World& w, GameObject* parent) {
+        GameObject* o = w.createObject("Label", parent);
+        auto* r = o->addComponent<engine::RectLayout>();
+        r->placeAt(Vec2(0.5f), Vec2(0.0f), Vec2(900, 300));
+        auto* t = o->addComponent<engine::Text>();
+        t->setText("Sprint 100m");
+        t->fontSize = 48.0f;
+        t->color = engine::COLOR_WHITE;
+        t->alignment = engine::Text::Alignment::MiddleCenter;
+        return std::pair{t, r};
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        world = std::make_unique<engine::World>();
+        canvas = world->createObject("Canvas");
+        canvas->addComponent<engine::Canvas>();
+        auto [t, r] = makeLabel(*world, canvas);
+        const auto before = shot("changed_before").rgba;
+        EXPECT_TRUE(shot("changed_again").rgba == before) << "an unchanged label draws the same";
+        c.change(*t, *r);
+        const auto changed = shot("changed_after").rgba;
+        EXPECT_TRUE(changed != before);
+
+        engine::World fresh;
+        GameObject* freshCanvas = fresh.createObject("Canvas");
+        freshCanvas->addComponent<engine::Canvas>();
+        auto [ft, fr] = makeLabel(fresh, freshCanvas);
+        c.change(*ft, *fr);
+        EXPECT_TRUE(rendertest::draw(fresh, W, H, "changed_fresh").rgba == changed) << "as a fresh label draws";
+    }
+}
+
 TEST_F(InterfaceRender, FocusedInputFieldBlinksACaretAfterItsText) {
     GameObject* fieldObj = element("Name Field", Vec2(800, 120));
     auto* t = element("Text", Vec2(800, 120), fieldObj)->addComponent<engine::Text>();

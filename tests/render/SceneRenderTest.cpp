@@ -125,6 +125,21 @@ TEST_F(SceneRender, CameraSeesOnlyTheLayersOfItsMask) {
     EXPECT_TRUE(near(shot("layers").at(80, 45), BACK, 0.02f));
 }
 
+// A renderer is drawn only while the nearest of its bounds is within its draw distance: a
+// wide, shallow box across the view 19 units off, whose bounding sphere takes in the camera.
+TEST_F(SceneRender, DrawDistanceLeavesOutWhatLiesWhollyBeyondIt) {
+    engine::GameObject* b = rendertest::box(*world, Vec3(0, 0, 10), Vec3(40, 1, 2), unlit(RED));
+    auto* r = b->getComponent<engine::MeshRenderer>();
+    struct Case {
+        float drawDistance;
+        bool drawn;
+    };
+    for (const Case& c : {Case{0.0f, true}, Case{25.0f, true}, Case{19.5f, true}, Case{18.5f, false}, Case{5.0f, false}}) {
+        r->drawDistance = c.drawDistance;
+        EXPECT_TRUE(near(shot("drawdistance").at(80, 45), c.drawn ? RED : BACK, 0.02f)) << c.drawDistance;
+    }
+}
+
 TEST_F(SceneRender, DirectionalLightBrightensFacesThatFaceIt) {
     engine::RenderSettings::of(*world).ambientColor = Color(0.1f, 0.1f, 0.1f);
     engine::RenderSettings::of(*world).ambientIntensity = 1.0f;
@@ -150,6 +165,54 @@ TEST_F(SceneRender, ShadowFallsOnTheGroundOnTheFarSideOfABox) {
     const Color before = rendertest::atWorld(p, *camera, Vec3(-6, 0, 0));
     EXPECT_GT(free.r, shaded.r + 0.25f) << free.toHex() << " vs " << shaded.toHex();
     EXPECT_GT(before.r, shaded.r + 0.25f) << "the lit side of the box casts nothing";
+}
+
+// A light with a shadow interval of 2 has its map drawn every other frame while the camera
+// holds (nearly) still: the frame between still shows the shadow, a moved caster's shadow
+// follows by the next redraw, and a camera that jumps gets a fresh map at once.
+TEST_F(SceneRender, ShadowMapRedrawnAtItsIntervalAndWheneverTheCameraJumps) {
+    engine::RenderSettings::of(*world).ambientColor = Color(0.2f, 0.2f, 0.2f);
+    engine::RenderSettings::of(*world).ambientIntensity = 1.0f;
+    camera->transform().setPosition(Vec3(0, 12, -6));
+    camera->transform().lookAt(Vec3(0, 0, 0));
+    rendertest::groundPlane(*world, Vec3(0), 20.0f, rendertest::flatMaterial(Color(1, 1, 1)));
+    engine::GameObject* box = rendertest::box(*world, Vec3(-3, 1, 0), Vec3(2), rendertest::flatMaterial(Color(1, 1, 1)));
+    auto* light = rendertest::sun(*world, Vec3(1, -1, 0), 1.0f)->getComponent<engine::Light>();
+    light->setShadowInterval(2);
+    auto shadowDrawn = [] { return rendertest::renderer()->stats().shadowTriangles > 0; };
+    auto shadedAt = [&](const rendertest::Picture& p, float x) {  // against lit ground at x = -7
+        return rendertest::atWorld(p, *camera, Vec3(x, 0, 0)).r + 0.25f <
+               rendertest::atWorld(p, *camera, Vec3(-7, 0, 0)).r;
+    };
+    // Frames alternate between drawing the map and using the last one; both show the shadow.
+    std::vector<bool> drawn;
+    for (int f = 0; f < 4; ++f) {
+        const auto p = rendertest::draw(*world, 320, 180, "shadowinterval");
+        drawn.push_back(shadowDrawn());
+        EXPECT_TRUE(shadedAt(p, -1.0f)) << "frame " << f;
+    }
+    EXPECT_EQ(drawn[0] + drawn[1] + drawn[2] + drawn[3], 2);
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_NE(drawn[2], drawn[3]);
+    // The caster moves; within two frames its shadow is where it now falls.
+    box->transform().setPosition(Vec3(1, 1, 0));  // its shadow now falls at x in (2, 4)
+    rendertest::Picture p = rendertest::draw(*world, 320, 180, "shadowinterval");
+    if (!shadowDrawn()) p = rendertest::draw(*world, 320, 180, "shadowinterval");
+    EXPECT_TRUE(shadedAt(p, 3.0f)) << "the shadow moved with the box";
+    EXPECT_FALSE(shadedAt(p, -1.0f)) << "none left where the box stood";
+    // Right after a redraw the camera jumps: the next frame draws the map again.
+    if (!shadowDrawn()) rendertest::draw(*world, 320, 180, "shadowinterval");
+    ASSERT_TRUE(shadowDrawn());
+    camera->transform().setPosition(Vec3(0, 12, -4));
+    camera->transform().lookAt(Vec3(0, 0, 0));
+    rendertest::draw(*world, 320, 180, "shadowinterval");
+    EXPECT_TRUE(shadowDrawn()) << "a camera two units away gets a fresh map";
+    // With the default interval every frame draws the map.
+    light->setShadowInterval(1);
+    for (int f = 0; f < 3; ++f) {
+        rendertest::draw(*world, 320, 180, "shadowinterval");
+        EXPECT_TRUE(shadowDrawn()) << f;
+    }
 }
 
 // The shadow pass leaves out casters whose shadows cannot reach the view, but not one

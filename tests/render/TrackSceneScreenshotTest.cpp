@@ -9,6 +9,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -16,6 +18,7 @@
 #include "game/race/RaceManager.h"
 #include "game/race/TipsManager.h"
 #include "game/model/TrackGeometry.h"
+#include "game/scene/LooksWiring.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -41,6 +44,33 @@ protected:
                                 rendertest::flatMaterial(TRACK, "Track"), "Track Surface");
         rendertest::sun(*world, Vec3(-0.4f, -1.0f, 0.3f), 1.1f);
     }
+    /// A player and seven bots in a 100 m, two seconds after the gun; false if it never starts.
+    bool raceUnderWay() {
+        driver->runFrames(30);
+        h.gc->selectedRaceEvent = game::RaceManager::RACE_EVENT_100M;
+        engine::GameObject* player = world->instantiate(*h.racerTemplate, h.rm->RacersBackEndParent);
+        player->setTag("Player (Back End)");
+        player->setActive(false);
+        auto* att = player->getComponent<game::PlayerAttributes>();
+        att->setInfo(game::PlayerAttributes::DEFAULT, "");
+        att->setStats(game::PlayerAttributes::DEFAULT);
+        att->setAnimations(game::PlayerAttributes::FROM_THIS);
+        att->personalBests->fill(-1.0f);
+        att->setPaths(game::PlayerAttributes::DEFAULT_PATH_LENGTH);
+        h.gc->racers_backEnd.push_back(player);
+        h.gc->loadBots(7);
+        h.gc->startRaceAsLive(true);
+        // A player closes a first-time tip at once.
+        const bool go = driver->runUntil(
+            [&] {
+                if (h.tips->isShowing) h.tips->hide();
+                return h.rm->raceStatus == game::RaceManager::STATUS_GO;
+            },
+            60 * 20);
+        driver->runFrames(120);
+        return go;
+    }
+
     std::unique_ptr<engine::PrefStore> prefs;
     std::unique_ptr<engine::World> world;
     std::unique_ptr<engine::FrameDriver> driver;
@@ -48,28 +78,7 @@ protected:
 };
 
 TEST_F(TrackSceneShot, RaceInProgressShowsGroundSkyAndInterface) {
-    driver->runFrames(30);
-    h.gc->selectedRaceEvent = game::RaceManager::RACE_EVENT_100M;
-    engine::GameObject* player = world->instantiate(*h.racerTemplate, h.rm->RacersBackEndParent);
-    player->setTag("Player (Back End)");
-    player->setActive(false);
-    auto* att = player->getComponent<game::PlayerAttributes>();
-    att->setInfo(game::PlayerAttributes::DEFAULT, "");
-    att->setStats(game::PlayerAttributes::DEFAULT);
-    att->setAnimations(game::PlayerAttributes::FROM_THIS);
-    att->personalBests->fill(-1.0f);
-    att->setPaths(game::PlayerAttributes::DEFAULT_PATH_LENGTH);
-    h.gc->racers_backEnd.push_back(player);
-    h.gc->loadBots(7);
-    h.gc->startRaceAsLive(true);
-    // A player closes a first-time tip at once.
-    ASSERT_TRUE(driver->runUntil(
-        [&] {
-            if (h.tips->isShowing) h.tips->hide();
-            return h.rm->raceStatus == game::RaceManager::STATUS_GO;
-        },
-        60 * 20));
-    driver->runFrames(120);
+    ASSERT_TRUE(raceUnderWay());
     rendertest::Picture p = rendertest::draw(*world, 640, 360, "track_race");
     ASSERT_EQ(p.rgba.size(), size_t(640 * 360 * 4));
     EXPECT_GT(p.contrast(), 0.05f) << "the picture is not flat";
@@ -84,6 +93,36 @@ TEST_F(TrackSceneShot, RaceInProgressShowsGroundSkyAndInterface) {
         for (int x = 250; x < 390; ++x) white += rendertest::near(p.at(x, y), engine::COLOR_WHITE, 0.1f);
     EXPECT_GT(white, 100) << "the race clock's digits";
     EXPECT_EQ(rendertest::renderer()->stats().missingGlyphs, 0);
+}
+
+// The big screen's camera draws a new picture of the race at its own rate, between frames
+// that only show the last ones, and the picture shows the stadium it looks at.
+TEST_F(TrackSceneShot, BigScreenDrawsAFreshPictureOfTheRaceAtItsRate) {
+    ASSERT_TRUE(raceUnderWay());
+    engine::Camera* screen = world->find("Stadium/Big Screen Camera")->getComponent<engine::Camera>();
+    ASSERT_TRUE(screen && screen->targetTexture);
+    screen->targetTexture->cpuReadback = true;  // to look at its picture here
+    constexpr int INTERVAL = game::LooksWiring::BIG_SCREEN_DRAW_INTERVAL;
+    const uint64_t before = screen->targetTexture->revision();
+    for (int f = 0; f < 2 * INTERVAL; ++f) {
+        driver->runFrame();
+        rendertest::draw(*world, 320, 180, "track_big_screen");
+    }
+    EXPECT_EQ(screen->targetTexture->revision() - before, 2u) << "one picture every " << INTERVAL << " frames";
+    ASSERT_EQ(screen->targetTexture->cpuPixels().size(),
+              size_t(game::LooksWiring::BIG_SCREEN_WIDTH * game::LooksWiring::BIG_SCREEN_HEIGHT * 4));
+    engine::Texture t;
+    ASSERT_TRUE(screen->targetTexture->copyTo(t));
+    int track = 0;
+    float lo = 1.0f, hi = 0.0f;
+    for (int y = 0; y < t.height(); y += 2)
+        for (int x = 0; x < t.width(); x += 2) {
+            const Color c = t.getPixel(x, y);
+            track += c.r > c.g + 0.15f && c.r > c.b + 0.15f;
+            lo = std::min(lo, c.g), hi = std::max(hi, c.g);
+        }
+    EXPECT_GT(track, t.width() * t.height() / 4 / 20) << "the red running track fills part of the picture";
+    EXPECT_GT(hi - lo, 0.2f) << "the picture is not flat";
 }
 
 }  // namespace

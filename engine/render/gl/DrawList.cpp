@@ -24,6 +24,7 @@ float largestScale(const Mat4& m) {
 void baseItem(const Renderer& r, const Material* mat, DrawList::Item& item) {
     item.material = mat;
     item.layerMask = r.layerMask();
+    item.drawDistance = r.drawDistance;
     item.castShadows = r.castShadows;
     item.receiveShadows = r.receiveShadows;
     item.order = r.id();
@@ -96,6 +97,11 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                 item.centre = Vec3(item.model * Vec4(item.mesh->centre, 1.0f));
                 item.radius = item.mesh->radius * largestScale(item.model);
                 item.cullable = true;
+                if (item.drawDistance > 0.0f) {
+                    const glm::mat3 m(item.model);
+                    item.halfExtent = glm::abs(m[0]) * item.mesh->halfExtent.x + glm::abs(m[1]) * item.mesh->halfExtent.y +
+                                      glm::abs(m[2]) * item.mesh->halfExtent.z;
+                }
                 items.push_back(item);
                 break;
             }
@@ -113,6 +119,7 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                     item.centre = Vec3(item.model * Vec4(smr.boundsCentre, 1.0f));
                     item.radius = smr.boundsRadius * largestScale(item.model);
                     item.cullable = true;
+                    item.halfExtent = Vec3(item.radius);
                 }
                 if (item.mesh->skinned) {
                     // SkinnedMeshRenderer::boneMatrices.

@@ -44,6 +44,8 @@ public:
         float radius = 0.0f;
         bool cullable = false;
         uint32_t layerMask = 1;
+        float drawDistance = 0.0f;  ///< Renderer::drawDistance: > 0 with `cullable` only
+        Vec3 halfExtent{0.0f};      ///< world bounds about `centre`, axis-aligned; set with drawDistance
         bool castShadows = true;
         bool receiveShadows = true;
         uint64_t order = 0;  ///< the renderer's component id: ties break in creation order
@@ -51,6 +53,8 @@ public:
 
     /// Clears and gathers `world`; uploads meshes through `meshes` on the way.
     void gather(World& world, GlMeshCache& meshes);
+    /// World::serial of the world gathered last (unique to each world of the process).
+    uint64_t worldSerial() const { return worldSerial_; }
 
     std::vector<Item> items;
     std::vector<Mat4> bones;                 ///< bone matrices (mesh to world) of skinned items

@@ -91,6 +91,7 @@ void GlMeshCache::upload(const Mesh& m, Entry& e) {
     m.bounds(lo, hi);
     e.gpu.centre = (lo + hi) * 0.5f;
     e.gpu.radius = glm::length(hi - lo) * 0.5f;
+    e.gpu.halfExtent = (hi - lo) * 0.5f;
     e.gpu.skinned = skinned;
     e.gpu.indexCount = GLsizei(idx.size());
 

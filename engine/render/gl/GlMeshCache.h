@@ -19,8 +19,9 @@ struct GlMesh {
     GLuint ibo = 0;
     GLsizei indexCount = 0;  ///< a multiple of 3
     bool skinned = false;    ///< the source mesh has bone weights and bind poses
-    Vec3 centre{0.0f};       ///< bounding sphere in the mesh's own space
+    Vec3 centre{0.0f};       ///< bounding sphere in the mesh's own space, about its bounds' centre
     float radius = 0.0f;     ///< >= 0
+    Vec3 halfExtent{0.0f};   ///< half the bounds' size along each axis of the mesh's own space
 };
 
 /// Uploads meshes on first use and keeps them while their Mesh lives. A mesh is taken

@@ -37,6 +37,7 @@ void GlyphAtlas::clear() {
     dirtyMinY_ = 0;
     dirtyMaxY_ = HEIGHT;
     full_ = false;
+    ++generation_;
 }
 
 void GlyphAtlas::beginFrame() {

@@ -42,6 +42,8 @@ public:
     GLuint texture() const { return texture_; }
     /// Glyphs held.
     size_t size() const { return entries_.size(); }
+    /// Changes whenever the texture is emptied: entries got before then are stale.
+    uint64_t generation() const { return generation_; }
 
 private:
     void clear();
@@ -52,6 +54,7 @@ private:
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  ///< packing cursor
     int dirtyMinY_ = HEIGHT, dirtyMaxY_ = 0;     ///< rows changed since the last upload
     bool full_ = false;
+    uint64_t generation_ = 1;  ///< bumped by every clear
 };
 
 }  // namespace engine

@@ -75,6 +75,13 @@ float cutoffOf(const Material& m) {
 
 Vec3 itemPosition(const DrawList::Item& i) { return i.cullable ? i.centre : Vec3(i.model[3]); }
 
+/// The item has a draw distance and all of its bounds lie beyond it from `eye`.
+bool beyondDrawDistance(const DrawList::Item& i, const Vec3& eye) {
+    if (!i.cullable || i.drawDistance <= 0.0f) return false;
+    const Vec3 outside = glm::max(glm::abs(eye - i.centre) - i.halfExtent, Vec3(0.0f));
+    return glm::dot(outside, outside) > i.drawDistance * i.drawDistance;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
@@ -179,7 +186,18 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     const bool shadowMapReady = shadowMap_.ensure();
     f.shadows = shadows && list.sun && list.sun->shadows() && list.sun->intensity() > 0.0f && shadowMapReady;
 
-    if (f.shadows) shadowPass(list, f);
+    if (f.shadows) {
+        const int interval = list.sun->shadowInterval();
+        if (shadowMapReusable(list, camera, f, interval)) {
+            f.lightViewProj = shadowMap_.lightViewProj();
+            ++shadowFit_.uses;
+        } else {
+            shadowPass(list, f);
+            shadowFit_ = {true, list.worldSerial(), &camera, camera.id(), list.sun, f.camPos, f.camForward, f.lightDir, 1};
+        }
+    } else if (&camera == shadowFit_.cameraObject) {
+        shadowFit_.valid = false;  // its shadows went off: the map it had may be long out of date when they return
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, f.width, f.height);
@@ -207,7 +225,7 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     opaque.reserve(list.items.size());
     for (const DrawList::Item& i : list.items) {
         if (!(i.layerMask & camera.cullingMask)) continue;
-        if (i.cullable && !f.viewFrustum.sphereVisible(i.centre, i.radius)) {
+        if ((i.cullable && !f.viewFrustum.sphereVisible(i.centre, i.radius)) || beyondDrawDistance(i, f.camPos)) {
             ++stats_.culled;
             continue;
         }
@@ -248,6 +266,16 @@ void SceneRenderer::render(const DrawList& list, Camera& camera, const RenderSet
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
+
+bool SceneRenderer::shadowMapReusable(const DrawList& list, const Camera& camera, const Frame& f, int interval) const {
+    constexpr float MOVE = 1.0f;         // world units the camera may have moved
+    constexpr float TURN_COS = 0.9986f;  // cos 3 degrees: how far it may have turned
+    const ShadowFit& s = shadowFit_;
+    return interval > 1 && s.valid && s.uses < interval && s.world == list.worldSerial() && s.cameraObject == &camera &&
+           s.camera == camera.id() && s.sun == list.sun &&
+           glm::length(f.camPos - s.position) < MOVE && glm::dot(f.camForward, s.forward) > TURN_COS &&
+           f.lightDir == s.lightDir;
 }
 
 void SceneRenderer::drawSky(const Frame& f, const RenderSettings& settings) {
@@ -294,7 +322,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     for (const DrawList::Item& i : list.items) {
         if (!i.castShadows || i.boneOffset >= 0) continue;
         if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
-        if (i.cullable && !light.sphereVisible(i.centre, i.radius)) continue;
+        if ((i.cullable && !light.sphereVisible(i.centre, i.radius)) || beyondDrawDistance(i, f.camPos)) continue;
         // A caster whose shadow, followed down to the ground and past it, never enters
         // the camera's view darkens nothing that is drawn.
         if (i.cullable && !f.viewFrustum.sweptSphereVisible(i.centre, i.radius, lightDir,

@@ -11,6 +11,7 @@ namespace engine {
 
 class Camera;
 class GlProgram;
+class Light;
 class GlTextureCache;
 class ParticleSimulator;
 class RenderSettings;
@@ -26,6 +27,10 @@ class ShaderLibrary;
 /// Surfaces are two-sided unless their material's "_Cull" leaves a side out (in the
 /// shadow pass too). The shadow pass leaves out casters whose shadow, followed along the
 /// light down to where receivers may lie (ShadowMap::reachFrom), stays outside the view.
+/// Items whose bounds lie wholly beyond their draw distance from the camera are left out
+/// of both passes. With a light's shadow interval above 1 the map is drawn only every that
+/// many passes of the same camera, while it moves less than a unit and turns less than a few
+/// degrees between them, and the light keeps its direction.
 class SceneRenderer {
 public:
     /// Counters of the last render call.
@@ -67,6 +72,19 @@ private:
     GlTextureCache* textures_;
     SurfaceUniforms lit_{}, litCutout_{}, depth_{};
     ShadowMap shadowMap_;
+    /// The last shadow map drawn: for which camera (component id), from where it looked,
+    /// along which light, and how many passes have used it since.
+    struct ShadowFit {
+        bool valid = false;
+        uint64_t world = 0;  ///< DrawList::worldSerial
+        const Camera* cameraObject = nullptr;
+        uint64_t camera = 0;
+        const Light* sun = nullptr;
+        Vec3 position{0.0f}, forward{0.0f}, lightDir{0.0f};
+        int uses = 0;
+    } shadowFit_;
+    /// Whether the shadow map drawn last can serve `f`'s pass for `camera`, under `interval`.
+    bool shadowMapReusable(const DrawList& list, const Camera& camera, const Frame& f, int interval) const;
     GLuint emptyVao_ = 0;
     GLuint whiteTexture_ = 0;  ///< 1 × 1 white, bound for materials without a texture
     GLuint particleVao_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/input/Input.h"
 #include "engine/render/Texture.h"
@@ -36,6 +37,7 @@ constexpr float SHADOW_BLUR = 14.0f;    ///< canvas pixels
 constexpr float SHADOW_ALPHA = 0.16f;
 constexpr float CARET_WIDTH = 3.0f;
 constexpr double CARET_BLINK = 0.5;     ///< seconds on, then off
+constexpr uint64_t LAYOUT_SWEEP_FRAMES = 120;  ///< unseen this long, a label's layout is dropped
 const Color LIST_BACK(1.0f, 1.0f, 1.0f, 0.98f);
 const Color LIST_HOVER(0.18f, 0.42f, 1.0f, 0.16f);
 const Color LIST_INK(0.1f, 0.1f, 0.12f, 1.0f);
@@ -160,6 +162,7 @@ void UiRenderer::render(World& world, int width, int height) {
     height_ = std::max(height, 1);
     realTime_ = world.time().realTime();
     atlas_->beginFrame();
+    ++frame_;
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -174,6 +177,10 @@ void UiRenderer::render(World& world, int width, int height) {
     for (Canvas* c : UiSystem::of(world).canvasesInDrawOrder()) drawCanvas(world, *c, width_, height_);
     drawOpenDropdown(world);
     flush();
+    // Labels gone from the screen a while give their layouts back.
+    if (frame_ % LAYOUT_SWEEP_FRAMES == 0)
+        for (auto it = layouts_.begin(); it != layouts_.end();)
+            it = frame_ - it->second.lastFrame > LAYOUT_SWEEP_FRAMES ? layouts_.erase(it) : std::next(it);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -341,21 +348,30 @@ void UiRenderer::drawImage(const Image& img, const UiRect& r0, const Context& ct
     rect(r, ctx, c, radius, MODE_FLAT, 0.0f, fill);
 }
 
-void UiRenderer::drawText(const Text& text, const UiRect& r, const Context& ctx, Color tint, Vec2* caretOut) {
+UiRenderer::TextLayout& UiRenderer::layoutOf(const Text& text, const UiRect& r, float s) {
+    TextLayout& t = layouts_[&text];
+    t.lastFrame = frame_;
+    const int alignment = int(text.alignment);
+    const std::vector<TextRun>& runs = text.runs();
+    if (t.alignment == alignment && t.fontSize == text.fontSize && t.lineSpacing == text.lineSpacing &&
+        t.scale == s && t.rect.x == r.x && t.rect.y == r.y && t.rect.width == r.width && t.rect.height == r.height &&
+        t.runs == runs)
+        return t;
+    t.runs = runs;
+    t.fontSize = text.fontSize;
+    t.lineSpacing = text.lineSpacing;
+    t.scale = s;
+    t.alignment = alignment;
+    t.rect = r;
+    t.glyphs.clear();
     const std::vector<Line> lines = layoutLines(text, *metrics_);
-    float total = 0.0f, widest = 0.0f;
-    for (const Line& l : lines) {
-        total += l.height;
-        widest = std::max(widest, l.width);
-    }
-    const int a = int(text.alignment);
-    const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    float total = 0.0f;
+    for (const Line& l : lines) total += l.height;
+    const int col = alignment % 3, row = alignment / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float top = r.yMax();
     if (row == 1) top = r.y + (r.height + total) * 0.5f;
     if (row == 2) top = r.y + total;
-    const float alpha = CanvasGroup::effectiveAlpha(text.gameObject()) * ctx.dim * tint.a;
     FontLibrary& fonts = metrics_->fonts();
-    const float s = std::max(ctx.pixelScale, 1e-3f);
     Vec2 pen(r.x, top);
     for (const Line& l : lines) {
         float x = r.x;
@@ -368,40 +384,60 @@ void UiRenderer::drawText(const Text& text, const UiRect& r, const Context& ctx,
             const float adv = metrics_->runAdvance(cp, *run);
             // A monospace cell holds its glyph centred.
             const float inset = run->monospace ? (adv - metrics_->advance(cp, run->size, run->bold)) * 0.5f : 0.0f;
-            if (alpha > 0.0f && cp > 0x20 && cp != 0x7F) {
-                Color c = run->color;
-                c.a *= alpha;
-                if (ctx.grey) {
-                    const float g = luminance(c) * 0.6f + 0.3f;
-                    c = Color(g, g, g, c.a);
-                }
+            if (cp > 0x20 && cp != 0x7F) {
                 const FontLibrary::Glyph g = fonts.glyphFor(cp);
-                if (g.face < 0) {
-                    ++stats_.missingGlyphs;
-                    const float h = run->size * 0.7f;
-                    rect(UiRect{pen.x + adv * 0.15f, pen.y, adv * 0.7f, h}, ctx, Color(c.r, c.g, c.b, c.a * 0.35f), 0.0f);
-                } else if (c.a > 0.0f) {
-                    const int px = std::max(1, int(std::lround(run->size * s)));
-                    const GlyphAtlas::Entry& e = atlas_->get(g.face, g.index, px, run->bold, run->italic);
-                    if (e.valid) {
-                        // Bitmap box in canvas units around the pen (y up).
-                        const float x0 = pen.x + inset + float(e.left) / s, x1 = x0 + float(e.w) / s;
-                        const float y1 = pen.y + float(e.top) / s, y0 = y1 - float(e.h) / s;
-                        const Vec2 corners[4] = {apply(ctx.toWindow, Vec2(x0, y1)), apply(ctx.toWindow, Vec2(x1, y1)),
-                                                 apply(ctx.toWindow, Vec2(x1, y0)), apply(ctx.toWindow, Vec2(x0, y0))};
-                        const Vec4 uv(float(e.x) / GlyphAtlas::WIDTH, float(e.y) / GlyphAtlas::HEIGHT,
-                                      float(e.x + e.w) / GlyphAtlas::WIDTH, float(e.y + e.h) / GlyphAtlas::HEIGHT);
-                        glyphQuad(corners, uv, c);
-                        ++stats_.glyphs;
-                    }
-                }
+                LaidGlyph lg{pen.x, pen.y, inset, adv, run->color, run->size, g.face, g.index,
+                             std::max(1, int(std::lround(run->size * s))), run->bold, run->italic, {}, 0};
+                t.glyphs.push_back(lg);
             }
             pen.x += adv;
         }
         top -= l.height;
     }
-    if (caretOut) *caretOut = Vec2(pen.x, pen.y + metrics_->ascender(lines.back().maxSize) * 0.45f);
-    (void)widest;
+    t.caret = Vec2(pen.x, pen.y + metrics_->ascender(lines.back().maxSize) * 0.45f);
+    return t;
+}
+
+void UiRenderer::drawText(const Text& text, const UiRect& r, const Context& ctx, Color tint, Vec2* caretOut) {
+    const float alpha = CanvasGroup::effectiveAlpha(text.gameObject()) * ctx.dim * tint.a;
+    if (!(alpha > 0.0f) && !caretOut) return;
+    const float s = std::max(ctx.pixelScale, 1e-3f);
+    TextLayout& t = layoutOf(text, r, s);
+    if (caretOut) *caretOut = t.caret;
+    if (!(alpha > 0.0f)) return;
+    const uint64_t generation = atlas_->generation();
+    for (LaidGlyph& lg : t.glyphs) {
+        Color c = lg.color;
+        c.a *= alpha;
+        if (ctx.grey) {
+            const float g = luminance(c) * 0.6f + 0.3f;
+            c = Color(g, g, g, c.a);
+        }
+        if (lg.face < 0) {
+            ++stats_.missingGlyphs;
+            const float h = lg.size * 0.7f;
+            rect(UiRect{lg.penX + lg.advance * 0.15f, lg.penY, lg.advance * 0.7f, h}, ctx,
+                 Color(c.r, c.g, c.b, c.a * 0.35f), 0.0f);
+            continue;
+        }
+        if (!(c.a > 0.0f)) continue;
+        // Looked up on first sight, as drawing it uncached would: the atlas holds the same glyphs.
+        if (lg.entryGeneration != generation) {
+            lg.entry = atlas_->get(lg.face, lg.index, lg.pixels, lg.bold, lg.italic);
+            lg.entryGeneration = generation;
+        }
+        const GlyphAtlas::Entry& e = lg.entry;
+        if (!e.valid) continue;
+        // Bitmap box in canvas units around the pen (y up).
+        const float x0 = lg.penX + lg.inset + float(e.left) / s, x1 = x0 + float(e.w) / s;
+        const float y1 = lg.penY + float(e.top) / s, y0 = y1 - float(e.h) / s;
+        const Vec2 corners[4] = {apply(ctx.toWindow, Vec2(x0, y1)), apply(ctx.toWindow, Vec2(x1, y1)),
+                                 apply(ctx.toWindow, Vec2(x1, y0)), apply(ctx.toWindow, Vec2(x0, y0))};
+        const Vec4 uv(float(e.x) / GlyphAtlas::WIDTH, float(e.y) / GlyphAtlas::HEIGHT,
+                      float(e.x + e.w) / GlyphAtlas::WIDTH, float(e.y + e.h) / GlyphAtlas::HEIGHT);
+        glyphQuad(corners, uv, c);
+        ++stats_.glyphs;
+    }
 }
 
 void UiRenderer::drawOpenDropdown(World& world) {

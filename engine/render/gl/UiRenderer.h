@@ -4,7 +4,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/render/gl/GlyphAtlas.h"
+#include "engine/ui/TextRun.h"
 
 #include "engine/core/Math.h"
 #include "engine/render/Color.h"
@@ -76,6 +80,31 @@ private:
         float dim = 1.0f;          ///< alpha factor of a locked ancestor
         bool grey = false;         ///< a locked ancestor greys the subtree
     };
+    /// One visible character of a laid-out Text, in canvas units.
+    struct LaidGlyph {
+        float penX, penY, inset, advance;  ///< pen on the baseline; monospace centring; pen step
+        Color color;                       ///< the run's colour, before the label's alpha
+        float size;                        ///< the run's size, canvas pixels
+        int face;                          ///< < 0: no face has it (drawn as an empty box)
+        uint32_t index;
+        int pixels;                        ///< rasterised size
+        bool bold, italic;
+        GlyphAtlas::Entry entry;           ///< valid while entryGeneration is the atlas's
+        uint64_t entryGeneration = 0;      ///< 0: not looked up yet
+    };
+    /// A Text laid out in a rect at a pixel scale; reused while all of its key is unchanged.
+    struct TextLayout {
+        std::vector<TextRun> runs;  ///< key: what and how
+        float fontSize = 0.0f, lineSpacing = 0.0f, scale = 0.0f;
+        int alignment = -1;
+        UiRect rect;
+        std::vector<LaidGlyph> glyphs;
+        Vec2 caret{0.0f};
+        uint64_t lastFrame = 0;
+    };
+    /// The layout of `text` in `r` at `scale` window pixels per canvas pixel, from the cache
+    /// when nothing it depends on changed.
+    TextLayout& layoutOf(const Text& text, const UiRect& r, float scale);
     void drawCanvas(World& world, Canvas& canvas, int width, int height);
     void drawNode(World& world, GameObject& o, const UiRect& parentRect, Context ctx, bool isRoot);
     void drawImage(const Image& img, const UiRect& r, const Context& ctx, Color tint, float roundRadius);
@@ -102,6 +131,8 @@ private:
     GLuint vao_ = 0, vbo_ = 0;
     int width_ = 1, height_ = 1;
     double realTime_ = 0.0;
+    std::unordered_map<const Text*, TextLayout> layouts_;  ///< by label; dropped when unseen a while
+    uint64_t frame_ = 0;
     Stats stats_;
 };
 
