@@ -75,8 +75,16 @@ void deliverSide(const ContactEvent& e, uint64_t selfId, Collider* self, uint64_
         list.host = targets[1];
     }
     auto unchanged = [&] { return world.hierarchyVersion() == hierarchy && world.activationVersion() == activation; };
+    // The list lives in this side's native: a handler that takes the collider out (or out
+    // and back in, with a new native) frees it, so it is read only while the native stands.
+    const Collider::Native* const native = &n;
+    auto nativeStands = [&] {
+        Collider* m = registry.live(selfId, me);
+        return m && m->native() == native;
+    };
     size_t resumeTarget = 0, resumeIndex = 0;  // the next place a plain walk would look at
-    for (size_t k = 0; k < list.at.size() && unchanged(); ++k) {
+    bool stands = true;
+    for (size_t k = 0; stands && unchanged() && k < list.at.size(); ++k) {
         const auto [t, i] = list.at[k];
         resumeTarget = t;
         resumeIndex = i + 1;
@@ -85,9 +93,12 @@ void deliverSide(const ContactEvent& e, uint64_t selfId, Collider* self, uint64_
         Component* comp = targets[t]->components()[i].get();
         if (!comp->mayHandle(skip)) continue;
         if (!registry.live(selfId, me) || !registry.live(otherId, other)) return;
-        if (comp->isActiveAndEnabled()) call(*comp, e, *other, c);
+        if (comp->isActiveAndEnabled()) {
+            call(*comp, e, *other, c);
+            stands = nativeStands();
+        }
     }
-    if (!unchanged()) {
+    if (!stands || !unchanged()) {
         // A handler added components or changed the scene: walk on from there, looking at each.
         for (size_t t = resumeTarget; t < 2; ++t) {
             GameObject* o = targets[t];
@@ -103,7 +114,7 @@ void deliverSide(const ContactEvent& e, uint64_t selfId, Collider* self, uint64_
     }
     // Remember a side where no component (any longer) may handle this kind of event (a
     // handler may have taken this collider out: then there is nothing to remember).
-    if (!registry.live(selfId, me)) return;
+    if (!nativeStands()) return;
     if (unchanged()) {
         for (const auto& [t, i] : list.at)
             if (targets[t]->components()[i]->mayHandle(skip)) return;
