@@ -9,10 +9,11 @@ namespace game {
 
 /// The visible body of a running racer: the joint angles of a sprinter drawn from the
 /// rig's leg state (phases, lift, time since each strike), the arm drive and the speed
-/// the body moves at. It poses only bones nothing else reads: the thighs, shins and foot
-/// bones, the forearms and upper arms, and the armature's height (the body's bob). The
-/// sole colliders, root's pitch and the runner model stay the rig's, so the physics is
-/// what it was; ghosts and bots run on the same rig and so get the same body.
+/// the body moves at. It poses the thighs, shins and foot bones, the forearms and upper
+/// arms, and the armature's height (the body's bob). The bob also carries the chest
+/// collider, which hangs under the armature, so it is part of the simulation; the sole
+/// colliders, root's pitch and the runner model stay the rig's. Ghosts and bots run on the
+/// same rig and so get the same body.
 ///
 /// A stride at speed: the foot lands under the hip, where its collider strikes, and stays
 /// planted while the leg sweeps back (the body dips so the straight leg keeps the ground);
