@@ -37,11 +37,10 @@ public:
     /// far, small surface showing a delayed picture that is smooth enough, and it saves
     /// nearly all of a second scene pass per frame.
     static constexpr int BIG_SCREEN_DRAW_INTERVAL = 12;
-    /// The sun's shadow map is drawn every second frame while the race camera moves
-    /// smoothly: a separate pass the software rasteriser must finish before the picture can
-    /// use it, a quarter of the drawing thread's time per frame. Moving shadows trail by a
-    /// frame every other frame.
-    static constexpr int SHADOW_INTERVAL = 2;
+    /// The sun's shadow map is drawn every frame. Every second frame would save a quarter of
+    /// the software rasteriser's drawing time, but a sprinter covers a third of a unit a
+    /// frame: the shadow under the feet would lag that far on every other frame and shake.
+    static constexpr int SHADOW_INTERVAL = 1;
     /// The big-screen camera's vertical field of view, degrees: a television zoom.
     static constexpr float BIG_SCREEN_FOV = 32.0f;
 
