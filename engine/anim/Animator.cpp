@@ -65,14 +65,17 @@ AnimatorBone Animator::boneHandle(std::string_view name) {
     return AnimatorBone{it->second};
 }
 
-GameObject* Animator::findBone(AnimatorBone b) const {
+void Animator::forgetBonesIfMoved() const {
     const uint64_t version = world().hierarchyVersion();
-    if (version != bonesVersion_) {
-        bones_.clear();
-        boneSlots_.clear();
-        nextBone_ = 0;
-        bonesVersion_ = version;
-    }
+    if (version == bonesVersion_) return;
+    bones_.clear();
+    boneSlots_.clear();
+    nextBone_ = 0;
+    bonesVersion_ = version;
+}
+
+GameObject* Animator::findBone(AnimatorBone b) const {
+    forgetBonesIfMoved();
     if (b.slot >= boneSlots_.size()) boneSlots_.resize(size_t(b.slot) + 1);
     BoneSlot& s = boneSlots_[b.slot];
     if (!s.known) {
@@ -108,13 +111,7 @@ int Animator::getInteger(std::string_view name) const {
 }
 
 GameObject* Animator::bone(std::string_view name) const {
-    const uint64_t version = world().hierarchyVersion();
-    if (version != bonesVersion_) {
-        bones_.clear();
-        boneSlots_.clear();
-        nextBone_ = 0;
-        bonesVersion_ = version;
-    }
+    forgetBonesIfMoved();
     // Rigs ask with the same constant names in the same order every step: try the entry
     // after the last one found, then one first asked from the same characters (confirmed by
     // content, as such memory may have been reused), then any.

@@ -129,6 +129,8 @@ private:
     void growRigState(size_t block);
     /// The slow path of bone(AnimatorBone): revalidates the cache and finds the name.
     GameObject* findBone(AnimatorBone b) const;
+    /// Drops both bone caches when the hierarchy changed since bonesVersion_.
+    void forgetBonesIfMoved() const;
     /// Answers of bone(AnimatorBone) by slot (known: asked since bonesVersion_).
     struct BoneSlot {
         GameObject* found = nullptr;
