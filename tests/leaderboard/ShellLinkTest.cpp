@@ -129,6 +129,38 @@ TEST_F(ShellLinkTest, ARunOfAnotherSimulationVersionStaysUnsentAndTheGameSaysToU
     EXPECT_FALSE(w->link->sendNeedsUpdate);
 }
 
+TEST_F(ShellLinkTest, AtLoginAnUnsentRunOfAnOlderSimulationStaysStoredAndOnlyTheCurrentOneGoes) {
+    service.stop();
+    build(service.url());
+    ASSERT_TRUE(w->link->loginError);
+    // Runs stored before an update: one of the version before this one, one without any
+    // version (the oldest packages), and one of this version.
+    std::string older = lbtest::validPackage(1);
+    const size_t version = older.rfind('#', older.rfind('#', older.rfind('#') - 1) - 1) + 1;
+    older.replace(version, older.find('#', version) - version,
+                  std::to_string(game::RaceManager::SIMULATION_VERSION - 1));
+    const std::string current = lbtest::validPackage(2);
+    const std::string unversioned = current.substr(0, current.rfind('#', current.rfind('#', current.rfind('#') - 1) - 1));
+    w->prefs->setString(RecordsBook::unsentKey(1), older);
+    w->prefs->setString(RecordsBook::unsentKey(2), current);
+    w->prefs->setString(RecordsBook::unsentKey(3), unversioned);
+
+    ASSERT_TRUE(service.start());
+    gc->startSequence(gc->handleLogin(false, false));
+    ASSERT_TRUE(w->pump([&] { return unsent(2) == "NA"; }));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(service.store().boardSize(2), 1);
+    EXPECT_EQ(service.store().boardSize(1), 0);
+    EXPECT_EQ(service.store().boardSize(3), 0);
+    // Nothing was offered that the service could only refuse: no advice to update.
+    EXPECT_FALSE(w->link->sendNeedsUpdate);
+    EXPECT_FALSE(w->link->leaderboardSendFailure);
+    EXPECT_EQ(unsent(1), older);
+    EXPECT_EQ(unsent(3), unversioned);
+    EXPECT_TRUE(engine::Log::contains("event 1 is from an older simulation and stays unsent"));
+    EXPECT_TRUE(engine::Log::contains("event 3 is from an older simulation and stays unsent"));
+}
+
 TEST_F(ShellLinkTest, ResultSheetShowsTheWorldRecordOrNoConnection) {
     lbtest::RawClient http(service.port());
     lbtest::Device holder(7);
