@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/anim/Animator.h"
@@ -368,8 +369,14 @@ void PlayerAnimationV2::hide() {
 }
 
 void PlayerAnimationV2::turnTowardsY(float y) {
-    transform().setEulerAngles(transform().eulerAnglesWithYaw(y));
-    if (gyro) gyro->transform().setEulerAngles(gyro->transform().eulerAnglesWithYaw(y));
+    // setEulerAngles(e) is setRotation(quatFromEuler(e)); the gyro usually reads back the
+    // body's very angles, whose rotation is then built once for both.
+    const Vec3 e = transform().eulerAnglesWithYaw(y);
+    const engine::Quat q = engine::quatFromEuler(e);
+    transform().setRotation(q);
+    if (!gyro) return;
+    const Vec3 g = gyro->transform().eulerAnglesWithYaw(y);
+    gyro->transform().setRotation(std::memcmp(&g, &e, sizeof g) == 0 ? q : engine::quatFromEuler(g));
 }
 
 void PlayerAnimationV2::adjustRotation() {
