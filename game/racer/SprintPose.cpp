@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/GameObject.h"
@@ -31,6 +32,20 @@ float smooth(float t) {
 }
 /// Share of the way an angle closes on its target in `dt` at `rate` per second.
 float approach(float rate, float dt) { return 1.0f - std::exp(-rate * std::max(dt, 0.0f)); }
+
+/// approach() at the pose's four rates for one step length. Every racer steps by the same dt,
+/// so the exponentials are worked out when the step length changes, not for each racer.
+struct Approaches {
+    bool known = false;
+    float dt = 0.0f;
+    float speed = 0.0f, bob = 0.0f, recover = 0.0f, drive = 0.0f;  ///< rates 6, 40, 18, 22
+};
+const Approaches& approaches(float dt) {
+    thread_local Approaches memo;
+    if (!memo.known || std::memcmp(&memo.dt, &dt, sizeof dt) != 0)
+        memo = {true, dt, approach(6.0f, dt), approach(40.0f, dt), approach(18.0f, dt), approach(22.0f, dt)};
+    return memo;
+}
 
 // The pose's own state per leg, resolved once.
 struct LegKeys {
@@ -84,7 +99,7 @@ float SprintPose::measureSpeed(Animator& a, const GameObject& model, float dt) {
     float& z = a.rigState(POS_Z);
     float& v = a.rigState(SPEED);
     const float moved = std::hypot(p.x - x, p.z - z);
-    if (seen == 1.0f && dt > 0.0f && moved < TELEPORT) v += (moved / dt - v) * approach(6.0f, dt);
+    if (seen == 1.0f && dt > 0.0f && moved < TELEPORT) v += (moved / dt - v) * approaches(dt).speed;
     seen = 1.0f;
     x = p.x;
     z = p.z;
@@ -117,7 +132,7 @@ SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, 
             dip = std::max(dip, std::min(MAX_DIP, legLength * (1.0f - std::cos(leg.thigh * DEG))));
         } else {
             // Recovery: the heel folds up under the hip while the other leg runs.
-            const float kk = approach(18.0f, dt);
+            const float kk = approaches(dt).recover;
             leg.thigh += (-12.0f * v - leg.thigh) * kk;
             leg.shin += (8.0f + 127.0f * v - leg.shin) * kk;
         }
@@ -125,7 +140,7 @@ SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, 
     } else if (ph == RunnerRig::SWING) {
         since = 0.0f;
         // The knee drives forward; the shin stays folded early, then hangs under the knee.
-        const float kk = approach(22.0f, dt);
+        const float kk = approaches(dt).drive;
         const float thighTarget = -(15.0f + (KNEE_DRIVE - 15.0f) * v);
         const float shinTarget = h < 0.5f ? 20.0f + 115.0f * v : 35.0f + 60.0f * v;
         leg.thigh += (thighTarget - leg.thigh) * kk;
@@ -183,7 +198,7 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
     // The body rides over the planted leg and rises in flight.
     float& bob = a.rigState(BOB);
     const float target = (planted ? -dip : FLIGHT_RISE * v) * run;
-    bob += (target - bob) * approach(40.0f, dt);
+    bob += (target - bob) * approaches(dt).bob;
     if (GameObject* armature = a.bone(ARMATURE_BONE)) {
         Vec3 p = armature->transform().localPosition();
         p.y = bob;
