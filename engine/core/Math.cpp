@@ -17,10 +17,12 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
 
 // A turn about one of the unit axes, as quatAngleAxis builds it (the axis divided by its
 // length 1 is itself). At ±0 degrees the half angle is that same zero, whose cosine is exactly
-// 1 and whose sine is exactly itself, so the parts are (1, axis × degrees) without the library
-// call: most bones and bodies turn about one axis only, and a read-back angle is often -0.
+// 1 and whose sine is exactly itself, so the parts are 1 and the unit axis times that zero (all
+// three that zero) without the library call: most bones and bodies turn about one axis only,
+// and an angle read back from a level body is -0.
 static Quat eulerPart(float degrees, const Vec3& unitAxis) {
-    return degrees == 0.0f ? Quat(1.0f, unitAxis * degrees) : glm::angleAxis(degrees * DEG2RAD, unitAxis);
+    if (degrees != 0.0f) return glm::angleAxis(degrees * DEG2RAD, unitAxis);
+    return std::signbit(degrees) ? Quat(1.0f, -0.0f, -0.0f, -0.0f) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 Quat quatFromEuler(const Vec3& e) {
