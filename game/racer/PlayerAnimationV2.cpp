@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -235,7 +236,9 @@ void PlayerAnimationV2::applySpeedModifiers() {
 }
 
 void PlayerAnimationV2::readInput(int tick) {
-    const std::string& tag = gameObject().tag();
+    // Compared as views: a length that differs settles it without comparing characters (every
+    // racer asks every step).
+    const std::string_view tag = gameObject().tag();
     try {
         if (tag == "Player") {
             rightInput = world().input().getButton("R");
