@@ -137,9 +137,10 @@ void PlayerAnimationV2::fixedUpdate() {
         runningStep();
     adjustRotation();
     updateLayerWeights();
-    applyFriction();
+    const Vec3 forward = gyroForward();
+    applyFriction(forward);
     power = applyPowerModifiers();
-    applySpeedModifiers();
+    applySpeedModifiers(forward);
     speedHoriz_lastFrame = speedHoriz;
 }
 
@@ -181,8 +182,8 @@ void PlayerAnimationV2::runningStep() {
     runWeight = std::min(runWeight + c, 1.0f);
 }
 
-void PlayerAnimationV2::applyFriction() {
-    friction = -gyroForward() * speedHoriz * frictionMagnitude;
+void PlayerAnimationV2::applyFriction(const Vec3& forward) {
+    friction = -forward * speedHoriz * frictionMagnitude;
     if (rb && anyFootContact()) rb->addForce(friction, engine::ForceMode::Force);
 }
 
@@ -216,10 +217,14 @@ float PlayerAnimationV2::applyPowerModifiers() {
 }
 
 void PlayerAnimationV2::applySpeedModifiers() {
+    if (rb) applySpeedModifiers(gyroForward());
+}
+
+void PlayerAnimationV2::applySpeedModifiers(const Vec3& forward) {
     if (!rb) return;
     Vec3 v = rb->velocity();
     // No running backwards along the track axis.
-    if (gyroForward().z > 0.0f) {
+    if (forward.z > 0.0f) {
         if (v.z < 0.0f) v.z = 0.0f;
     } else if (v.z > 0.0f) {
         v.z = 0.0f;
