@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace engine {
 
@@ -16,18 +14,24 @@ Quat quatAngleAxis(float degrees, const Vec3& axis) {
 }
 
 // A turn about one of the unit axes, as quatAngleAxis builds it (the axis divided by its
-// length 1 is itself). Exactly +0 degrees is the identity with +0 parts (cos 0, axis * sin 0):
-// most bones turn about one axis only.
+// length 1 is itself). At ±0 degrees the half angle is that same zero, whose cosine is exactly
+// 1 and whose sine is exactly itself, so the parts are 1 and the unit axis times that zero (all
+// three that zero) without the library call: most bones and bodies turn about one axis only,
+// and an angle read back from a level body is -0.
 static Quat eulerPart(float degrees, const Vec3& unitAxis) {
-    uint32_t bits;
-    std::memcpy(&bits, &degrees, sizeof bits);
-    return bits == 0 ? Quat(1.0f, 0.0f, 0.0f, 0.0f) : glm::angleAxis(degrees * DEG2RAD, unitAxis);
+    if (degrees != 0.0f) return glm::angleAxis(degrees * DEG2RAD, unitAxis);
+    return std::signbit(degrees) ? Quat(1.0f, -0.0f, -0.0f, -0.0f) : Quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 Quat quatFromEuler(const Vec3& e) {
     // z first, then x, then y: q = qy * qx * qz.
     return eulerPart(e.y, VEC_UP) * eulerPart(e.x, VEC_RIGHT) * eulerPart(e.z, VEC_FORWARD);
 }
+
+// asin(±0) is that zero and atan2(±0, x) is that zero for any x > 0, exactly: a rotation
+// about one axis only hands these zeros to the other angles, so they skip the library call.
+static float asinOf(float s) { return s == 0.0f ? s : std::asin(s); }
+static float atan2Of(float y, float x) { return y == 0.0f && x > 0.0f ? y : std::atan2(y, x); }
 
 static float wrap360(float deg) {
     // fmod of a value already inside (-360, 360) is that value.
@@ -44,29 +48,29 @@ static float sinPitch(const glm::mat3& m) { return std::clamp(-m[2][1], -1.0f, 1
 float eulerXFromQuat(const Quat& qIn) {
     // The same operations as eulerFromQuat's x, so the same bits.
     const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
-    return wrap360(std::asin(sinPitch(m)) * RAD2DEG);
+    return wrap360(asinOf(sinPitch(m)) * RAD2DEG);
 }
 
 Vec3 eulerFromQuatWithYaw(const Quat& qIn, float yaw) {
     // The same operations as eulerFromQuat's x and z, so the same bits.
     const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
     const float sx = sinPitch(m);
-    const float z = std::fabs(sx) < 0.9999f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
-    return Vec3(wrap360(std::asin(sx) * RAD2DEG), yaw, wrap360(z * RAD2DEG));
+    const float z = std::fabs(sx) < 0.9999f ? atan2Of(m[0][1], m[1][1]) : 0.0f;
+    return Vec3(wrap360(asinOf(sx) * RAD2DEG), yaw, wrap360(z * RAD2DEG));
 }
 
 Vec3 eulerFromQuat(const Quat& qIn) {
     Quat q = glm::normalize(qIn);
     glm::mat3 m = glm::mat3_cast(q);
     float sx = sinPitch(m);
-    float x = std::asin(sx);
+    float x = asinOf(sx);
     float y, z;
     if (std::fabs(sx) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = atan2Of(m[2][0], m[2][2]);
+        z = atan2Of(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold z into y.
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = atan2Of(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     return Vec3(wrap360(x * RAD2DEG), wrap360(y * RAD2DEG), wrap360(z * RAD2DEG));

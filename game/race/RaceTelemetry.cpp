@@ -19,15 +19,26 @@ std::string kindOf(const GameObject& racer, bool isPlayer) {
     return "bot";
 }
 
+/// put() when the sample does not fit in place: growing the column, or a tick out of order.
 template <class T>
-void put(std::vector<T>& v, size_t t, T value) {
-    // Ticks arrive in order: the usual case appends one.
+[[gnu::noinline]] void putSlow(std::vector<T>& v, size_t t, T value) {
     if (v.size() == t) {
         v.push_back(value);
         return;
     }
     if (v.size() < t) v.resize(t + 1, v.empty() ? T{} : v.back());
     v[t] = value;
+}
+
+template <class T>
+inline void put(std::vector<T>& v, size_t t, T value) {
+    // Ticks arrive in order: the usual case appends one within capacity, inline (five samples
+    // per racer per step).
+    if (v.size() == t && t < v.capacity()) {
+        v.push_back(value);
+        return;
+    }
+    putSlow(v, t, value);
 }
 
 }  // namespace

@@ -46,11 +46,13 @@ void OrientationController::initRotations() {
     measured_.value = true;
 }
 
-void OrientationController::checkOrientationPosition() {
+void OrientationController::checkOrientationPosition() { placeOnSegment(); }
+
+Vec3 OrientationController::placeOnSegment() {
     refreshCache();
     const Vec3 p = transform().position();
     if (p.z > sphere2_z && p.z <= sphere1_z) {
-        if (!sphere) return;
+        if (!sphere) return p;
         sphere = nullptr;
         Vec3 at = p;
         // A racer that starts on a straight has no lane radius yet: leave it where it stands.
@@ -59,6 +61,7 @@ void OrientationController::checkOrientationPosition() {
             transform().setPosition(at);
         }
         trackSegment = at.x > sphere1_x ? FINAL_STRAIGHT : BACK_STRAIGHT;
+        return measured_.value ? transform().position() : p;
     } else if (p.z > sphere1_z) {
         sphere = sphere1;
         trackSegment = CURVE_1;
@@ -66,6 +69,7 @@ void OrientationController::checkOrientationPosition() {
         sphere = sphere2;
         trackSegment = CURVE_2;
     }
+    return p;
 }
 
 Vec3 OrientationController::adjustForStraight(float x, float y, float z) {
@@ -77,9 +81,8 @@ Vec3 OrientationController::adjustForStraight(float x, float y, float z) {
 }
 
 void OrientationController::updateOrientation(bool enforcePosition) {
-    checkOrientationPosition();
+    const Vec3 p = placeOnSegment();
     if (!sphere) return;
-    const Vec3 p = transform().position();
     if (enforcePosition && rb) {
         const Vec3 c = sphere->transform().position();
         const float d = std::hypot(p.x - c.x, p.z - c.z);

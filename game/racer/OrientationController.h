@@ -76,6 +76,9 @@ public:
 private:
     /// Refreshes the cached coordinates when the assigned curve centres changed.
     void refreshCache();
+    /// checkOrientationPosition, returning the racer's position after it (read again only
+    /// when it put the racer on its lane line), so the step reads the position once.
+    engine::Vec3 placeOnSegment();
     /// A flag that a copy does not inherit: a copied racer has not been placed yet.
     struct UnplacedOnCopy {
         bool value = false;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -135,9 +137,10 @@ void PlayerAnimationV2::fixedUpdate() {
         runningStep();
     adjustRotation();
     updateLayerWeights();
-    applyFriction();
+    const Vec3 forward = gyroForward();
+    applyFriction(forward);
     power = applyPowerModifiers();
-    applySpeedModifiers();
+    applySpeedModifiers(forward);
     speedHoriz_lastFrame = speedHoriz;
 }
 
@@ -179,8 +182,8 @@ void PlayerAnimationV2::runningStep() {
     runWeight = std::min(runWeight + c, 1.0f);
 }
 
-void PlayerAnimationV2::applyFriction() {
-    friction = -gyroForward() * speedHoriz * frictionMagnitude;
+void PlayerAnimationV2::applyFriction(const Vec3& forward) {
+    friction = -forward * speedHoriz * frictionMagnitude;
     if (rb && anyFootContact()) rb->addForce(friction, engine::ForceMode::Force);
 }
 
@@ -214,10 +217,14 @@ float PlayerAnimationV2::applyPowerModifiers() {
 }
 
 void PlayerAnimationV2::applySpeedModifiers() {
+    if (rb) applySpeedModifiers(gyroForward());
+}
+
+void PlayerAnimationV2::applySpeedModifiers(const Vec3& forward) {
     if (!rb) return;
     Vec3 v = rb->velocity();
     // No running backwards along the track axis.
-    if (gyroForward().z > 0.0f) {
+    if (forward.z > 0.0f) {
         if (v.z < 0.0f) v.z = 0.0f;
     } else if (v.z > 0.0f) {
         v.z = 0.0f;
@@ -234,7 +241,9 @@ void PlayerAnimationV2::applySpeedModifiers() {
 }
 
 void PlayerAnimationV2::readInput(int tick) {
-    const std::string& tag = gameObject().tag();
+    // Compared as views: a length that differs settles it without comparing characters (every
+    // racer asks every step).
+    const std::string_view tag = gameObject().tag();
     try {
         if (tag == "Player") {
             rightInput = world().input().getButton("R");
@@ -368,8 +377,14 @@ void PlayerAnimationV2::hide() {
 }
 
 void PlayerAnimationV2::turnTowardsY(float y) {
-    transform().setEulerAngles(transform().eulerAnglesWithYaw(y));
-    if (gyro) gyro->transform().setEulerAngles(gyro->transform().eulerAnglesWithYaw(y));
+    // setEulerAngles(e) is setRotation(quatFromEuler(e)); the gyro usually reads back the
+    // body's very angles, whose rotation is then built once for both.
+    const Vec3 e = transform().eulerAnglesWithYaw(y);
+    const engine::Quat q = engine::quatFromEuler(e);
+    transform().setRotation(q);
+    if (!gyro) return;
+    const Vec3 g = gyro->transform().eulerAnglesWithYaw(y);
+    gyro->transform().setRotation(std::memcmp(&g, &e, sizeof g) == 0 ? q : engine::quatFromEuler(g));
 }
 
 void PlayerAnimationV2::adjustRotation() {

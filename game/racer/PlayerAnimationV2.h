@@ -204,7 +204,10 @@ public:
 private:
     void setPositionStep();
     void runningStep();
-    void applyFriction();
+    /// applyFriction and applySpeedModifiers along the gyro's `forward`, read once per step
+    /// (nothing turns the gyro between the two).
+    void applyFriction(const engine::Vec3& forward);
+    void applySpeedModifiers(const engine::Vec3& forward);
     bool anyFootContact() const;
     bool bothFeetContact() const;
     engine::Vec3 gyroForward() const;

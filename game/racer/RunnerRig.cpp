@@ -186,7 +186,17 @@ void RunnerRig::evaluate(Animator& a, float dt) {
     float& armL = a.rigState(ARM_L);
     poseArm(a, true, l.current() == SWING, armR, dt);
     poseArm(a, false, r.current() == SWING, armL, dt);
-    SprintPose::apply(a, a.gameObject(), dt, setW, armR, armL);
+    SprintPose::RigStep step;
+    step.dt = dt;
+    step.setWeight = setW;
+    step.armDrive[0] = armL;
+    step.armDrive[1] = armR;
+    step.phase[0] = int(l.current());
+    step.phase[1] = int(r.current());
+    step.lift[0] = l.height;
+    step.lift[1] = r.height;
+    step.rightLeads = rightLeads;
+    SprintPose::apply(a, a.gameObject(), step);
 }
 
 }  // namespace game

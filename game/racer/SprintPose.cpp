@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +33,20 @@ float smooth(float t) {
 /// Share of the way an angle closes on its target in `dt` at `rate` per second.
 float approach(float rate, float dt) { return 1.0f - std::exp(-rate * std::max(dt, 0.0f)); }
 
+/// approach() at the pose's four rates for one step length. Every racer steps by the same dt,
+/// so the exponentials are worked out when the step length changes, not for each racer.
+struct Approaches {
+    bool known = false;
+    float dt = 0.0f;
+    float speed = 0.0f, bob = 0.0f, recover = 0.0f, drive = 0.0f;  ///< rates 6, 40, 18, 22
+};
+const Approaches& approaches(float dt) {
+    thread_local Approaches memo;
+    if (!memo.known || std::memcmp(&memo.dt, &dt, sizeof dt) != 0)
+        memo = {true, dt, approach(6.0f, dt), approach(40.0f, dt), approach(18.0f, dt), approach(22.0f, dt)};
+    return memo;
+}
+
 // The pose's own state per leg, resolved once.
 struct LegKeys {
     explicit LegKeys(const std::string& side)
@@ -50,7 +65,6 @@ const P POS_X = Animator::param("pose.x");
 const P POS_Z = Animator::param("pose.z");
 const P SPEED = Animator::param("pose.speed");
 const P BOB = Animator::param("pose.bob");
-const P LEAD_LEG = Animator::param("leadLeg");
 
 /// The bones the pose moves, resolved once.
 const engine::AnimatorBone ARMATURE_BONE = Animator::boneHandle(SprintPose::ARMATURE);
@@ -77,25 +91,27 @@ float SprintPose::sinceStrike(const Animator& a, bool rightLeg) {
     return RunnerRig::phase(a, rightLeg) == RunnerRig::STANCE ? state(a, keys(rightLeg).since) : 0.0f;
 }
 
-float SprintPose::measureSpeed(Animator& a, const GameObject& model, float dt) {
+float SprintPose::measureSpeed(Animator& a, const GameObject& model, float dt, float closing) {
     const Vec3 p = model.transform().position();
     float& seen = a.rigState(SEEN);
     float& x = a.rigState(POS_X);
     float& z = a.rigState(POS_Z);
     float& v = a.rigState(SPEED);
     const float moved = std::hypot(p.x - x, p.z - z);
-    if (seen == 1.0f && dt > 0.0f && moved < TELEPORT) v += (moved / dt - v) * approach(6.0f, dt);
+    if (seen == 1.0f && dt > 0.0f && moved < TELEPORT) v += (moved / dt - v) * closing;
     seen = 1.0f;
     x = p.x;
     z = p.z;
     return v;
 }
 
-SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, float& dip) {
+SprintPose::Leg SprintPose::legPose(Animator& a, bool right, const RigStep& step, float v, float recover, float drive,
+                                    float& dip) {
     // Each state slot is looked up once: the rig runs for every racer on every step.
     const LegKeys& k = keys(right);
-    const RunnerRig::Phase ph = RunnerRig::phase(a, right);
-    const float h = clamp01(RunnerRig::lift(a, right) / RunnerRig::LIFT_HEIGHT);
+    const float dt = step.dt;
+    const RunnerRig::Phase ph = RunnerRig::Phase(step.phase[right]);
+    const float h = clamp01(step.lift[right] / RunnerRig::LIFT_HEIGHT);
     float& last = a.rigState(k.phase);
     float& since = a.rigState(k.since);
     float& thigh = a.rigState(k.thigh);
@@ -117,7 +133,7 @@ SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, 
             dip = std::max(dip, std::min(MAX_DIP, legLength * (1.0f - std::cos(leg.thigh * DEG))));
         } else {
             // Recovery: the heel folds up under the hip while the other leg runs.
-            const float kk = approach(18.0f, dt);
+            const float kk = recover;
             leg.thigh += (-12.0f * v - leg.thigh) * kk;
             leg.shin += (8.0f + 127.0f * v - leg.shin) * kk;
         }
@@ -125,7 +141,7 @@ SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, 
     } else if (ph == RunnerRig::SWING) {
         since = 0.0f;
         // The knee drives forward; the shin stays folded early, then hangs under the knee.
-        const float kk = approach(22.0f, dt);
+        const float kk = drive;
         const float thighTarget = -(15.0f + (KNEE_DRIVE - 15.0f) * v);
         const float shinTarget = h < 0.5f ? 20.0f + 115.0f * v : 35.0f + 60.0f * v;
         leg.thigh += (thighTarget - leg.thigh) * kk;
@@ -150,18 +166,19 @@ SprintPose::Leg SprintPose::legPose(Animator& a, bool right, float v, float dt, 
     return leg;
 }
 
-void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight, float armDriveRight,
-                       float armDriveLeft) {
-    const float v = clamp01(measureSpeed(a, model, dt) / FULL_SPEED);
+void SprintPose::apply(Animator& a, GameObject& model, const RigStep& step) {
+    const float dt = step.dt, setWeight = step.setWeight;
+    const Approaches& k = approaches(dt);
+    const float v = clamp01(measureSpeed(a, model, dt, k.speed) / FULL_SPEED);
     const float run = 1.0f - clamp01(setWeight);
-    const bool rightLeads = a.getInteger(LEAD_LEG) == 1;
+    const bool rightLeads = step.rightLeads;
 
     // The limbs below the hips and the arms hold no collider: their angles are only seen.
     const bool seen = a.worldDrawn();
     float dip = 0.0f;
     bool planted = false;
     for (bool right : {true, false}) {
-        const Leg leg = legPose(a, right, v, dt, dip);
+        const Leg leg = legPose(a, right, step, v, k.recover, k.drive, dip);
         const bool down = leg.down;
         planted = planted || down;
         if (!seen) continue;
@@ -176,14 +193,14 @@ void SprintPose::apply(Animator& a, GameObject& model, float dt, float setWeight
         pitch(a, FOOT_BONES[right], ankle);
     }
     if (seen) {
-        poseArm(a, true, armDriveRight, v, setWeight);
-        poseArm(a, false, armDriveLeft, v, setWeight);
+        poseArm(a, true, step.armDrive[1], v, setWeight);
+        poseArm(a, false, step.armDrive[0], v, setWeight);
     }
 
     // The body rides over the planted leg and rises in flight.
     float& bob = a.rigState(BOB);
     const float target = (planted ? -dip : FLIGHT_RISE * v) * run;
-    bob += (target - bob) * approach(40.0f, dt);
+    bob += (target - bob) * k.bob;
     if (GameObject* armature = a.bone(ARMATURE_BONE)) {
         Vec3 p = armature->transform().localPosition();
         p.y = bob;

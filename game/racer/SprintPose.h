@@ -52,11 +52,17 @@ public:
     static constexpr const char* LOWER_ARM_RIGHT = "lowerArmRight";
     static constexpr const char* LOWER_ARM_LEFT = "lowerArmLeft";
 
-    /// Poses the model's body for one rig step of `dt` seconds, after the rig has moved the
-    /// legs. `setWeight` (0 to 1) blends in the crouch in the blocks; `armDriveRight` and
-    /// `armDriveLeft` are the rig's arm swing angles (negative forward, degrees).
-    static void apply(engine::Animator& a, engine::GameObject& model, float dt, float setWeight, float armDriveRight,
-                      float armDriveLeft);
+    /// The rig's state for one step as the rig left it (pairs are [left, right]).
+    struct RigStep {
+        float dt = 0.0f;         ///< step length, game seconds
+        float setWeight = 0.0f;  ///< 0 to 1: blends in the crouch in the blocks
+        float armDrive[2] = {};  ///< the rig's arm swing angles, degrees, negative forward
+        int phase[2] = {};       ///< each leg's RunnerRig::Phase
+        float lift[2] = {};      ///< each foot's lift above stance height, world units
+        bool rightLeads = false; ///< the right leg leads in the blocks
+    };
+    /// Poses the model's body for one rig step, after the rig has moved the legs.
+    static void apply(engine::Animator& a, engine::GameObject& model, const RigStep& step);
     /// The body's smoothed speed over the ground, world units/s, as the last step measured it.
     static float speed(const engine::Animator& a);
     /// Seconds since the foot of the right (or left) leg last landed; 0 while it is off the ground.
@@ -68,8 +74,11 @@ private:
         float shin = 0.0f;   ///< knee bend, degrees, positive folds the heel back
         bool down = false;   ///< in stance and still within its contact time
     };
-    static float measureSpeed(engine::Animator& a, const engine::GameObject& model, float dt);
-    static Leg legPose(engine::Animator& a, bool rightLeg, float v, float dt, float& dip);
+    /// `closing` is the smoothing share of the step (rate 6); `recover` and `drive` those of
+    /// the leg's recovery (18) and knee drive (22).
+    static float measureSpeed(engine::Animator& a, const engine::GameObject& model, float dt, float closing);
+    static Leg legPose(engine::Animator& a, bool rightLeg, const RigStep& step, float v, float recover, float drive,
+                       float& dip);
     static void poseArm(const engine::Animator& a, bool rightArm, float drive, float v, float setWeight);
 };
 
