@@ -215,12 +215,15 @@ TEST_P(ServerApiTest, SecretsAndTokensNeverReachTheLog) {
     http->post("/v1/submit", {{"package", "1#x"}}, carol.session);
     http->post("/v1/page", {{"board", 1}}, std::string(64, 'b'));
     // A request's line is written once its answer has gone out, so the client can read the
-    // answer first: wait (bounded) until the last request's line is in.
+    // answer first, and a later request's line can come before an earlier one's: wait
+    // (bounded) until the lines of the refused submit and of the last request are both in.
+    const auto logged = [](const std::vector<std::string>& lines, const char* request) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [request](const std::string& l) { return l.find(request) != std::string::npos; });
+    };
     for (int i = 0; i < 500; ++i) {
         const std::vector<std::string> lines = engine::Log::recent();
-        if (std::any_of(lines.begin(), lines.end(),
-                        [](const std::string& l) { return l.find("POST /v1/page ") != std::string::npos; }))
-            break;
+        if (logged(lines, "POST /v1/submit ") && logged(lines, "POST /v1/page ")) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     bool sawRefusal = false;
