@@ -103,8 +103,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(const Vec3& pos) {
     const Transform* p = parentOf(*this);
-    localPosition_ = p ? p->inverseTransformPoint(pos) : pos;
-    ++changes_;
+    setLocalPosition(p ? p->inverseTransformPoint(pos) : pos);
 }
 
 Quat Transform::rotation() const {
@@ -114,9 +113,7 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(const Quat& q) {
     const Transform* p = parentOf(*this);
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
-    ++rotationChanges_;
-    ++changes_;
+    holdRotation(glm::normalize(p ? glm::inverse(p->rotation()) * q : q));
 }
 
 Vec3 Transform::eulerAngles() const {
@@ -140,9 +137,7 @@ Vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_);
 void Transform::setLocalEulerAngles(const Vec3& e) {
     // A rig sets every bone each step, most to the angles they already hold.
     if (eulerChanges_ == changes_ && std::memcmp(&e, &lastEuler_, sizeof e) == 0) return;
-    localRotation_ = quatFromEuler(e);
-    ++rotationChanges_;
-    ++changes_;
+    holdRotation(quatFromEuler(e));
     lastEuler_ = e;
     eulerChanges_ = changes_;
 }
@@ -170,9 +165,7 @@ void Transform::rotate(const Vec3& axis, float degrees, Space space) { rotate(qu
 
 void Transform::rotate(const Quat& q, Space space) {
     if (space == Space::Self) {
-        localRotation_ = glm::normalize(localRotation_ * q);
-        ++rotationChanges_;
-        ++changes_;
+        holdRotation(glm::normalize(localRotation_ * q));
     } else {
         setRotation(q * rotation());
     }

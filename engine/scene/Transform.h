@@ -44,11 +44,7 @@ public:
     }
     /// Rotation relative to the parent.
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) {
-        localRotation_ = glm::normalize(q);
-        ++changes_;
-        ++rotationChanges_;
-    }
+    void setLocalRotation(const Quat& q) { holdRotation(glm::normalize(q)); }
     /// Local Euler angles in degrees, each in [0, 360). Setting the angles last set, with
     /// nothing set since, changes nothing.
     Vec3 localEulerAngles() const;
@@ -56,6 +52,7 @@ public:
     /// Scale relative to the parent.
     const Vec3& localScale() const { return localScale_; }
     void setLocalScale(const Vec3& s) {
+        if (std::memcmp(&s, &localScale_, sizeof s) == 0) return;  // the same bits: nothing changes
         localScale_ = s;
         ++changes_;
         ++scaleChanges_;
@@ -63,12 +60,9 @@ public:
     /// Sets the three local values exactly as given, with no normalising: for putting back a
     /// pose read from the getters bit for bit.
     void setLocalExact(const Vec3& position, const Quat& rotation, const Vec3& scale) {
-        localPosition_ = position;
-        localRotation_ = rotation;
-        localScale_ = scale;
-        ++changes_;
-        ++scaleChanges_;
-        ++rotationChanges_;
+        setLocalPosition(position);
+        holdRotation(rotation);
+        setLocalScale(scale);
     }
     /// Counts the calls that set any local value (scaleChanges: the local scale), leaving out
     /// those that set what was already held. Both only grow, so a sum of them over a parent
@@ -110,6 +104,14 @@ public:
     const Mat4& localMatrix() const;
 
 private:
+    /// Holds `q` (already normalised as wanted) as the local rotation, counting a change only
+    /// when its bits differ from those held.
+    void holdRotation(const Quat& q) {
+        if (std::memcmp(&q, &localRotation_, sizeof q) == 0) return;
+        localRotation_ = q;
+        ++changes_;
+        ++rotationChanges_;
+    }
     /// Brings the remembered world values of this transform and every ancestor up to date
     /// with the chain (dropping those that no longer hold) and returns this one's version.
     uint64_t validate() const;
