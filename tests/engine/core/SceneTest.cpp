@@ -246,6 +246,43 @@ Quat freshRotation(const GameObject& o) {
 
 }  // namespace
 
+// Every setter counts a change only when it sets other bits than those held, so what was
+// worked out from the chain stays valid; the world pose follows every real change.
+TEST(Scene, SettersCountAChangeOnlyForOtherBits) {
+    World world;
+    GameObject* parent = world.createObject("parent");
+    parent->transform().setLocalPosition(Vec3(1.0f, 2.0f, 3.0f));
+    parent->transform().setLocalEulerAngles(Vec3(0.0f, 40.0f, 0.0f));
+    GameObject* child = world.createObject("child", parent);
+    Transform& t = child->transform();
+    const Quat turned = quatFromEuler(Vec3(10.0f, 20.0f, 0.0f));
+    const Quat other = quatFromEuler(Vec3(0.0f, 90.0f, 5.0f));
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;  // sets the first value, or another one
+    } cases[] = {
+        {"setLocalPosition", [&](bool b) { t.setLocalPosition(b ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(0.5f, 0.0f, 2.0f)); }},
+        {"setLocalRotation", [&](bool b) { t.setLocalRotation(b ? other : turned); }},
+        {"setLocalEulerAngles", [&](bool b) { t.setLocalEulerAngles(Vec3(b ? 30.0f : 10.0f, 20.0f, 0.0f)); }},
+        {"setLocalScale", [&](bool b) { t.setLocalScale(b ? Vec3(3.0f) : Vec3(1.0f, 2.0f, 1.0f)); }},
+        {"setLocalExact", [&](bool b) { t.setLocalExact(Vec3(0.5f), turned, b ? Vec3(0.5f) : Vec3(1.0f)); }},
+        {"setPosition", [&](bool b) { t.setPosition(b ? Vec3(9.0f, 0.0f, 0.0f) : Vec3(-1.5f, 0.25f, 7.0f)); }},
+        {"setRotation", [&](bool b) { t.setRotation(b ? other : turned); }},
+        {"rotate to itself", [&](bool b) { t.rotate(b ? other : Quat(1.0f, 0.0f, 0.0f, 0.0f)); }},
+    };
+    for (const auto& c : cases) {
+        c.set(false);
+        const uint64_t before = t.changes();
+        const Mat4 pose = t.localToWorld();
+        c.set(false);
+        EXPECT_EQ(t.changes(), before) << c.what;
+        EXPECT_EQ(t.localToWorld(), pose) << c.what;
+        c.set(true);
+        EXPECT_GT(t.changes(), before) << c.what;
+        EXPECT_EQ(t.localToWorld(), freshMatrix(*child)) << c.what;
+    }
+}
+
 TEST(Scene, WorldValuesFollowEveryChangeUpTheChain) {
     World world;
     GameObject* a = world.createObject("A");
