@@ -97,7 +97,7 @@ def main():
     ap.add_argument("baseline", nargs="?")
     ap.add_argument("--runs", type=int, default=9)
     ap.add_argument("--display")
-    ap.add_argument("--idle-runs", type=int, default=3)
+    ap.add_argument("--idle-runs", type=int, default=3, help="0 leaves the idle CPU out")
     a = ap.parse_args()
     builds = [("this", a.sprint)] + ([("baseline", a.baseline)] if a.baseline else [])
     xvfb = None
@@ -128,6 +128,8 @@ def main():
             ("headless script start to exit, ms", "script"), ("idle welcome screen, cores", "idle")]
     print(f"{'':38}" + "".join(f"{n:>22}" for n, _ in builds) + ("      ratio" if a.baseline else ""))
     for label, key in rows:
+        if not res[builds[0][0]][key]:
+            continue
         meds = [statistics.median(res[n][key]) for n, _ in builds]
         spans = [f"{statistics.median(res[n][key]):7.2f} ({min(res[n][key]):.0f}-{max(res[n][key]):.0f})"
                  if key != "idle" else f"{statistics.median(res[n][key]):7.2f} ({min(res[n][key]):.2f}-{max(res[n][key]):.2f})"
