@@ -3,13 +3,14 @@
 the window to its first picture under a virtual display, and a headless `sprint script`
 from launch to exit. Prints medians and the ratio to the baseline.
 
-usage: bench/startup.py SPRINT [BASELINE_SPRINT] [--runs N] [--display :N]
+usage: bench/startup.py SPRINT [BASELINE_SPRINT] [--runs N] [--display :N] [--idle-runs N] [--cold-shaders]
 
 The first-picture time is taken twice: from launch to the game's log line (dynamic
 linking included), and the game's own figure in that line (from the start of the window
 code). Without --display an Xvfb of its own is started on a free display number.
 The idle welcome screen's CPU (cores busy over a few seconds once the pacing has settled)
-is reported beside it."""
+is reported beside it. --cold-shaders starts every window with an empty driver shader
+cache, as the first start after installing does."""
 import argparse, os, re, shutil, statistics, subprocess, sys, tempfile, time
 
 FIRST_FRAME = re.compile(rb"first frame shown (\d+) ms")
@@ -30,11 +31,14 @@ def start_xvfb():
     sys.exit("startup: no free display for Xvfb")
 
 
-def first_frame(sprint, display):
+def first_frame(sprint, display, cold):
     """(ms from launch to the log line, the game's own ms)."""
     data = tempfile.mkdtemp(prefix="sprint-startup-")
     try:
         env = dict(os.environ, DISPLAY=display)
+        if cold:
+            # The OpenGL driver's shader cache empty, as at the first start after installing.
+            env["MESA_SHADER_CACHE_DIR"] = os.path.join(data, "shader-cache")
         t0 = time.monotonic()
         proc = subprocess.Popen([sprint, "--data-dir", data, "--frames", "1", "--seed", "4"], env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -97,6 +101,7 @@ def main():
     ap.add_argument("baseline", nargs="?")
     ap.add_argument("--runs", type=int, default=9)
     ap.add_argument("--display")
+    ap.add_argument("--cold-shaders", action="store_true", help="an empty driver shader cache for every first frame")
     ap.add_argument("--idle-runs", type=int, default=3, help="0 leaves the idle CPU out")
     a = ap.parse_args()
     builds = [("this", a.sprint)] + ([("baseline", a.baseline)] if a.baseline else [])
@@ -111,7 +116,7 @@ def main():
             # machine falls on both sides.
             order = builds if i % 2 == 0 else builds[::-1]
             for name, exe in order:
-                launch, own = first_frame(exe, display)
+                launch, own = first_frame(exe, display, a.cold_shaders)
                 res[name]["launch"].append(launch)
                 res[name]["own"].append(own)
             for name, exe in order:
