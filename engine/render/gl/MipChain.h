@@ -13,9 +13,9 @@ class MipChain {
 public:
     /// One level: `width` × `height` (each >= 1) RGBA8 texels, rows in the order given.
     struct Level {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> rgba;
+        int width = 0;              ///< texels, >= 1 in a made level
+        int height = 0;             ///< texels, >= 1 in a made level
+        std::vector<uint8_t> rgba;  ///< width × height × 4 bytes
     };
 
     /// Levels 1 and on of the `width` × `height` picture `rgba` (4 bytes a texel), each half
