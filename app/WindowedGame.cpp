@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -240,21 +241,23 @@ int WindowedGame::run(const Options& o) {
     if (!engine::SdlWindow::displayAvailable()) return NO_DISPLAY;
     game::DesktopServices::setUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     engine::Log::openFile(o.dataDir + "/sprint.log");
-    SaveData saveData = SaveData::open(o.dataDir);
-    std::unique_ptr<engine::PrefStore>& prefs = saveData.store;
-    if (!prefs) return fail("out of memory opening the save data in " + o.dataDir);
     const uint64_t seed =
         o.seed ? o.seed : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
 
-    // The first scene is built while the window and the renderer open: the two share
-    // nothing, and the player sees the first picture that much sooner.
-    std::future<BuiltScene> firstScene = std::async(std::launch::async, [&prefs, &o, seed] {
-        return BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
+    // The save data is opened and the first scene built while the window and the renderer
+    // open: they share nothing, and the player sees the first picture that much sooner.
+    SaveData saveData;  // written by the task below until its future is ready
+    std::future<BuiltScene> firstScene = std::async(std::launch::async, [&saveData, &o, seed] {
+        saveData = SaveData::open(o.dataDir);
+        return saveData.store ? BuiltScene::build(saveData.store.get(), o.leaderboardUrl, seed) : BuiltScene{};
     });
     std::future<WindowParts> parts = std::async(std::launch::async, WindowParts::make);
     std::unique_ptr<engine::SdlWindow> window;
     std::unique_ptr<engine::GlRenderer> renderer;
     if (const int failed = openWindow(o, parts, window, renderer)) return failed;
+    std::optional<BuiltScene> firstBuilt = firstScene.get();
+    std::unique_ptr<engine::PrefStore>& prefs = saveData.store;
+    if (!prefs) return fail("out of memory opening the save data in " + o.dataDir);
 
     int dw = 0, dh = 0;
     window->desktopSize(dw, dh);
@@ -264,8 +267,9 @@ int WindowedGame::run(const Options& o) {
     auto load = [&] {
         // The old world goes before the new one reads the store.
         session.reset();
-        const bool first = firstScene.valid();
-        BuiltScene built = first ? firstScene.get() : BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
+        const bool first = firstBuilt.has_value();
+        BuiltScene built = first ? std::move(*firstBuilt) : BuiltScene::build(prefs.get(), o.leaderboardUrl, seed);
+        firstBuilt.reset();
         session = std::make_unique<Session>(std::move(built), *window, *renderer, dw, dh);
         if (!first) session->openSound();
         // What opening the save data found is said once, at the first scene.

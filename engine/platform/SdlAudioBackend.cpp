@@ -11,14 +11,15 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/platform/MixerLibrary.h"
 
 namespace engine {
 
 namespace {
 
-bool openMixer() {
+bool openMixer(const MixerLibrary& mix) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    if (mix.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -26,13 +27,20 @@ bool openMixer() {
 }  // namespace
 
 std::unique_ptr<AudioBackend> SdlAudioBackend::open(std::string* note) {
-    bool ok = openMixer();
+    std::string why;
+    const MixerLibrary* mix = MixerLibrary::get(&why);
+    if (!mix) {
+        Log::write("audio: no mixer (" + why + "), running silent");
+        if (note) *note = "silent";
+        return std::make_unique<SilentAudioBackend>();
+    }
+    bool ok = openMixer(*mix);
     std::string how = "audio device";
     if (!ok) {
         // No device (a server without sound): the dummy driver keeps the timing real.
         Log::write(std::string("audio: no device (") + SDL_GetError() + "), using the dummy driver");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ok = openMixer();
+        ok = openMixer(*mix);
         how = "dummy audio driver";
     }
     if (!ok) {
@@ -40,15 +48,15 @@ std::unique_ptr<AudioBackend> SdlAudioBackend::open(std::string* note) {
         if (note) *note = "silent";
         return std::make_unique<SilentAudioBackend>();
     }
-    std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
+    std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend(*mix));
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
+    mix->QuerySpec(&freq, &format, &channels);
     b->rate_ = freq > 0 ? freq : MIX_DEFAULT_FREQUENCY;
     b->format_ = format;
     b->channels_ = std::max(channels, 1);
     b->frameBytes_ = int(SDL_AUDIO_BITSIZE(format) / 8) * b->channels_;
-    Mix_AllocateChannels(CHANNELS);
+    mix->AllocateChannels(CHANNELS);
     if (note) *note = how;
     return b;
 }
@@ -56,10 +64,10 @@ std::unique_ptr<AudioBackend> SdlAudioBackend::open(std::string* note) {
 SdlAudioBackend::~SdlAudioBackend() {
     // Conversions still running use this backend's format: let them finish first.
     for (Background& b : background_) b.bytes.wait();
-    Mix_HaltChannel(-1);
+    mix_->HaltChannel(-1);
     for (auto& [id, p] : playing_)
-        if (p.chunk) Mix_FreeChunk(p.chunk);
-    Mix_CloseAudio();
+        if (p.chunk) mix_->FreeChunk(p.chunk);
+    mix_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -90,17 +98,17 @@ std::shared_ptr<std::vector<uint8_t>> SdlAudioBackend::convert(const std::shared
 }
 
 bool SdlAudioBackend::ours(const Playing& p) const {
-    return p.channel >= 0 && p.chunk && Mix_GetChunk(p.channel) == p.chunk;
+    return p.channel >= 0 && p.chunk && mix_->GetChunk(p.channel) == p.chunk;
 }
 
 void SdlAudioBackend::halt(Playing& p) {
-    if (ours(p)) Mix_HaltChannel(p.channel);
-    if (p.chunk) Mix_FreeChunk(p.chunk);
+    if (ours(p)) mix_->HaltChannel(p.channel);
+    if (p.chunk) mix_->FreeChunk(p.chunk);
     p = Playing{};  // also gives up waiting for a conversion
 }
 
 void SdlAudioBackend::applyVolume(const Playing& p) const {
-    if (ours(p)) Mix_Volume(p.channel, int(std::lround(std::clamp(p.volume * master_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (ours(p)) mix_->Volume(p.channel, int(std::lround(std::clamp(p.volume * master_, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioBackend::play(uint64_t source, std::shared_ptr<const AudioClip> clip, double position, float volume,
@@ -140,16 +148,16 @@ void SdlAudioBackend::start(Playing& p, double position, float pitch) {
     if (!p.bytes || p.bytes->empty()) return;
     size_t offset = size_t(std::max(position, 0.0) / rate * rate_) * size_t(frameBytes_);
     if (offset >= p.bytes->size()) offset = 0;
-    p.chunk = Mix_QuickLoad_RAW(p.bytes->data() + offset, Uint32(p.bytes->size() - offset));
+    p.chunk = mix_->QuickLoad_RAW(p.bytes->data() + offset, Uint32(p.bytes->size() - offset));
     if (!p.chunk) return;
-    p.channel = Mix_PlayChannel(-1, p.chunk, p.loop ? -1 : 0);
+    p.channel = mix_->PlayChannel(-1, p.chunk, p.loop ? -1 : 0);
     if (p.channel < 0) {
-        Mix_FreeChunk(p.chunk);
+        mix_->FreeChunk(p.chunk);
         p.chunk = nullptr;
         return;
     }
     applyVolume(p);
-    if (pitch <= 0.0f) Mix_Pause(p.channel);
+    if (pitch <= 0.0f) mix_->Pause(p.channel);
 }
 
 void SdlAudioBackend::poll() {
@@ -213,9 +221,9 @@ void SdlAudioBackend::setPitch(uint64_t source, float pitch) {
     }
     if (!ours(p)) return;
     if (pitch <= 0.0f)
-        Mix_Pause(it->second.channel);
+        mix_->Pause(it->second.channel);
     else
-        Mix_Resume(it->second.channel);
+        mix_->Resume(it->second.channel);
 }
 
 void SdlAudioBackend::setLoop(uint64_t source, bool loop) {
@@ -231,7 +239,7 @@ void SdlAudioBackend::setMasterVolume(float volume) {
 size_t SdlAudioBackend::soundingCount() const {
     size_t n = 0;
     for (const auto& [id, p] : playing_)
-        if (ours(p) && Mix_Playing(p.channel)) ++n;
+        if (ours(p) && mix_->Playing(p.channel)) ++n;
     return n;
 }
 

@@ -12,6 +12,8 @@ struct Mix_Chunk;
 
 namespace engine {
 
+class MixerLibrary;
+
 /// The mixer of the running game: SDL2_mixer on the audio device. Clips with samples are
 /// converted once (mono float at the clip's rate to the device's format) and shared by
 /// every source that plays them; a clip without samples plays silently. Each sounding
@@ -52,7 +54,7 @@ public:
     int deviceRate() const { return rate_; }
 
 private:
-    SdlAudioBackend() = default;
+    explicit SdlAudioBackend(const MixerLibrary& mix) : mix_(&mix) {}
     struct Converted {
         std::weak_ptr<const AudioClip> owner;
         float pitch = 1.0f;
@@ -84,6 +86,7 @@ private:
     void applyVolume(const Playing& p) const;
     bool ours(const Playing& p) const;
 
+    const MixerLibrary* mix_;  ///< loaded for the process; never null
     int rate_ = 44100;
     uint16_t format_ = 0;
     int channels_ = 2;

@@ -1,6 +1,7 @@
 #include "engine/render/gl/GlTextureCache.h"
 
 #include "engine/render/Texture.h"
+#include "engine/render/gl/MipChain.h"
 
 namespace engine {
 
@@ -18,18 +19,27 @@ GLuint GlTextureCache::get(const std::shared_ptr<Texture>& texture) {
     if (!e.id) glGenTextures(1, &e.id);
     glBindTexture(GL_TEXTURE_2D, e.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (same && e.width == texture->width() && e.height == texture->height()) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, e.width, e.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        texture->pixels().data());
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->pixels().data());
+    // The smaller levels are made here rather than by glGenerateMipmap: on the software
+    // rasteriser the first generation builds a blit pipeline, a tenth of a second before
+    // the first picture.
+    const std::vector<MipChain::Level> levels = MipChain::below(texture->pixels(), texture->width(), texture->height());
+    const bool resized = !(same && e.width == texture->width() && e.height == texture->height());
+    const auto upload = [resized](GLint level, int w, int h, const uint8_t* rgba) {
+        if (resized)
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    };
+    upload(0, texture->width(), texture->height(), texture->pixels().data());
+    for (size_t l = 0; l < levels.size(); ++l)
+        upload(GLint(l + 1), levels[l].width, levels[l].height, levels[l].rgba.data());
+    if (resized) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels.size()));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
-    glGenerateMipmap(GL_TEXTURE_2D);
     e.gpuOnly = false;
     e.owner = texture;
     e.revision = texture->revision();
