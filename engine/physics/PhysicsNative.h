@@ -35,6 +35,20 @@ struct Collider::Native {
     std::vector<const GameObject*> ancestors;
     /// The world's hierarchyVersion when `ancestors` was last found to be the chain.
     uint64_t ancestorsHierarchy = ~uint64_t(0);
+    /// Members: the transforms from the object up to (not including) the host's object, as
+    /// found at the world's hierarchyVersion `chainHierarchy` with `chainHost` as the host.
+    std::vector<const Transform*> chain;
+    uint64_t chainHierarchy = ~uint64_t(0);
+    const RigidBody* chainHost = nullptr;
+    /// Members: partial products of the chain's local matrices, level i the product of levels
+    /// 0..i, made when level i's transform change count was `changes`. The first
+    /// `partialsValid` hold for the chain as it is (a change at a level spoils those above).
+    struct Partial {
+        Mat4 product{1.0f};
+        uint64_t changes = 0;
+    };
+    std::vector<Partial> partials;
+    size_t partialsValid = 0;
     ShapeKey key;                             ///< what `shape` was built from
     std::unique_ptr<MeshShapeData> meshData;  ///< declared before shape: the shape refers to it
     std::unique_ptr<btCollisionShape> shape;  ///< user pointer: this Native
@@ -46,6 +60,10 @@ struct Collider::Native {
     /// (while false, the two are the same); the body's childrenSet is set with it.
     bool childSet = false;
     bool triggerApplied = false;  ///< isTrigger as last applied to `object`'s flags
+    /// Static colliders: friction and restitution as last set on `object` (when materialApplied).
+    float frictionApplied = 0.0f;
+    float restitutionApplied = 0.0f;
+    bool materialApplied = false;  ///< false until set on the current `object`
     /// Ids of the colliders whose pairs with this one are ignored: the world's ignored pairs
     /// naming this id, kept in step with them while registered.
     std::vector<uint64_t> ignoredWith;
@@ -69,6 +87,7 @@ struct Collider::Native {
     /// change counters from the host's object up, the host and the world's hierarchyVersion
     /// are still these.
     Vec3 hostScale{1.0f};
+    Mat4 hostScaleMatrix{1.0f};  ///< glm::scale of the identity by hostScale
     uint64_t hostScaleStamp = ~uint64_t(0);
     const RigidBody* hostScaleHost = nullptr;
     uint64_t hostScaleHierarchy = ~uint64_t(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -33,13 +34,26 @@ float keptAfterDamping(float perSecond) { return std::max(0.0f, 1.0f - perSecond
 
 // Pose of a member's shape in its host body's frame, and the scale there. Built
 // from local transforms only, so it is bit-identical while the rig below the body
-// does not move, whatever the body does.
-void poseInHost(const Collider& c, const GameObject& hostObject, const Vec3& hostScale, btTransform& pose,
-                Vec3& scale) {
-    Mat4 m(1.0f);
-    for (const GameObject* o = &c.gameObject(); o && o != &hostObject; o = o->parent())
-        m = o->transform().localMatrix() * m;
-    m = glm::scale(Mat4(1.0f), hostScale) * m;
+// does not move, whatever the body does. The product runs up `n.chain` from the
+// collider's object; the partial products of the lowest levels, none of them set since
+// they were kept, are taken as they are, the rest worked out again and kept.
+void poseInHost(const Collider& c, Collider::Native& n, btTransform& pose, Vec3& scale) {
+    const size_t below = n.chain.size();
+    if (n.partials.size() != below) {
+        n.partials.resize(below);
+        n.partialsValid = 0;
+    }
+    size_t level = 0;
+    while (level < n.partialsValid && n.chain[level]->changes() == n.partials[level].changes) ++level;
+    Mat4 m = level ? n.partials[level - 1].product : Mat4(1.0f);
+    for (; level < below; ++level) {
+        const Transform& t = *n.chain[level];
+        m = t.localMatrix() * m;
+        n.partials[level].product = m;
+        n.partials[level].changes = t.changes();
+    }
+    n.partialsValid = below;
+    m = n.hostScaleMatrix * m;
     glm::mat3 basis(1.0f);
     for (int i = 0; i < 3; ++i) {
         Vec3 col(m[i]);
@@ -55,6 +69,17 @@ void worldPose(Collider& c, btTransform& pose, Vec3& scale) {
     scale = t.lossyScale();
     Quat q = t.rotation();
     pose = toBt(t.position() + rotate(q, c.center * scale), q);
+}
+
+// The transforms from a member's object up to (not including) its host's object, as kept
+// in `n.chain` (found again when the hierarchy or the host is not the one it was found with).
+void findChain(Collider::Native& n, const Collider& c, const RigidBody& host, uint64_t hierarchy) {
+    n.chain.clear();
+    for (const GameObject* o = &c.gameObject(); o && o != &host.gameObject(); o = o->parent())
+        n.chain.push_back(&o->transform());
+    n.chainHierarchy = hierarchy;
+    n.chainHost = &host;
+    n.partialsValid = 0;
 }
 
 // Sum of the transform change counters a collider's pose depends on: every local value
@@ -77,6 +102,9 @@ uint64_t chainStamp(const GameObject& object) {
     return s;
 }
 
+// Bit for bit the same float (a NaN is the same as itself, 0 and -0 differ).
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 // Scales read back from a rotated chain's matrix wobble in their last bits as the bones
 // turn; such a wobble is no change of shape and must not rebuild the body every step.
 constexpr float SCALE_TOLERANCE = 1.0e-5f;  // relative
@@ -96,37 +124,43 @@ bool sameAncestors(const GameObject& o, const std::vector<const GameObject*>& li
     return i == list.size();
 }
 
-// Registered components by id, in id order (the order every pass visits them in). A sorted
-// array: the passes walk it every step, and it changes only as things join or leave.
+// Registered components by id, in id order (the order every pass visits them in), each
+// with its native: the passes walk it every step, and reach the native without going through
+// the component. A sorted array; it changes only as things join or leave.
 template <class T>
 class IdRegistry {
 public:
-    using Entry = std::pair<uint64_t, T*>;
+    using Native = typename T::Native;
+    struct Entry {
+        uint64_t id;
+        T* owner;
+        Native* native;  ///< owner's native, set when it joined
+    };
     void put(uint64_t id, T* p) {
         auto it = lower(id);
-        if (it != entries_.end() && it->first == id)
-            it->second = p;
+        if (it != entries_.end() && it->id == id)
+            *it = Entry{id, p, p->native()};
         else
-            entries_.insert(it, Entry{id, p});
+            entries_.insert(it, Entry{id, p, p->native()});
     }
     void erase(uint64_t id) {
         auto it = lower(id);
-        if (it != entries_.end() && it->first == id) entries_.erase(it);
+        if (it != entries_.end() && it->id == id) entries_.erase(it);
     }
     T* find(uint64_t id) const {
         auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& e, uint64_t k) { return e.first < k; });
-        return it != entries_.end() && it->first == id ? it->second : nullptr;
+                                   [](const Entry& e, uint64_t k) { return e.id < k; });
+        return it != entries_.end() && it->id == id ? it->owner : nullptr;
     }
     bool empty() const { return entries_.empty(); }
-    T& first() const { return *entries_.front().second; }
+    T& first() const { return *entries_.front().owner; }
     typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
     typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
 private:
     typename std::vector<Entry>::iterator lower(uint64_t id) {
         return std::lower_bound(entries_.begin(), entries_.end(), id,
-                                [](const Entry& e, uint64_t k) { return e.first < k; });
+                                [](const Entry& e, uint64_t k) { return e.id < k; });
     }
     std::vector<Entry> entries_;  ///< sorted by id, ids unique
 };
@@ -270,6 +304,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             // bounds each step nor tests them against sleeping bodies.
             n.object->setActivationState(ISLAND_SLEEPING);
             n.triggerApplied = false;
+            n.materialApplied = false;
             dyn().addCollisionObject(n.object.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         } else if (!(n.object->getWorldTransform() == pose)) {
@@ -288,13 +323,18 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             n.object->setCollisionFlags(flags);
             n.triggerApplied = c.isTrigger;
         }
-        n.object->setFriction(c.friction);
-        n.object->setRestitution(c.restitution);
+        // Setting the same bits again would change nothing but the object's revision count.
+        if (!n.materialApplied || !sameBits(c.friction, n.frictionApplied) ||
+            !sameBits(c.restitution, n.restitutionApplied)) {
+            n.object->setFriction(c.friction);
+            n.object->setRestitution(c.restitution);
+            n.frictionApplied = c.friction;
+            n.restitutionApplied = c.restitution;
+            n.materialApplied = true;
+        }
     }
 
-    void syncCollider(Collider& c) {
-        Collider::Native& n = *c.native();
-        const uint64_t hierarchy = scene.hierarchyVersion();
+    void syncCollider(Collider& c, Collider::Native& n, uint64_t hierarchy) {
         RigidBody* host = resolveHost(c, n, hierarchy);
         if (host && (!host->native() || host->native()->world != &self)) {
             detach(n);  // its body is not simulated: wait for it
@@ -308,8 +348,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                               n.poseHierarchy == hierarchy && n.poseCenter == c.center;
         // Most steps nothing the shape or its place depends on was set: a shape in place, where
         // the pose and the collider's sizes are those it was last synced with, stays as it is.
-        if (samePose && n.shape && n.host == host && (host || n.object) &&
-            ShapeBuilder::keyOf(c, n.kind, n.key.scale) == n.key) {
+        if (samePose && n.shape && n.host == host && (host || n.object) && ShapeBuilder::fits(c, n.kind, n.key)) {
             if (!host) applyStaticValues(c, n);
             return;
         }
@@ -318,11 +357,13 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                 // The host's scale is the product of the local scales from it up.
                 if (n.hostScaleStamp != scaleStamp || n.hostScaleHost != host || n.hostScaleHierarchy != hierarchy) {
                     n.hostScale = host->transform().lossyScale();
+                    n.hostScaleMatrix = glm::scale(Mat4(1.0f), n.hostScale);
                     n.hostScaleStamp = scaleStamp;
                     n.hostScaleHost = host;
                     n.hostScaleHierarchy = hierarchy;
                 }
-                poseInHost(c, host->gameObject(), n.hostScale, n.pose, n.poseScale);
+                if (hostsChanged || n.chainHierarchy != hierarchy || n.chainHost != host) findChain(n, c, *host, hierarchy);
+                poseInHost(c, n, n.pose, n.poseScale);
             }
             else
                 worldPose(c, n.pose, n.poseScale);
@@ -416,8 +457,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
     }
 
-    void syncBody(RigidBody& rb) {
-        RigidBody::Native& b = *rb.native();
+    void syncBody(RigidBody& rb, RigidBody::Native& b) {
         if (b.membersChanged) {
             rebuildCompound(rb);
             b.body->activate(true);
@@ -447,8 +487,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         b.childrenSet = false;
         applyBodyValues(rb, false);
         // A pose that differs from the last one we wrote was set by code: teleport.
+        const uint64_t hierarchy = scene.hierarchyVersion();
         const uint64_t stamp = chainStamp(rb.gameObject());
-        const uint64_t hierarchy = rb.gameObject().world().hierarchyVersion();
         if (stamp == b.lastStamp && hierarchy == b.lastHierarchy) return;
         b.lastStamp = stamp;
         b.lastHierarchy = hierarchy;
@@ -466,12 +506,13 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     }
 
     void sync() {
-        for (auto& [id, c] : colliders) syncCollider(*c);
+        const uint64_t hierarchy = scene.hierarchyVersion();
+        for (const auto& [id, c, n] : colliders) syncCollider(*c, *n, hierarchy);
         hostsChanged = false;
         moved.clear();
         movedBodies.clear();
         movedNatives.clear();
-        for (auto& [id, rb] : bodies) syncBody(*rb);
+        for (const auto& [id, rb, b] : bodies) syncBody(*rb, *b);
         if (!movedBodies.empty()) ManifoldPass::carry(sim.dispatcher(), movedBodies, moved);
         for (RigidBody::Native* b : movedNatives) b->movedEntry = -1;
     }
@@ -479,8 +520,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     // ---- step ------------------------------------------------------------
 
     void applyForces() {
-        for (auto& [id, rb] : bodies) {
-            RigidBody::Native& b = *rb->native();
+        for (const auto& [id, rb, native] : bodies) {
+            RigidBody::Native& b = *native;
             if (!rb->isKinematic) {
                 if (b.hasInputs && (b.force != Vec3(0.0f) || b.torque != Vec3(0.0f) ||
                                     b.torqueImpulse != Vec3(0.0f) || b.angularAcceleration != Vec3(0.0f)))
@@ -508,18 +549,17 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     }
 
     void writeBack() {
-        for (auto& [id, rb] : bodies) {
+        for (const auto& [id, rb, b] : bodies) {
             if (rb->isKinematic) continue;
-            RigidBody::Native& b = *rb->native();
             // A sleeping body did not move (its pose is still the one last read).
-            if (!b.body->isActive() && b.lastStamp == chainStamp(rb->gameObject())) continue;
-            const btTransform& t = b.body->getWorldTransform();
+            if (!b->body->isActive() && b->lastStamp == chainStamp(rb->gameObject())) continue;
+            const btTransform& t = b->body->getWorldTransform();
             Transform& tr = rb->transform();
             tr.setPosition(fromBt(t.getOrigin()));
             if (!rb->freezeRotation) tr.setRotation(fromBt(t.getRotation()));
-            b.lastPosition = tr.position();
-            b.lastRotation = tr.rotation();
-            b.lastStamp = chainStamp(rb->gameObject());
+            b->lastPosition = tr.position();
+            b->lastRotation = tr.rotation();
+            b->lastStamp = chainStamp(rb->gameObject());
         }
     }
 };
@@ -571,13 +611,13 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
     Stats st;
-    for (const auto& [id, rb] : impl_->bodies) {
+    for (const auto& [id, rb, b] : impl_->bodies) {
         ++st.bodies;
-        if (rb->native()->body->isActive()) ++st.awakeBodies;
+        if (b->body->isActive()) ++st.awakeBodies;
     }
-    for (const auto& [id, c] : impl_->colliders) {
+    for (const auto& [id, c, n] : impl_->colliders) {
         ++st.colliders;
-        if (c->native()->object) ++st.staticColliders;
+        if (n->object) ++st.staticColliders;
         if (c->isTrigger) ++st.triggers;
     }
     st.events = impl_->eventsDelivered;
