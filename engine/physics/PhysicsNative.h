@@ -143,6 +143,10 @@ struct RigidBody::Native {
     /// taken: while it holds, the transform cannot differ from them.
     uint64_t lastStamp = ~uint64_t(0);
     uint64_t lastHierarchy = ~uint64_t(0);  ///< the world's hierarchyVersion then
+    /// Sum of the scale change counters from the body's object up to the root, as found in
+    /// the world's sync number `scalesSync` (transforms stay as they are during a sync).
+    uint64_t scales = 0;
+    uint64_t scalesSync = 0;
     // Continuous inputs for the next step (world axes).
     Vec3 force{0.0f};
     Vec3 torque{0.0f};

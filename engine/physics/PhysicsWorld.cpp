@@ -82,17 +82,21 @@ void findChain(Collider::Native& n, const Collider& c, const RigidBody& host, ui
     n.partialsValid = 0;
 }
 
-// Sum of the transform change counters a collider's pose depends on: every local value
-// from its object up to (not including) its host's object, and the scales from the host
-// up (all of the chain for a static collider); `scales` gets the second part alone. The
-// counters only grow, so on the same chain a sum changes exactly when one of its values was set.
-uint64_t poseStamp(const Collider& c, const GameObject* hostObject, uint64_t& scales) {
+// Sum of the transform change counters a static collider's pose depends on: every local
+// value from its object up to the root. The counters only grow, so on the same chain a sum
+// changes exactly when one of its values was set.
+uint64_t staticStamp(const Collider& c) {
     uint64_t s = 0;
-    const GameObject* o = &c.gameObject();
-    for (; o && o != hostObject; o = o->parent()) s += o->transform().changes();
-    scales = 0;
-    for (; o; o = o->parent()) scales += o->transform().scaleChanges();
-    return s + scales;
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent()) s += o->transform().changes();
+    return s;
+}
+
+// The same for a member: every local value on `n.chain` (from its object up to its host's
+// object, not included), plus `hostScales`, the scale counters from the host's object up.
+uint64_t memberStamp(const Collider::Native& n, uint64_t hostScales) {
+    uint64_t s = 0;
+    for (const Transform* t : n.chain) s += t->changes();
+    return s + hostScales;
 }
 
 // The same for an object's world pose: every local value up to the root.
@@ -190,6 +194,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of the bodies in `movedBodies`
     std::vector<ManifoldPass::BodyMoves> movedBodies;  ///< scratch: bodies with moved children in this sync
     std::vector<RigidBody::Native*> movedNatives;      ///< their natives, to clear movedEntry after the carry
+    uint64_t syncs = 0;            ///< syncs begun, ever
     uint64_t removals = 0;         ///< colliders that left the simulation, ever
     uint64_t removalsAtDelivery = 0;  ///< `removals` when this step's delivery began
 
@@ -334,6 +339,18 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
     }
 
+    // Sum of the scale change counters from the body's object up to the root, worked out
+    // once a sync (which sets no transform) for all its members.
+    uint64_t hostScales(RigidBody::Native& b) {
+        if (b.scalesSync != syncs) {
+            uint64_t s = 0;
+            for (const GameObject* o = &b.owner->gameObject(); o; o = o->parent()) s += o->transform().scaleChanges();
+            b.scales = s;
+            b.scalesSync = syncs;
+        }
+        return b.scales;
+    }
+
     void syncCollider(Collider& c, Collider::Native& n, uint64_t hierarchy) {
         RigidBody* host = resolveHost(c, n, hierarchy);
         if (host && (!host->native() || host->native()->world != &self)) {
@@ -343,7 +360,11 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         // Most colliders sit still in their host's frame (or the world): compute the pose
         // only when something it depends on was set.
         uint64_t scaleStamp = 0;
-        const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr, scaleStamp);
+        if (host) {
+            if (hostsChanged || n.chainHierarchy != hierarchy || n.chainHost != host) findChain(n, c, *host, hierarchy);
+            scaleStamp = hostScales(*host->native());
+        }
+        const uint64_t stamp = host ? memberStamp(n, scaleStamp) : staticStamp(c);
         const bool samePose = n.poseValid && n.poseStamp == stamp && n.poseHost == host &&
                               n.poseHierarchy == hierarchy && n.poseCenter == c.center;
         // Most steps nothing the shape or its place depends on was set: a shape in place, where
@@ -362,7 +383,6 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                     n.hostScaleHost = host;
                     n.hostScaleHierarchy = hierarchy;
                 }
-                if (hostsChanged || n.chainHierarchy != hierarchy || n.chainHost != host) findChain(n, c, *host, hierarchy);
                 poseInHost(c, n, n.pose, n.poseScale);
             }
             else
@@ -506,6 +526,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     }
 
     void sync() {
+        ++syncs;
         const uint64_t hierarchy = scene.hierarchyVersion();
         for (const auto& [id, c, n] : colliders) syncCollider(*c, *n, hierarchy);
         hostsChanged = false;
