@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/BodyCompound.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeBuilder.h"
@@ -120,7 +121,7 @@ struct RigidBody::Native {
     PhysicsWorld* world = nullptr;
     RigidBody* owner = nullptr;
     uint64_t id = 0;
-    std::unique_ptr<btCompoundShape> compound;  ///< children are `members`' shapes in member order
+    std::unique_ptr<BodyCompound> compound;  ///< children are `members`' shapes in member order
     std::unique_ptr<btRigidBody> body;          ///< user pointer: this Native; in the world while registered
     /// Colliders in the compound, sorted by id; child i of the compound is members[i]'s shape.
     std::vector<Collider*> members;

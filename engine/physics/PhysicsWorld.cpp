@@ -483,7 +483,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             b.body->activate(true);
         } else if (b.childrenSet) {
             // Only a child whose pose was worked out again can have moved.
-            btCompoundShape& cs = *b.compound;
+            BodyCompound& cs = *b.compound;
             const size_t begin = moved.size();
             for (int i = 0; i < cs.getNumChildShapes(); ++i) {
                 Collider::Native& member = *b.members[size_t(i)]->native();
@@ -492,12 +492,12 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                 const btTransform& t = member.childTransform;
                 if (!(cs.getChildTransform(i) == t)) {
                     moved.emplace_back(i, cs.getChildTransform(i), t);
-                    cs.updateChildTransform(i, t, false);
+                    cs.moveChild(i, t);
                 }
             }
             if (moved.size() > begin) {
                 b.body->activate(true);
-                cs.recalculateLocalAabb();
+                cs.refitLocalAabb();
                 // The contacts move with the children once every body is synced.
                 b.movedEntry = int(movedBodies.size());
                 movedBodies.push_back(ManifoldPass::BodyMoves{begin, moved.size()});
@@ -710,7 +710,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     n->world = this;
     n->owner = &rb;
     n->id = rb.id();
-    n->compound = std::make_unique<btCompoundShape>(true, 4);
+    n->compound = std::make_unique<BodyCompound>();
     Vec3 p = rb.transform().position();
     Quat q = rb.transform().rotation();
     btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, MIN_MASS), nullptr, n->compound.get(),
