@@ -31,8 +31,9 @@ struct Collider::Native {
     RigidBody* wantedHost = nullptr;
     /// The world's hierarchyVersion when `ancestors` was last found to be the chain.
     uint64_t ancestorsHierarchy = ~uint64_t(0);
-    /// Members: the transforms from the object up to (not including) the host's object, as
-    /// found at the world's hierarchyVersion `chainHierarchy` with `chainHost` as the host.
+    /// The transforms from the object up to (not including) the host's object, or to the root
+    /// when static, as found at the world's hierarchyVersion `chainHierarchy` with `chainHost`
+    /// as the host.
     std::vector<const Transform*> chain;
     uint64_t chainHierarchy = ~uint64_t(0);
     const RigidBody* chainHost = nullptr;

@@ -71,29 +71,24 @@ void worldPose(Collider& c, btTransform& pose, Vec3& scale) {
     pose = toBt(t.position() + rotate(q, c.center * scale), q);
 }
 
-// The transforms from a member's object up to (not including) its host's object, as kept
-// in `n.chain` (found again when the hierarchy or the host is not the one it was found with).
-void findChain(Collider::Native& n, const Collider& c, const RigidBody& host, uint64_t hierarchy) {
+// The transforms a collider's pose depends on the local values of, as kept in `n.chain`:
+// from its object up to (not including) its host's object, or up to the root for a static
+// collider (`host` null). Found again when the hierarchy or the host is not the one it was
+// found with.
+void findChain(Collider::Native& n, const Collider& c, const RigidBody* host, uint64_t hierarchy) {
     n.chain.clear();
-    for (const GameObject* o = &c.gameObject(); o && o != &host.gameObject(); o = o->parent())
+    const GameObject* hostObject = host ? &host->gameObject() : nullptr;
+    for (const GameObject* o = &c.gameObject(); o && o != hostObject; o = o->parent())
         n.chain.push_back(&o->transform());
     n.chainHierarchy = hierarchy;
-    n.chainHost = &host;
+    n.chainHost = host;
     n.partialsValid = 0;
 }
 
-// Sum of the transform change counters a static collider's pose depends on: every local
-// value from its object up to the root. The counters only grow, so on the same chain a sum
-// changes exactly when one of its values was set.
-uint64_t staticStamp(const Collider& c) {
-    uint64_t s = 0;
-    for (const GameObject* o = &c.gameObject(); o; o = o->parent()) s += o->transform().changes();
-    return s;
-}
-
-// The same for a member: every local value on `n.chain` (from its object up to its host's
-// object, not included), plus `hostScales`, the scale counters from the host's object up.
-uint64_t memberStamp(const Collider::Native& n, uint64_t hostScales) {
+// Sum of the transform change counters a collider's pose depends on: every local value on
+// `n.chain`, plus for a member `hostScales`, the scale counters from its host's object up.
+// The counters only grow, so on the same chain a sum changes exactly when one of its values was set.
+uint64_t poseStamp(const Collider::Native& n, uint64_t hostScales) {
     uint64_t s = 0;
     for (const Transform* t : n.chain) s += t->changes();
     return s + hostScales;
@@ -359,12 +354,9 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
         // Most colliders sit still in their host's frame (or the world): compute the pose
         // only when something it depends on was set.
-        uint64_t scaleStamp = 0;
-        if (host) {
-            if (hostsChanged || n.chainHierarchy != hierarchy || n.chainHost != host) findChain(n, c, *host, hierarchy);
-            scaleStamp = hostScales(*host->native());
-        }
-        const uint64_t stamp = host ? memberStamp(n, scaleStamp) : staticStamp(c);
+        if (hostsChanged || n.chainHierarchy != hierarchy || n.chainHost != host) findChain(n, c, host, hierarchy);
+        const uint64_t scaleStamp = host ? hostScales(*host->native()) : 0;
+        const uint64_t stamp = poseStamp(n, scaleStamp);
         const bool samePose = n.poseValid && n.poseStamp == stamp && n.poseHost == host &&
                               n.poseHierarchy == hierarchy && n.poseCenter == c.center;
         // Most steps nothing the shape or its place depends on was set: a shape in place, where
