@@ -137,8 +137,9 @@ struct RigidBody::Native {
     uint64_t id = 0;
     std::unique_ptr<BodyCompound> compound;  ///< children are `members`' shapes in member order
     std::unique_ptr<btRigidBody> body;          ///< user pointer: this Native; in the world while registered
-    /// Colliders in the compound, sorted by id; child i of the compound is members[i]'s shape.
-    std::vector<Collider*> members;
+    /// Natives of the colliders in the compound, sorted by id; child i of the compound is
+    /// members[i]'s shape.
+    std::vector<Collider::Native*> members;
     bool membersChanged = false;  ///< the compound must be rebuilt from members before the next step
     /// Some member's childSet is set: its child transform must be compared at the next sync.
     bool childrenSet = false;

@@ -261,7 +261,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         RigidBody::Native& b = *rb.native();
         btCompoundShape& cs = *b.compound;
         while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
-        for (Collider* m : b.members) cs.addChildShape(m->native()->childTransform, m->native()->shape.get());
+        for (Collider::Native* m : b.members) cs.addChildShape(m->childTransform, m->shape.get());
         cs.recalculateLocalAabb();
         b.membersChanged = false;
         updateMass(rb);
@@ -272,7 +272,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         if (n.host) {
             RigidBody& host = *n.host;
             auto& members = host.native()->members;
-            members.erase(std::remove(members.begin(), members.end(), n.owner), members.end());
+            members.erase(std::remove(members.begin(), members.end(), &n), members.end());
             n.host = nullptr;
             rebuildCompound(host);
         }
@@ -285,8 +285,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     void attach(Collider::Native& n, RigidBody& host) {
         auto& members = host.native()->members;
         auto at = std::lower_bound(members.begin(), members.end(), n.id,
-                                   [](const Collider* m, uint64_t id) { return m->id() < id; });
-        members.insert(at, n.owner);
+                                   [](const Collider::Native* m, uint64_t id) { return m->id < id; });
+        members.insert(at, &n);
         host.native()->membersChanged = true;
         n.host = &host;
     }
@@ -478,7 +478,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             BodyCompound& cs = *b.compound;
             const size_t begin = moved.size();
             for (int i = 0; i < cs.getNumChildShapes(); ++i) {
-                Collider::Native& member = *b.members[size_t(i)]->native();
+                Collider::Native& member = *b.members[size_t(i)];
                 if (!member.childSet) continue;
                 member.childSet = false;
                 const btTransform& t = member.childTransform;
@@ -729,7 +729,7 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
     RigidBody::Native* b = rb.native();
     if (!b) return;
     // Members wait (out of the simulation) until their body joins again.
-    for (Collider* m : b->members) m->native()->host = nullptr;
+    for (Collider::Native* m : b->members) m->host = nullptr;
     b->members.clear();
     if (b->inWorld) impl_->dyn().removeRigidBody(b->body.get());
     b->body.reset();
