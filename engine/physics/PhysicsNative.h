@@ -137,8 +137,8 @@ struct RigidBody::Native {
     uint64_t id = 0;
     std::unique_ptr<BodyCompound> compound;  ///< children are `members`' shapes in member order
     std::unique_ptr<btRigidBody> body;          ///< user pointer: this Native; in the world while registered
-    /// Natives of the colliders in the compound, sorted by id; child i of the compound is
-    /// members[i]'s shape.
+    /// Natives of the colliders in the compound, sorted by id; while membersChanged is false,
+    /// child i of the compound is members[i]'s shape.
     std::vector<Collider::Native*> members;
     bool membersChanged = false;  ///< the compound must be rebuilt from members before the next step
     /// Some member's childSet is set: its child transform must be compared at the next sync.
@@ -179,7 +179,10 @@ inline Collider::Native* colliderAt(const btCollisionObject* o, int index) {
     if (o->getUserIndex() == NATIVE_STATIC_COLLIDER) return static_cast<Collider::Native*>(o->getUserPointer());
     if (o->getUserIndex() != NATIVE_BODY) return nullptr;
     const auto* b = static_cast<const RigidBody::Native*>(o->getUserPointer());
-    if (!b->compound || index < 0 || index >= b->compound->getNumChildShapes()) return nullptr;
+    if (!b->compound || index < 0) return nullptr;
+    // While the compound is built from its members, child i is members[i]'s shape.
+    if (!b->membersChanged) return size_t(index) < b->members.size() ? b->members[size_t(index)] : nullptr;
+    if (index >= b->compound->getNumChildShapes()) return nullptr;
     return static_cast<Collider::Native*>(b->compound->getChildShape(index)->getUserPointer());
 }
 
