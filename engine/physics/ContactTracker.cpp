@@ -48,17 +48,18 @@ void ContactTracker::update(std::vector<ContactSample>& samples, std::vector<Con
         events.push_back(ContactEvent{ph, key.first, key.second, p.trigger, p.point, p.normal, p.colliderA, p.colliderB});
     };
 
-    // Both sequences are sorted by key: merge them.
+    // Both sequences are sorted by key: merge them into the next step's pairs.
+    merged_.clear();
     auto it = pairs_.begin();
     size_t i = 0;
     while (it != pairs_.end() || i < samples.size()) {
         bool takeSample = it == pairs_.end() ||
-                          (i < samples.size() && std::make_pair(samples[i].a, samples[i].b) <= it->first);
+                          (i < samples.size() && std::make_pair(samples[i].a, samples[i].b) <= it->key);
         if (takeSample) {
             const ContactSample& s = samples[i++];
             auto key = std::make_pair(s.a, s.b);
-            bool known = it != pairs_.end() && it->first == key;
-            Pair& p = known ? it->second : pairs_[key];
+            bool known = it != pairs_.end() && it->key == key;
+            Pair p;
             p.trigger = s.trigger;
             p.missedLastStep = false;
             p.point = s.point;
@@ -66,20 +67,22 @@ void ContactTracker::update(std::vector<ContactSample>& samples, std::vector<Con
             p.colliderA = s.colliderA;
             p.colliderB = s.colliderB;
             emit(known ? ContactPhase::Stay : ContactPhase::Enter, key, p);
+            merged_.push_back(Entry{key, p});
             if (known) ++it;
-        } else if (!it->second.missedLastStep) {
-            it->second.missedLastStep = true;
+        } else if (!it->pair.missedLastStep) {
+            merged_.push_back(*it);
+            merged_.back().pair.missedLastStep = true;
             ++it;
         } else {
-            emit(ContactPhase::Exit, it->first, it->second);
-            it = pairs_.erase(it);
+            emit(ContactPhase::Exit, it->key, it->pair);
+            ++it;
         }
     }
+    pairs_.swap(merged_);
 }
 
 void ContactTracker::forget(uint64_t id) {
-    for (auto it = pairs_.begin(); it != pairs_.end();)
-        it = (it->first.first == id || it->first.second == id) ? pairs_.erase(it) : std::next(it);
+    std::erase_if(pairs_, [id](const Entry& e) { return e.key.first == id || e.key.second == id; });
 }
 
 }  // namespace engine

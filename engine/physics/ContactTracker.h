@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -65,7 +64,12 @@ private:
         Collider* colliderA = nullptr;
         Collider* colliderB = nullptr;
     };
-    std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;
+    struct Entry {
+        std::pair<uint64_t, uint64_t> key;  ///< collider ids, smaller first
+        Pair pair;
+    };
+    std::vector<Entry> pairs_;           ///< sorted by key, keys unique
+    std::vector<Entry> merged_;          ///< scratch for the next step's pairs, kept for its capacity
     std::vector<ContactSample> sorted_;  ///< scratch for sorting, kept for its capacity
 };
 

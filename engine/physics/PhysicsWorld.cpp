@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -33,13 +34,26 @@ float keptAfterDamping(float perSecond) { return std::max(0.0f, 1.0f - perSecond
 
 // Pose of a member's shape in its host body's frame, and the scale there. Built
 // from local transforms only, so it is bit-identical while the rig below the body
-// does not move, whatever the body does.
-void poseInHost(const Collider& c, const GameObject& hostObject, const Vec3& hostScale, btTransform& pose,
-                Vec3& scale) {
-    Mat4 m(1.0f);
-    for (const GameObject* o = &c.gameObject(); o && o != &hostObject; o = o->parent())
-        m = o->transform().localMatrix() * m;
-    m = glm::scale(Mat4(1.0f), hostScale) * m;
+// does not move, whatever the body does. The product runs up `n.chain` from the
+// collider's object; the partial products of the lowest levels, none of them set since
+// they were kept, are taken as they are, the rest worked out again and kept.
+void poseInHost(const Collider& c, Collider::Native& n, btTransform& pose, Vec3& scale) {
+    const size_t below = n.chain.size();
+    if (n.partials.size() != below) {
+        n.partials.resize(below);
+        n.partialsValid = 0;
+    }
+    size_t level = 0;
+    while (level < n.partialsValid && n.chain[level]->changes() == n.partials[level].changes) ++level;
+    Mat4 m = level ? n.partials[level - 1].product : Mat4(1.0f);
+    for (; level < below; ++level) {
+        const Transform& t = *n.chain[level];
+        m = t.localMatrix() * m;
+        n.partials[level].product = m;
+        n.partials[level].changes = t.changes();
+    }
+    n.partialsValid = below;
+    m = n.hostScaleMatrix * m;
     glm::mat3 basis(1.0f);
     for (int i = 0; i < 3; ++i) {
         Vec3 col(m[i]);
@@ -57,17 +71,27 @@ void worldPose(Collider& c, btTransform& pose, Vec3& scale) {
     pose = toBt(t.position() + rotate(q, c.center * scale), q);
 }
 
-// Sum of the transform change counters a collider's pose depends on: every local value
-// from its object up to (not including) its host's object, and the scales from the host
-// up (all of the chain for a static collider); `scales` gets the second part alone. The
-// counters only grow, so on the same chain a sum changes exactly when one of its values was set.
-uint64_t poseStamp(const Collider& c, const GameObject* hostObject, uint64_t& scales) {
+// The transforms a collider's pose depends on the local values of, as kept in `n.chain`:
+// from its object up to (not including) its host's object, or up to the root for a static
+// collider (`host` null). Found again when the hierarchy or the host is not the one it was
+// found with.
+void findChain(Collider::Native& n, const Collider& c, const RigidBody* host, uint64_t hierarchy) {
+    n.chain.clear();
+    const GameObject* hostObject = host ? &host->gameObject() : nullptr;
+    for (const GameObject* o = &c.gameObject(); o && o != hostObject; o = o->parent())
+        n.chain.push_back(&o->transform());
+    n.chainHierarchy = hierarchy;
+    n.chainHost = host;
+    n.partialsValid = 0;
+}
+
+// Sum of the transform change counters a collider's pose depends on: every local value on
+// `n.chain`, plus for a member `hostScales`, the scale counters from its host's object up.
+// The counters only grow, so on the same chain a sum changes exactly when one of its values was set.
+uint64_t poseStamp(const Collider::Native& n, uint64_t hostScales) {
     uint64_t s = 0;
-    const GameObject* o = &c.gameObject();
-    for (; o && o != hostObject; o = o->parent()) s += o->transform().changes();
-    scales = 0;
-    for (; o; o = o->parent()) scales += o->transform().scaleChanges();
-    return s + scales;
+    for (const Transform* t : n.chain) s += t->changes();
+    return s + hostScales;
 }
 
 // The same for an object's world pose: every local value up to the root.
@@ -76,6 +100,9 @@ uint64_t chainStamp(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent()) s += o->transform().changes();
     return s;
 }
+
+// Bit for bit the same float (a NaN is the same as itself, 0 and -0 differ).
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Scales read back from a rotated chain's matrix wobble in their last bits as the bones
 // turn; such a wobble is no change of shape and must not rebuild the body every step.
@@ -96,37 +123,43 @@ bool sameAncestors(const GameObject& o, const std::vector<const GameObject*>& li
     return i == list.size();
 }
 
-// Registered components by id, in id order (the order every pass visits them in). A sorted
-// array: the passes walk it every step, and it changes only as things join or leave.
+// Registered components by id, in id order (the order every pass visits them in), each
+// with its native: the passes walk it every step, and reach the native without going through
+// the component. A sorted array; it changes only as things join or leave.
 template <class T>
 class IdRegistry {
 public:
-    using Entry = std::pair<uint64_t, T*>;
+    using Native = typename T::Native;
+    struct Entry {
+        uint64_t id;
+        T* owner;
+        Native* native;  ///< owner's native, set when it joined
+    };
     void put(uint64_t id, T* p) {
         auto it = lower(id);
-        if (it != entries_.end() && it->first == id)
-            it->second = p;
+        if (it != entries_.end() && it->id == id)
+            *it = Entry{id, p, p->native()};
         else
-            entries_.insert(it, Entry{id, p});
+            entries_.insert(it, Entry{id, p, p->native()});
     }
     void erase(uint64_t id) {
         auto it = lower(id);
-        if (it != entries_.end() && it->first == id) entries_.erase(it);
+        if (it != entries_.end() && it->id == id) entries_.erase(it);
     }
     T* find(uint64_t id) const {
         auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& e, uint64_t k) { return e.first < k; });
-        return it != entries_.end() && it->first == id ? it->second : nullptr;
+                                   [](const Entry& e, uint64_t k) { return e.id < k; });
+        return it != entries_.end() && it->id == id ? it->owner : nullptr;
     }
     bool empty() const { return entries_.empty(); }
-    T& first() const { return *entries_.front().second; }
+    T& first() const { return *entries_.front().owner; }
     typename std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
     typename std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
 private:
     typename std::vector<Entry>::iterator lower(uint64_t id) {
         return std::lower_bound(entries_.begin(), entries_.end(), id,
-                                [](const Entry& e, uint64_t k) { return e.first < k; });
+                                [](const Entry& e, uint64_t k) { return e.id < k; });
     }
     std::vector<Entry> entries_;  ///< sorted by id, ids unique
 };
@@ -156,6 +189,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     std::vector<ManifoldPass::ChildMove> moved;  ///< scratch: moved children of the bodies in `movedBodies`
     std::vector<ManifoldPass::BodyMoves> movedBodies;  ///< scratch: bodies with moved children in this sync
     std::vector<RigidBody::Native*> movedNatives;      ///< their natives, to clear movedEntry after the carry
+    uint64_t syncs = 0;            ///< syncs begun, ever
     uint64_t removals = 0;         ///< colliders that left the simulation, ever
     uint64_t removalsAtDelivery = 0;  ///< `removals` when this step's delivery began
 
@@ -227,7 +261,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         RigidBody::Native& b = *rb.native();
         btCompoundShape& cs = *b.compound;
         while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
-        for (Collider* m : b.members) cs.addChildShape(m->native()->childTransform, m->native()->shape.get());
+        for (Collider::Native* m : b.members) cs.addChildShape(m->childTransform, m->shape.get());
         cs.recalculateLocalAabb();
         b.membersChanged = false;
         updateMass(rb);
@@ -238,7 +272,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         if (n.host) {
             RigidBody& host = *n.host;
             auto& members = host.native()->members;
-            members.erase(std::remove(members.begin(), members.end(), n.owner), members.end());
+            members.erase(std::remove(members.begin(), members.end(), &n), members.end());
             n.host = nullptr;
             rebuildCompound(host);
         }
@@ -251,8 +285,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     void attach(Collider::Native& n, RigidBody& host) {
         auto& members = host.native()->members;
         auto at = std::lower_bound(members.begin(), members.end(), n.id,
-                                   [](const Collider* m, uint64_t id) { return m->id() < id; });
-        members.insert(at, n.owner);
+                                   [](const Collider::Native* m, uint64_t id) { return m->id < id; });
+        members.insert(at, &n);
         host.native()->membersChanged = true;
         n.host = &host;
     }
@@ -270,6 +304,7 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             // bounds each step nor tests them against sleeping bodies.
             n.object->setActivationState(ISLAND_SLEEPING);
             n.triggerApplied = false;
+            n.materialApplied = false;
             dyn().addCollisionObject(n.object.get(), btBroadphaseProxy::StaticFilter,
                                      btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         } else if (!(n.object->getWorldTransform() == pose)) {
@@ -288,13 +323,30 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
             n.object->setCollisionFlags(flags);
             n.triggerApplied = c.isTrigger;
         }
-        n.object->setFriction(c.friction);
-        n.object->setRestitution(c.restitution);
+        // Setting the same bits again would change nothing but the object's revision count.
+        if (!n.materialApplied || !sameBits(c.friction, n.frictionApplied) ||
+            !sameBits(c.restitution, n.restitutionApplied)) {
+            n.object->setFriction(c.friction);
+            n.object->setRestitution(c.restitution);
+            n.frictionApplied = c.friction;
+            n.restitutionApplied = c.restitution;
+            n.materialApplied = true;
+        }
     }
 
-    void syncCollider(Collider& c) {
-        Collider::Native& n = *c.native();
-        const uint64_t hierarchy = scene.hierarchyVersion();
+    // Sum of the scale change counters from the body's object up to the root, worked out
+    // once a sync (which sets no transform) for all its members.
+    uint64_t hostScales(RigidBody::Native& b) {
+        if (b.scalesSync != syncs) {
+            uint64_t s = 0;
+            for (const GameObject* o = &b.owner->gameObject(); o; o = o->parent()) s += o->transform().scaleChanges();
+            b.scales = s;
+            b.scalesSync = syncs;
+        }
+        return b.scales;
+    }
+
+    void syncCollider(Collider& c, Collider::Native& n, uint64_t hierarchy) {
         RigidBody* host = resolveHost(c, n, hierarchy);
         if (host && (!host->native() || host->native()->world != &self)) {
             detach(n);  // its body is not simulated: wait for it
@@ -302,14 +354,14 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
         // Most colliders sit still in their host's frame (or the world): compute the pose
         // only when something it depends on was set.
-        uint64_t scaleStamp = 0;
-        const uint64_t stamp = poseStamp(c, host ? &host->gameObject() : nullptr, scaleStamp);
+        if (hostsChanged || n.chainHierarchy != hierarchy || n.chainHost != host) findChain(n, c, host, hierarchy);
+        const uint64_t scaleStamp = host ? hostScales(*host->native()) : 0;
+        const uint64_t stamp = poseStamp(n, scaleStamp);
         const bool samePose = n.poseValid && n.poseStamp == stamp && n.poseHost == host &&
                               n.poseHierarchy == hierarchy && n.poseCenter == c.center;
         // Most steps nothing the shape or its place depends on was set: a shape in place, where
         // the pose and the collider's sizes are those it was last synced with, stays as it is.
-        if (samePose && n.shape && n.host == host && (host || n.object) &&
-            ShapeBuilder::keyOf(c, n.kind, n.key.scale) == n.key) {
+        if (samePose && n.shape && n.host == host && (host || n.object) && ShapeBuilder::fits(c, n.kind, n.key)) {
             if (!host) applyStaticValues(c, n);
             return;
         }
@@ -318,11 +370,12 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
                 // The host's scale is the product of the local scales from it up.
                 if (n.hostScaleStamp != scaleStamp || n.hostScaleHost != host || n.hostScaleHierarchy != hierarchy) {
                     n.hostScale = host->transform().lossyScale();
+                    n.hostScaleMatrix = glm::scale(Mat4(1.0f), n.hostScale);
                     n.hostScaleStamp = scaleStamp;
                     n.hostScaleHost = host;
                     n.hostScaleHierarchy = hierarchy;
                 }
-                poseInHost(c, host->gameObject(), n.hostScale, n.pose, n.poseScale);
+                poseInHost(c, n, n.pose, n.poseScale);
             }
             else
                 worldPose(c, n.pose, n.poseScale);
@@ -416,28 +469,27 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         }
     }
 
-    void syncBody(RigidBody& rb) {
-        RigidBody::Native& b = *rb.native();
+    void syncBody(RigidBody& rb, RigidBody::Native& b) {
         if (b.membersChanged) {
             rebuildCompound(rb);
             b.body->activate(true);
         } else if (b.childrenSet) {
             // Only a child whose pose was worked out again can have moved.
-            btCompoundShape& cs = *b.compound;
+            BodyCompound& cs = *b.compound;
             const size_t begin = moved.size();
             for (int i = 0; i < cs.getNumChildShapes(); ++i) {
-                Collider::Native& member = *b.members[size_t(i)]->native();
+                Collider::Native& member = *b.members[size_t(i)];
                 if (!member.childSet) continue;
                 member.childSet = false;
                 const btTransform& t = member.childTransform;
                 if (!(cs.getChildTransform(i) == t)) {
                     moved.emplace_back(i, cs.getChildTransform(i), t);
-                    cs.updateChildTransform(i, t, false);
+                    cs.moveChild(i, t);
                 }
             }
             if (moved.size() > begin) {
                 b.body->activate(true);
-                cs.recalculateLocalAabb();
+                cs.refitLocalAabb();
                 // The contacts move with the children once every body is synced.
                 b.movedEntry = int(movedBodies.size());
                 movedBodies.push_back(ManifoldPass::BodyMoves{begin, moved.size()});
@@ -447,8 +499,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
         b.childrenSet = false;
         applyBodyValues(rb, false);
         // A pose that differs from the last one we wrote was set by code: teleport.
+        const uint64_t hierarchy = scene.hierarchyVersion();
         const uint64_t stamp = chainStamp(rb.gameObject());
-        const uint64_t hierarchy = rb.gameObject().world().hierarchyVersion();
         if (stamp == b.lastStamp && hierarchy == b.lastHierarchy) return;
         b.lastStamp = stamp;
         b.lastHierarchy = hierarchy;
@@ -466,12 +518,14 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     }
 
     void sync() {
-        for (auto& [id, c] : colliders) syncCollider(*c);
+        ++syncs;
+        const uint64_t hierarchy = scene.hierarchyVersion();
+        for (const auto& [id, c, n] : colliders) syncCollider(*c, *n, hierarchy);
         hostsChanged = false;
         moved.clear();
         movedBodies.clear();
         movedNatives.clear();
-        for (auto& [id, rb] : bodies) syncBody(*rb);
+        for (const auto& [id, rb, b] : bodies) syncBody(*rb, *b);
         if (!movedBodies.empty()) ManifoldPass::carry(sim.dispatcher(), movedBodies, moved);
         for (RigidBody::Native* b : movedNatives) b->movedEntry = -1;
     }
@@ -479,8 +533,8 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     // ---- step ------------------------------------------------------------
 
     void applyForces() {
-        for (auto& [id, rb] : bodies) {
-            RigidBody::Native& b = *rb->native();
+        for (const auto& [id, rb, native] : bodies) {
+            RigidBody::Native& b = *native;
             if (!rb->isKinematic) {
                 if (b.hasInputs && (b.force != Vec3(0.0f) || b.torque != Vec3(0.0f) ||
                                     b.torqueImpulse != Vec3(0.0f) || b.angularAcceleration != Vec3(0.0f)))
@@ -508,18 +562,17 @@ struct PhysicsWorld::Impl : ContactDelivery::Registry {
     }
 
     void writeBack() {
-        for (auto& [id, rb] : bodies) {
+        for (const auto& [id, rb, b] : bodies) {
             if (rb->isKinematic) continue;
-            RigidBody::Native& b = *rb->native();
             // A sleeping body did not move (its pose is still the one last read).
-            if (!b.body->isActive() && b.lastStamp == chainStamp(rb->gameObject())) continue;
-            const btTransform& t = b.body->getWorldTransform();
+            if (!b->body->isActive() && b->lastStamp == chainStamp(rb->gameObject())) continue;
+            const btTransform& t = b->body->getWorldTransform();
             Transform& tr = rb->transform();
             tr.setPosition(fromBt(t.getOrigin()));
             if (!rb->freezeRotation) tr.setRotation(fromBt(t.getRotation()));
-            b.lastPosition = tr.position();
-            b.lastRotation = tr.rotation();
-            b.lastStamp = chainStamp(rb->gameObject());
+            b->lastPosition = tr.position();
+            b->lastRotation = tr.rotation();
+            b->lastStamp = chainStamp(rb->gameObject());
         }
     }
 };
@@ -571,13 +624,13 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxD
 
 PhysicsWorld::Stats PhysicsWorld::stats() const {
     Stats st;
-    for (const auto& [id, rb] : impl_->bodies) {
+    for (const auto& [id, rb, b] : impl_->bodies) {
         ++st.bodies;
-        if (rb->native()->body->isActive()) ++st.awakeBodies;
+        if (b->body->isActive()) ++st.awakeBodies;
     }
-    for (const auto& [id, c] : impl_->colliders) {
+    for (const auto& [id, c, n] : impl_->colliders) {
         ++st.colliders;
-        if (c->native()->object) ++st.staticColliders;
+        if (n->object) ++st.staticColliders;
         if (c->isTrigger) ++st.triggers;
     }
     st.events = impl_->eventsDelivered;
@@ -649,7 +702,7 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     n->world = this;
     n->owner = &rb;
     n->id = rb.id();
-    n->compound = std::make_unique<btCompoundShape>(true, 4);
+    n->compound = std::make_unique<BodyCompound>();
     Vec3 p = rb.transform().position();
     Quat q = rb.transform().rotation();
     btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass, MIN_MASS), nullptr, n->compound.get(),
@@ -676,7 +729,7 @@ void PhysicsWorld::removeBody(RigidBody& rb) {
     RigidBody::Native* b = rb.native();
     if (!b) return;
     // Members wait (out of the simulation) until their body joins again.
-    for (Collider* m : b->members) m->native()->host = nullptr;
+    for (Collider::Native* m : b->members) m->host = nullptr;
     b->members.clear();
     if (b->inWorld) impl_->dyn().removeRigidBody(b->body.get());
     b->body.reset();

@@ -144,6 +144,25 @@ ShapeKey ShapeBuilder::keyOf(const Collider& c, ShapeKind kind, const Vec3& scal
     return k;
 }
 
+bool ShapeBuilder::fits(const Collider& c, ShapeKind kind, const ShapeKey& key) {
+    // keyOf's scale is the key's own, which equals itself unless it holds a NaN.
+    const bool sameScale = key.scale == key.scale;
+    if (kind != key.kind) return false;
+    switch (kind) {
+        case ShapeKind::Box: return sameScale && !key.mesh && key.dims == static_cast<const BoxCollider&>(c).size;
+        case ShapeKind::Sphere:
+            return sameScale && !key.mesh && key.dims == Vec3(static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f);
+        case ShapeKind::Capsule: {
+            const auto& cc = static_cast<const CapsuleCollider&>(c);
+            return sameScale && !key.mesh && key.dims == Vec3(cc.radius, cc.height, float(cc.direction));
+        }
+        case ShapeKind::Plane: return !key.mesh && key.dims == Vec3(0.0f) && key.scale == Vec3(1.0f);
+        case ShapeKind::Mesh:
+        case ShapeKind::None: break;
+    }
+    return keyOf(c, kind, key.scale) == key;
+}
+
 std::unique_ptr<btCollisionShape> ShapeBuilder::build(const ShapeKey& key, const Collider& c,
                                                       std::unique_ptr<MeshShapeData>& meshData) {
     meshData.reset();

@@ -45,6 +45,9 @@ public:
     /// The key of `c` (whose type is `kind`) at `scale`; kind None for a collider that cannot be simulated
     /// (a mesh collider without triangles).
     static ShapeKey keyOf(const Collider& c, ShapeKind kind, const Vec3& scale);
+    /// The same as keyOf(c, kind, key.scale) == key, without making the key: true while the
+    /// collider's sizes are those `key` was made from. Asked for every collider every step.
+    static bool fits(const Collider& c, ShapeKind kind, const ShapeKey& key);
     /// A new shape for `key`; for meshes also fills `meshData`, which the shape refers to.
     /// Returns nullptr for kind None.
     static std::unique_ptr<btCollisionShape> build(const ShapeKey& key, const Collider& c,
