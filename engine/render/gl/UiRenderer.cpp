@@ -174,9 +174,13 @@ void UiRenderer::render(World& world, int width, int height) {
     shaders_->ui.set("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
     batchTexture_ = 0;
+    vertices_.clear();
+    batches_.clear();
+    batchStart_ = 0;
     for (Canvas* c : UiSystem::of(world).canvasesInDrawOrder()) drawCanvas(world, *c, width_, height_);
     drawOpenDropdown(world);
     flush();
+    drawBatches();
     // Labels gone from the screen a while give their layouts back.
     if (frame_ % LAYOUT_SWEEP_FRAMES == 0)
         for (auto it = layouts_.begin(); it != layouts_.end();)
@@ -622,15 +626,30 @@ void UiRenderer::glyphQuad(const Vec2 corners[4], const Vec4& uv, const Color& c
 }
 
 void UiRenderer::flush() {
-    if (vertices_.empty()) return;
+    if (vertices_.size() == batchStart_) return;
+    batches_.push_back({batchTexture_, batchStart_, vertices_.size() - batchStart_});
+    batchStart_ = vertices_.size();
+}
+
+void UiRenderer::drawBatches() {
+    // The software rasteriser must finish the frame's queued drawing before a texture or
+    // buffer it reads changes: so the glyphs found on the way and all vertices go up once,
+    // before the interface's first draw.
+    if (batches_.empty()) return;
     atlas_->upload();
-    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : atlas_->texture());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    GLuint bound = ~GLuint(0);
+    for (const Batch& b : batches_) {
+        const GLuint tex = b.texture ? b.texture : atlas_->texture();
+        if (tex != bound) glBindTexture(GL_TEXTURE_2D, bound = tex);
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+        ++stats_.batches;
+    }
     vertices_.clear();
-    ++stats_.batches;
+    batches_.clear();
+    batchStart_ = 0;
 }
 
 }  // namespace engine

@@ -119,14 +119,24 @@ private:
     void rect(const UiRect& r, const Context& ctx, const Color& c, float radius, int mode = 0, float blur = 0.0f,
               float fill = 1.0f, Vec4 uv = Vec4(0, 0, 1, 1), GLuint texture = 0);
     void glyphQuad(const Vec2 corners[4], const Vec4& uv, const Color& c);
+    /// Closes the batch being built (its vertices keep their place in vertices_).
     void flush();
+    /// Uploads the glyphs and every vertex of the frame once, then draws the batches in order.
+    void drawBatches();
 
     ShaderLibrary* shaders_;
     GlTextureCache* textures_;
     std::shared_ptr<FreeTypeFontMetrics> metrics_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::map<std::string, std::shared_ptr<Texture>> sprites_;
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_;  ///< the whole frame's, batch after batch
+    /// One run of vertices_ drawn with one texture.
+    struct Batch {
+        GLuint texture;  ///< 0: the glyph atlas
+        size_t first, count;
+    };
+    std::vector<Batch> batches_;
+    size_t batchStart_ = 0;  ///< first vertex of the batch being built
     GLuint batchTexture_ = 0;  ///< 0: the glyph atlas
     GLuint vao_ = 0, vbo_ = 0;
     int width_ = 1, height_ = 1;
