@@ -60,8 +60,15 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
     ~UiRenderer();
 
-    /// Draws the interface of `world` over the bound framebuffer of `width` × `height` pixels.
+    /// Draws the interface of `world` over the bound framebuffer of `width` × `height` pixels
+    /// (prepare, then draw).
     void render(World& world, int width, int height);
+    /// Lays out the interface of `world` for a `width` × `height` window and uploads what
+    /// it draws (glyphs, textures, vertices). Call before the frame's first draw: the
+    /// software rasteriser finishes queued drawing before a texture it reads changes.
+    void prepare(World& world, int width, int height);
+    /// Draws what the last prepare() laid out over the bound framebuffer.
+    void draw();
     /// Makes Image::sprite `name` draw `texture` (null removes it; "padlock" is one from the start).
     void setSprite(const std::string& name, std::shared_ptr<Texture> texture);
     /// The counters of the last render call.
@@ -121,8 +128,8 @@ private:
     void glyphQuad(const Vec2 corners[4], const Vec4& uv, const Color& c);
     /// Closes the batch being built (its vertices keep their place in vertices_).
     void flush();
-    /// Uploads the glyphs and every vertex of the frame once, then draws the batches in order.
-    void drawBatches();
+    /// Uploads the glyphs and every vertex of the frame once.
+    void upload();
 
     ShaderLibrary* shaders_;
     GlTextureCache* textures_;
