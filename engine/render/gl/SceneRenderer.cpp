@@ -353,7 +353,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
     CullFace cull = CullFace::Off;
     for (const DrawList::Item& i : list.items) {
-        if (!i.castShadows || i.boneOffset >= 0) continue;
+        if (!i.castShadows || i.skin) continue;
         if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
         if ((i.cullable && !light.sphereVisible(i.centre, i.radius)) || beyondDrawDistance(i, f.camPos)) continue;
         // A caster whose shadow, followed down to the ground and past it, never enters
@@ -385,7 +385,7 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
     const Material* lastMaterial = nullptr;
     for (const DrawList::Item* i : items) {
         // Skinned items arrive posed; one left unposed has no bones to follow.
-        if (i->boneOffset >= 0) continue;
+        if (i->skin) continue;
         const bool cutout = cutoffOf(*i->material) >= 0.0f;
         GlProgram& p = cutout ? shaders_->litCutout : shaders_->lit;
         if (&p != current) {
