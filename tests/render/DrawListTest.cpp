@@ -61,13 +61,15 @@ TEST(DrawList, BoneMatricesAreEachRenderersOwnWhenLayersShareBones) {
         list.gather(world, meshes);
         ASSERT_EQ(list.items.size(), layers.size());
         for (size_t k = 0; k < layers.size(); ++k) {
-            const engine::DrawList::Item& item = list.items[k];
+            engine::DrawList::Item& item = list.items[k];
             const std::vector<engine::Mat4> expected = layers[k]->boneMatrices();
             ASSERT_EQ(item.boneCount, int(expected.size())) << "layer " << k;
+            const engine::Mat4* bones = list.bonesOf(item);
+            EXPECT_EQ(list.bonesOf(item), bones) << "asked again, layer " << k << " keeps its matrices";
             for (size_t b = 0; b < expected.size(); ++b)
                 for (int c = 0; c < 4; ++c)
                     for (int r = 0; r < 4; ++r)
-                        EXPECT_NEAR(list.bones[size_t(item.boneOffset) + b][c][r], expected[b][c][r], 1e-5f)
+                        EXPECT_NEAR(bones[b][c][r], expected[b][c][r], 1e-5f)
                             << "frame " << frame << ", layer " << k << ", bone " << b;
         }
     }

@@ -2,6 +2,7 @@
 // shadows, fog, sky and render targets, each against a small scene that shows the fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTarget.h"
@@ -482,3 +484,52 @@ TEST_F(SceneRender, ReplacedMeshIsUploadedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zigzag wall of `quads` one-unit quads along x, centred on the origin, cut into meshes
+// of `perMesh` quads each, under a lit material and a sun so that its faces shade apart.
+void zigzagWall(engine::World& w, int quads, int perMesh, const std::shared_ptr<Material>& mat) {
+    for (int first = 0; first < quads; first += perMesh) {
+        auto mesh = std::make_shared<engine::Mesh>();
+        for (int k = first; k < std::min(quads, first + perMesh); ++k) {
+            const float x0 = float(k - quads / 2), x1 = x0 + 1.0f;
+            const float z0 = (k % 2) * 0.6f, z1 = ((k + 1) % 2) * 0.6f;
+            const auto base = uint32_t(mesh->positions.size());
+            mesh->positions.insert(mesh->positions.end(),
+                                   {Vec3(x0, -1, z0), Vec3(x1, -1, z1), Vec3(x1, 1, z1), Vec3(x0, 1, z0)});
+            mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        auto* r = w.createObject("Wall part")->addComponent<engine::MeshRenderer>();
+        r->mesh = mesh;
+        r->setMaterial(mat);
+    }
+}
+
+}  // namespace
+
+TEST_F(SceneRender, ALargeMeshLeavesOutTheRunsOutsideTheViewAndLooksAsIfDrawnWhole) {
+    // The same 600 triangles as one mesh (drawn in runs that cull on their own) and as six
+    // meshes of 100 (each drawn whole): the pictures match pixel for pixel, with fewer of
+    // the large mesh's triangles drawn than it has.
+    const auto scene = [](engine::World& w, int perMesh) {
+        engine::RenderSettings& rs = engine::RenderSettings::of(w);
+        rs.ambientColor = Color(0.3f, 0.3f, 0.3f);
+        rs.ambientIntensity = 1.0f;
+        rendertest::mainCamera(w, Vec3(0, 0, -10), Vec3(0, 0, 0), BACK);
+        rendertest::sun(w, Vec3(0.4f, -0.6f, 1.0f));
+        rendertest::groundPlane(w, Vec3(0, -1, 0), 20.0f, rendertest::flatMaterial(BLUE));
+        zigzagWall(w, 300, perMesh, rendertest::flatMaterial(RED));
+    };
+    engine::World whole, pieces;
+    scene(whole, 300);
+    scene(pieces, 50);
+    const rendertest::Picture a = rendertest::draw(whole, 160, 90, "parts_whole");
+    const size_t drawn = rendertest::renderer()->stats().triangles;
+    const rendertest::Picture b = rendertest::draw(pieces, 160, 90, "parts_pieces");
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    EXPECT_TRUE(a.rgba == b.rgba) << "a mesh drawn in runs must look as it does drawn whole";
+    EXPECT_GT(a.contrast(), 0.05f) << "the wall's faces shade apart";
+    EXPECT_LT(drawn, size_t(600 + 2)) << "runs of the wall outside the view are left out";
+    EXPECT_GT(drawn, size_t(2)) << "the runs in view are drawn";
+}

@@ -122,12 +122,9 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                     item.halfExtent = Vec3(item.radius);
                 }
                 if (item.mesh->skinned) {
-                    // SkinnedMeshRenderer::boneMatrices.
                     const Mesh& m = *smr.sharedMesh;
                     const size_t n = std::max(smr.bones.size(), m.bindPoses.size());
                     if (n > 0) {
-                        item.boneOffset = int(bones.size());
-                        item.boneCount = int(n);
                         item.source = smr.sharedMesh;
                         if (smr.farMesh && smr.farDistance > 0.0f && item.cullable) {
                             item.farMesh = meshes.get(smr.farMesh);
@@ -136,19 +133,8 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                                 item.farDistance = smr.farDistance;
                             }
                         }
-                        // A figure's layers (body, clothes) list the same bones one after the
-                        // other: their world matrices are worked out once.
-                        if (smr.bones != lastBones_) {
-                            lastBones_.assign(smr.bones.begin(), smr.bones.end());
-                            lastBoneWorlds_.clear();
-                            for (const GameObject* bone : lastBones_)
-                                lastBoneWorlds_.push_back(bone ? bone->transform().localToWorld() : Mat4(1.0f));
-                        }
-                        for (size_t b = 0; b < n; ++b) {
-                            const bool posed = b < lastBones_.size() && lastBones_[b];
-                            const Mat4& at = posed ? lastBoneWorlds_[b] : item.model;
-                            bones.push_back(b < m.bindPoses.size() ? at * m.bindPoses[b] : at);
-                        }
+                        item.skin = &smr;
+                        item.boneCount = int(n);
                     }
                 }
                 items.push_back(item);
@@ -157,6 +143,27 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
         }
     }
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+const Mat4* DrawList::bonesOf(Item& item) {
+    if (item.boneOffset >= 0) return &bones[size_t(item.boneOffset)];
+    const SkinnedMeshRenderer& smr = *item.skin;
+    const Mesh& m = *smr.sharedMesh;
+    // SkinnedMeshRenderer::boneMatrices. A figure's layers (body, clothes) list the same
+    // bones one after the other: their world matrices are worked out once.
+    if (smr.bones != lastBones_) {
+        lastBones_.assign(smr.bones.begin(), smr.bones.end());
+        lastBoneWorlds_.clear();
+        for (const GameObject* bone : lastBones_)
+            lastBoneWorlds_.push_back(bone ? bone->transform().localToWorld() : Mat4(1.0f));
+    }
+    item.boneOffset = int(bones.size());
+    for (size_t b = 0; b < size_t(item.boneCount); ++b) {
+        const bool posed = b < lastBones_.size() && lastBones_[b];
+        const Mat4& at = posed ? lastBoneWorlds_[b] : item.model;
+        bones.push_back(b < m.bindPoses.size() ? at * m.bindPoses[b] : at);
+    }
+    return &bones[size_t(item.boneOffset)];
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@ class GlMeshCache;
 class Light;
 class Material;
 class ParticleEffect;
+class SkinnedMeshRenderer;
 class World;
 struct GlMesh;
 struct Mesh;
@@ -32,7 +33,9 @@ public:
         const Material* material = nullptr;
         Mat4 model{1.0f};
         glm::mat3 normalMatrix{1.0f};
-        int boneOffset = -1;  ///< first of boneCount matrices in `bones`; -1: not skinned
+        /// Skinned items still to be posed: their renderer (bones are read through it); else null.
+        const SkinnedMeshRenderer* skin = nullptr;
+        int boneOffset = -1;  ///< first of boneCount matrices in `bones` once bonesOf() worked them out; else -1
         int boneCount = 0;
         std::shared_ptr<const Mesh> source;  ///< skinned items: the mesh to pose; else null
         /// Skinned items with a lighter mesh for a distance: that mesh, its upload and
@@ -53,11 +56,14 @@ public:
 
     /// Clears and gathers `world`; uploads meshes through `meshes` on the way.
     void gather(World& world, GlMeshCache& meshes);
+    /// The boneCount bone matrices (mesh to world) of skinned item `item` of `items`, worked
+    /// out on the first asking this frame: items nothing draws cost no bone walk.
+    const Mat4* bonesOf(Item& item);
     /// World::serial of the world gathered last (unique to each world of the process).
     uint64_t worldSerial() const { return worldSerial_; }
 
     std::vector<Item> items;
-    std::vector<Mat4> bones;                 ///< bone matrices (mesh to world) of skinned items
+    std::vector<Mat4> bones;                 ///< bone matrices (mesh to world) of the skinned items asked for
     std::vector<ParticleEffect*> effects;    ///< every active, enabled effect
     std::vector<Camera*> cameras;            ///< active, enabled cameras, by depth then creation
     const Light* sun = nullptr;              ///< the brightest active directional light, or null

@@ -94,6 +94,21 @@ void GlMeshCache::upload(const Mesh& m, Entry& e) {
     e.gpu.halfExtent = (hi - lo) * 0.5f;
     e.gpu.skinned = skinned;
     e.gpu.indexCount = GLsizei(idx.size());
+    e.gpu.parts.clear();
+    // A big track piece mostly lies outside the view, yet every triangle of a draw costs a
+    // software rasteriser its vertex and set-up work: cut it into runs that cull on their own.
+    constexpr size_t PART_TRIANGLES = 32, SPLIT_FROM = 256;
+    if (!skinned && idx.size() / 3 >= SPLIT_FROM) {
+        for (size_t first = 0; first < idx.size(); first += PART_TRIANGLES * 3) {
+            const size_t count = std::min(PART_TRIANGLES * 3, idx.size() - first);
+            Vec3 plo(m.positions[idx[first]]), phi = plo;
+            for (size_t k = first; k < first + count; ++k) {
+                plo = glm::min(plo, m.positions[idx[k]]);
+                phi = glm::max(phi, m.positions[idx[k]]);
+            }
+            e.gpu.parts.push_back({GLsizei(first), GLsizei(count), (plo + phi) * 0.5f, glm::length(phi - plo) * 0.5f});
+        }
+    }
 
     glGenVertexArrays(1, &e.gpu.vao);
     glBindVertexArray(e.gpu.vao);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 #include <unordered_map>
 
 #include "engine/core/Math.h"
@@ -22,6 +23,16 @@ struct GlMesh {
     Vec3 centre{0.0f};       ///< bounding sphere in the mesh's own space, about its bounds' centre
     float radius = 0.0f;     ///< >= 0
     Vec3 halfExtent{0.0f};   ///< half the bounds' size along each axis of the mesh's own space
+    /// A run of whole triangles of the element buffer with its bounding sphere (mesh space).
+    struct Part {
+        GLsizei first = 0, count = 0;  ///< indices; multiples of 3
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    /// Large unskinned meshes: consecutive runs covering the element buffer in order, so a
+    /// pass can leave out the runs outside its view and still draw the rest in the same
+    /// order. Empty for meshes drawn whole.
+    std::vector<Part> parts;
 };
 
 /// Uploads meshes on first use and keeps them while their Mesh lives. A mesh is taken

@@ -110,6 +110,8 @@ void GlRenderer::copyPending(RenderTarget& target, GlFramebuffer& fbo) {
 void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebuffer) {
     stats_ = Stats{};
     list_.gather(world, *meshes_);
+    // Everything the interface uploads goes up before the frame's first draw could read it.
+    ui_->prepare(world, width, height);
     std::vector<Frustum> views;
     std::vector<uint32_t> masks;
     for (Camera* c : list_.cameras) {
@@ -150,7 +152,7 @@ void GlRenderer::renderFrame(World& world, int width, int height, GLuint framebu
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    ui_->render(world, width, height);
+    ui_->draw();
     stats_.uiQuads = ui_->stats().quads;
     stats_.glyphs = ui_->stats().glyphs;
     stats_.missingGlyphs = ui_->stats().missingGlyphs;

@@ -36,7 +36,7 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
         return false;
     };
     for (DrawList::Item& item : list.items) {
-        if (item.boneOffset < 0 || !item.source || !item.mesh) continue;
+        if (!item.skin || !item.source || !item.mesh) continue;
         if (!inSomeView(item)) continue;
         if (item.farMesh && viewer && glm::length(item.centre - *viewer) > item.farDistance) {
             item.source = item.farSource;
@@ -70,7 +70,7 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
         }
         // Bones that stand as they stood (a crowd posed at a lower rate, a racer at rest)
         // keep the buffer as it is.
-        const Mat4* bones = &list.bones[size_t(item.boneOffset)];
+        const Mat4* bones = list.bonesOf(item);
         const size_t count = size_t(item.boneCount);
         const bool same = e.bytes > 0 && e.posedWith.size() == count &&
                           std::equal(e.posedWith.begin(), e.posedWith.end(), bones);
@@ -85,6 +85,7 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
         item.mesh = &e.gpu;
         item.model = Mat4(1.0f);
         item.normalMatrix = glm::mat3(1.0f);
+        item.skin = nullptr;
         item.boneOffset = -1;
         item.boneCount = 0;
     }

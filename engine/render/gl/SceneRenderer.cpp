@@ -82,6 +82,39 @@ bool beyondDrawDistance(const DrawList::Item& i, const Vec3& eye) {
     return glm::dot(outside, outside) > i.drawDistance * i.drawDistance;
 }
 
+/// Draws `i`'s mesh from its bound vertex array; of a mesh in parts only the runs whose
+/// world sphere `visible(centre, radius)` accepts, neighbouring runs in one draw. Adds the
+/// draws and triangles issued to the counters.
+template <class Visible>
+void drawMesh(const DrawList::Item& i, Visible&& visible, int& draws, size_t& triangles) {
+    const GlMesh& g = *i.mesh;
+    if (g.parts.empty() || !i.cullable) {
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++draws;
+        triangles += size_t(g.indexCount / 3);
+        return;
+    }
+    const float scale = g.radius > 0.0f ? i.radius / g.radius : 1.0f;
+    GLsizei first = 0, count = 0;
+    auto issue = [&] {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(first) * sizeof(uint32_t)));
+        ++draws;
+        triangles += size_t(count / 3);
+        count = 0;
+    };
+    for (const GlMesh::Part& p : g.parts) {
+        if (!visible(Vec3(i.model * Vec4(p.centre, 1.0f)), p.radius * scale)) {
+            issue();
+            continue;
+        }
+        if (count == 0) first = p.first;
+        count += p.count;
+    }
+    issue();
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(ShaderLibrary& shaders, GlTextureCache& textures)
@@ -320,7 +353,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, glm::value_ptr(f.lightViewProj));
     CullFace cull = CullFace::Off;
     for (const DrawList::Item& i : list.items) {
-        if (!i.castShadows || i.boneOffset >= 0) continue;
+        if (!i.castShadows || i.skin) continue;
         if (i.material->color().a < 0.5f || i.material->shader().drawsOnTop()) continue;
         if ((i.cullable && !light.sphereVisible(i.centre, i.radius)) || beyondDrawDistance(i, f.camPos)) continue;
         // A caster whose shadow, followed down to the ground and past it, never enters
@@ -333,9 +366,13 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
         if (i.material->cull() != cull) applyCull(cull = i.material->cull());
         glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(i.model));
         glBindVertexArray(i.mesh->vao);
-        glDrawElements(GL_TRIANGLES, i.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.shadowTriangles += size_t(i.mesh->indexCount / 3);
+        drawMesh(
+            i,
+            [&](const Vec3& c, float r) {
+                return light.sphereVisible(c, r) &&
+                       f.viewFrustum.sweptSphereVisible(c, r, lightDir, std::max(shadowMap_.reachFrom(c), 0.0f) + r);
+            },
+            stats_.drawCalls, stats_.shadowTriangles);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
@@ -348,7 +385,7 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
     const Material* lastMaterial = nullptr;
     for (const DrawList::Item* i : items) {
         // Skinned items arrive posed; one left unposed has no bones to follow.
-        if (i->boneOffset >= 0) continue;
+        if (i->skin) continue;
         const bool cutout = cutoffOf(*i->material) >= 0.0f;
         GlProgram& p = cutout ? shaders_->litCutout : shaders_->lit;
         if (&p != current) {
@@ -402,9 +439,9 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
         glUniformMatrix4fv(u->model, 1, GL_FALSE, glm::value_ptr(i->model));
         glUniformMatrix3fv(u->normalMatrix, 1, GL_FALSE, glm::value_ptr(i->normalMatrix));
         glBindVertexArray(i->mesh->vao);
-        glDrawElements(GL_TRIANGLES, i->mesh->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += size_t(i->mesh->indexCount / 3);
+        drawMesh(
+            *i, [&](const Vec3& c, float r) { return f.viewFrustum.sphereVisible(c, r); }, stats_.drawCalls,
+            stats_.triangles);
     }
     glEnable(GL_DEPTH_TEST);
 }

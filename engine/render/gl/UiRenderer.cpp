@@ -157,12 +157,33 @@ void UiRenderer::setSprite(const std::string& name, std::shared_ptr<Texture> tex
 }
 
 void UiRenderer::render(World& world, int width, int height) {
+    prepare(world, width, height);
+    draw();
+}
+
+void UiRenderer::prepare(World& world, int width, int height) {
     stats_ = Stats{};
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     realTime_ = world.time().realTime();
     atlas_->beginFrame();
     ++frame_;
+    batchTexture_ = 0;
+    vertices_.clear();
+    batches_.clear();
+    batchStart_ = 0;
+    for (Canvas* c : UiSystem::of(world).canvasesInDrawOrder()) drawCanvas(world, *c, width_, height_);
+    drawOpenDropdown(world);
+    flush();
+    upload();
+    // Labels gone from the screen a while give their layouts back.
+    if (frame_ % LAYOUT_SWEEP_FRAMES == 0)
+        for (auto it = layouts_.begin(); it != layouts_.end();)
+            it = frame_ - it->second.lastFrame > LAYOUT_SWEEP_FRAMES ? layouts_.erase(it) : std::next(it);
+}
+
+void UiRenderer::draw() {
+    if (batches_.empty()) return;
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -173,14 +194,14 @@ void UiRenderer::render(World& world, int width, int height) {
     shaders_->ui.set("uScreen", Vec2(float(width_), float(height_)));
     shaders_->ui.set("uTex", 0);
     glActiveTexture(GL_TEXTURE0);
-    batchTexture_ = 0;
-    for (Canvas* c : UiSystem::of(world).canvasesInDrawOrder()) drawCanvas(world, *c, width_, height_);
-    drawOpenDropdown(world);
-    flush();
-    // Labels gone from the screen a while give their layouts back.
-    if (frame_ % LAYOUT_SWEEP_FRAMES == 0)
-        for (auto it = layouts_.begin(); it != layouts_.end();)
-            it = frame_ - it->second.lastFrame > LAYOUT_SWEEP_FRAMES ? layouts_.erase(it) : std::next(it);
+    glBindVertexArray(vao_);
+    GLuint bound = ~GLuint(0);
+    for (const Batch& b : batches_) {
+        const GLuint tex = b.texture ? b.texture : atlas_->texture();
+        if (tex != bound) glBindTexture(GL_TEXTURE_2D, bound = tex);
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+        ++stats_.batches;
+    }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -622,15 +643,17 @@ void UiRenderer::glyphQuad(const Vec2 corners[4], const Vec4& uv, const Color& c
 }
 
 void UiRenderer::flush() {
-    if (vertices_.empty()) return;
+    if (vertices_.size() == batchStart_) return;
+    batches_.push_back({batchTexture_, batchStart_, vertices_.size() - batchStart_});
+    batchStart_ = vertices_.size();
+}
+
+void UiRenderer::upload() {
     atlas_->upload();
-    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : atlas_->texture());
-    glBindVertexArray(vao_);
+    if (vertices_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
-    vertices_.clear();
-    ++stats_.batches;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace engine

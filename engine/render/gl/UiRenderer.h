@@ -60,8 +60,15 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
     ~UiRenderer();
 
-    /// Draws the interface of `world` over the bound framebuffer of `width` × `height` pixels.
+    /// Draws the interface of `world` over the bound framebuffer of `width` × `height` pixels
+    /// (prepare, then draw).
     void render(World& world, int width, int height);
+    /// Lays out the interface of `world` for a `width` × `height` window and uploads what
+    /// it draws (glyphs, textures, vertices). Call before the frame's first draw: the
+    /// software rasteriser finishes queued drawing before a texture it reads changes.
+    void prepare(World& world, int width, int height);
+    /// Draws what the last prepare() laid out over the bound framebuffer.
+    void draw();
     /// Makes Image::sprite `name` draw `texture` (null removes it; "padlock" is one from the start).
     void setSprite(const std::string& name, std::shared_ptr<Texture> texture);
     /// The counters of the last render call.
@@ -119,14 +126,24 @@ private:
     void rect(const UiRect& r, const Context& ctx, const Color& c, float radius, int mode = 0, float blur = 0.0f,
               float fill = 1.0f, Vec4 uv = Vec4(0, 0, 1, 1), GLuint texture = 0);
     void glyphQuad(const Vec2 corners[4], const Vec4& uv, const Color& c);
+    /// Closes the batch being built (its vertices keep their place in vertices_).
     void flush();
+    /// Uploads the glyphs and every vertex of the frame once.
+    void upload();
 
     ShaderLibrary* shaders_;
     GlTextureCache* textures_;
     std::shared_ptr<FreeTypeFontMetrics> metrics_;
     std::unique_ptr<GlyphAtlas> atlas_;
     std::map<std::string, std::shared_ptr<Texture>> sprites_;
-    std::vector<Vertex> vertices_;
+    std::vector<Vertex> vertices_;  ///< the whole frame's, batch after batch
+    /// One run of vertices_ drawn with one texture.
+    struct Batch {
+        GLuint texture;  ///< 0: the glyph atlas
+        size_t first, count;
+    };
+    std::vector<Batch> batches_;
+    size_t batchStart_ = 0;  ///< first vertex of the batch being built
     GLuint batchTexture_ = 0;  ///< 0: the glyph atlas
     GLuint vao_ = 0, vbo_ = 0;
     int width_ = 1, height_ = 1;
