@@ -32,8 +32,12 @@ public:
 
     void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
         btStaticPlaneShape::getAabb(t, aabbMin, aabbMax);
-        const btVector3 n = t.getBasis() * getPlaneNormal();
-        const btVector3 surface = t * (getPlaneNormal() * getPlaneConstant());
+        // The normal is up and the plane passes through the origin (nothing scales it), so
+        // the world normal is the basis' second column and the surface point is the origin:
+        // Bullet asks for these bounds for every part of every body near the plane, every step.
+        const btMatrix3x3& b = t.getBasis();
+        const btVector3 n(b[0][1], b[1][1], b[2][1]);
+        const btVector3& surface = t.getOrigin();
         for (int axis = 0; axis < 3; ++axis) {
             if (n[axis] > 1.0f - 1.0e-6f) {
                 aabbMax[axis] = surface[axis] + PLANE_REACH;
