@@ -124,18 +124,29 @@ ShapeKind ShapeBuilder::kindOf(const Collider& c) {
     return ShapeKind::None;
 }
 
+namespace {
+// The sizes a key of a box, sphere or capsule collider holds.
+Vec3 dimsOf(const Collider& c, ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::Box: return static_cast<const BoxCollider&>(c).size;
+        case ShapeKind::Sphere: return Vec3(static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f);
+        case ShapeKind::Capsule: {
+            const auto& cc = static_cast<const CapsuleCollider&>(c);
+            return Vec3(cc.radius, cc.height, float(cc.direction));
+        }
+        default: return Vec3(0.0f);
+    }
+}
+}  // namespace
+
 ShapeKey ShapeBuilder::keyOf(const Collider& c, ShapeKind kind, const Vec3& scale) {
     ShapeKey k;
     k.kind = kind;
     k.scale = scale;
     switch (k.kind) {
-        case ShapeKind::Box: k.dims = static_cast<const BoxCollider&>(c).size; break;
-        case ShapeKind::Sphere: k.dims = Vec3(static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f); break;
-        case ShapeKind::Capsule: {
-            const auto& cc = static_cast<const CapsuleCollider&>(c);
-            k.dims = Vec3(cc.radius, cc.height, float(cc.direction));
-            break;
-        }
+        case ShapeKind::Box:
+        case ShapeKind::Sphere:
+        case ShapeKind::Capsule: k.dims = dimsOf(c, kind); break;
         case ShapeKind::Mesh: {
             const auto& mc = static_cast<const MeshCollider&>(c);
             if (!meshUsable(mc)) return ShapeKey{};
@@ -153,13 +164,9 @@ bool ShapeBuilder::fits(const Collider& c, ShapeKind kind, const ShapeKey& key) 
     const bool sameScale = key.scale == key.scale;
     if (kind != key.kind) return false;
     switch (kind) {
-        case ShapeKind::Box: return sameScale && !key.mesh && key.dims == static_cast<const BoxCollider&>(c).size;
+        case ShapeKind::Box:
         case ShapeKind::Sphere:
-            return sameScale && !key.mesh && key.dims == Vec3(static_cast<const SphereCollider&>(c).radius, 0.0f, 0.0f);
-        case ShapeKind::Capsule: {
-            const auto& cc = static_cast<const CapsuleCollider&>(c);
-            return sameScale && !key.mesh && key.dims == Vec3(cc.radius, cc.height, float(cc.direction));
-        }
+        case ShapeKind::Capsule: return sameScale && !key.mesh && key.dims == dimsOf(c, kind);
         case ShapeKind::Plane: return !key.mesh && key.dims == Vec3(0.0f) && key.scale == Vec3(1.0f);
         case ShapeKind::Mesh:
         case ShapeKind::None: break;

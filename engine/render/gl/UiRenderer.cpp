@@ -156,11 +156,6 @@ void UiRenderer::setSprite(const std::string& name, std::shared_ptr<Texture> tex
         sprites_.erase(name);
 }
 
-void UiRenderer::render(World& world, int width, int height) {
-    prepare(world, width, height);
-    draw();
-}
-
 void UiRenderer::prepare(World& world, int width, int height) {
     stats_ = Stats{};
     width_ = std::max(width, 1);

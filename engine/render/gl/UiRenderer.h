@@ -60,9 +60,6 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
     ~UiRenderer();
 
-    /// Draws the interface of `world` over the bound framebuffer of `width` × `height` pixels
-    /// (prepare, then draw).
-    void render(World& world, int width, int height);
     /// Lays out the interface of `world` for a `width` × `height` window and uploads what
     /// it draws (glyphs, textures, vertices). Call before the frame's first draw: the
     /// software rasteriser finishes queued drawing before a texture it reads changes.
