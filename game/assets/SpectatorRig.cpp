@@ -15,6 +15,12 @@ const engine::AnimatorParam TIME = engine::Animator::param("time");
 const engine::AnimatorParam BLEND = engine::Animator::param("blend");
 const engine::AnimatorParam CHEER = engine::Animator::param("cheer");
 
+// The posed children, found once per figure and hierarchy (every figure poses 30 times a
+// second while drawn; a search by name each time costs more than the pose).
+const engine::AnimatorBone BODY_BONE = engine::Animator::boneHandle(SpectatorRig::BODY);
+const engine::AnimatorBone ARM_RIGHT_BONE = engine::Animator::boneHandle(SpectatorRig::ARM_RIGHT);
+const engine::AnimatorBone ARM_LEFT_BONE = engine::Animator::boneHandle(SpectatorRig::ARM_LEFT);
+
 }  // namespace
 
 void SpectatorRig::evaluate(engine::Animator& a, float dt) {
@@ -31,7 +37,7 @@ void SpectatorRig::evaluate(engine::Animator& a, float dt) {
     const float target = a.getBool(CHEER) ? 1.0f : 0.0f;
     blend = engine::moveTowards(blend, target, BLEND_RATE * dt);
 
-    engine::GameObject* body = a.gameObject().findChild(BODY);
+    engine::GameObject* body = a.bone(BODY_BONE);
     if (!body) return;
     const float phase = 2.0f * engine::PI * JUMP_RATE * t;
     const float jump = JUMP_HEIGHT * std::fabs(std::sin(0.5f * phase)) * blend;
@@ -41,9 +47,9 @@ void SpectatorRig::evaluate(engine::Animator& a, float dt) {
 
     const float wave = 18.0f * std::sin(phase) * blend;
     const float out = engine::lerpf(ARM_REST, ARM_RAISED, blend);
-    if (engine::GameObject* right = body->findChild(ARM_RIGHT))
+    if (engine::GameObject* right = a.bone(ARM_RIGHT_BONE))
         right->transform().setLocalRotation(engine::quatAngleAxis(out + wave, engine::VEC_FORWARD));
-    if (engine::GameObject* left = body->findChild(ARM_LEFT))
+    if (engine::GameObject* left = a.bone(ARM_LEFT_BONE))
         left->transform().setLocalRotation(engine::quatAngleAxis(-(out + wave), engine::VEC_FORWARD));
 }
 

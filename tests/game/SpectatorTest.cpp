@@ -2,10 +2,14 @@
 // image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/app/FrameDriver.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/assets/SpectatorRig.h"
 #include "game/racer/SpectatorController.h"
 
 using engine::Vec3;
@@ -72,4 +76,60 @@ TEST(Spectator, ACrowdStartsAtDifferentTimesAndHalfOfItIsMirrored) {
     EXPECT_NEAR(meanSeconds, 1.1, 0.25);
     EXPECT_NEAR(mirrored / 400.0, 0.5, 0.08);
     EXPECT_GT(distinct.size(), 20u);
+}
+
+namespace {
+
+// A figure as the stadium builds one: the rig on the fan, "Body" under it, the arms under the body.
+struct Figure {
+    engine::Animator* animator = nullptr;
+    engine::GameObject* body = nullptr;
+    engine::GameObject* arms[2] = {nullptr, nullptr};  // right, left
+
+    Figure(engine::World& w, bool cheer) {
+        engine::GameObject* fan = w.createObject("Spectator");
+        animator = fan->addComponent<engine::Animator>();
+        animator->rig = game::SpectatorRig::shared();
+        animator->setOnlyWhenDrawn(true);
+        animator->setBool(SpectatorController::CHEER, cheer);
+        makeBody(w);
+    }
+    void makeBody(engine::World& w) {
+        body = w.createObject(game::SpectatorRig::BODY, &animator->gameObject());
+        arms[0] = w.createObject(game::SpectatorRig::ARM_RIGHT, body);
+        arms[1] = w.createObject(game::SpectatorRig::ARM_LEFT, body);
+    }
+    // Arm angle out from the side, degrees (the right arm turns positively about forward).
+    float armAngle(int side) const {
+        const engine::Quat q = arms[side]->transform().localRotation();
+        return 2.0f * glm::degrees(std::atan2(q.z, q.w)) * (side == 0 ? 1.0f : -1.0f);
+    }
+};
+
+}  // namespace
+
+// Each figure poses its own body and arms, also after its body was made anew, and a crowd
+// of them posed together keeps each figure's pose apart (one cheering, one at rest).
+TEST(Spectator, EachFigurePosesItsOwnBodyAndArmsAcrossARebuiltBody) {
+    engine::World world(3);
+    engine::FrameDriver driver(world);
+    Figure cheering(world, true), resting(world, false);
+    float highestJump = 0.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        driver.runFrame();
+        highestJump = std::max(highestJump, cheering.body->transform().localPosition().y);
+        EXPECT_EQ(resting.body->transform().localPosition().y, 0.0f);
+    }
+    EXPECT_GT(highestJump, 0.5f * game::SpectatorRig::JUMP_HEIGHT);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        EXPECT_GT(cheering.armAngle(side), 90.0f) << "arms raised";
+        EXPECT_NEAR(resting.armAngle(side), game::SpectatorRig::ARM_REST, 0.01f);
+    }
+
+    // A new body: the old one is gone and the new one is posed.
+    world.destroy(cheering.body);
+    cheering.makeBody(world);
+    driver.runFrames(30);
+    for (int side = 0; side < 2; ++side) EXPECT_GT(cheering.armAngle(side), 90.0f) << side;
 }
