@@ -42,53 +42,60 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
             item.source = item.farSource;
             item.mesh = item.farMesh;
         }
-        const Mesh& m = *item.source;
-        Entry& e = entries_[item.order];
-        if (e.source.lock() != item.source || e.normals.size() != m.positions.size()) {
-            e.source = item.source;
-            e.posedWith.clear();
-            e.normals = m.normalsOrComputed();
-        }
-        if (!e.gpu.vao) {
-            glGenVertexArrays(1, &e.gpu.vao);
-            glGenBuffers(1, &e.gpu.vbo);
-        }
-        if (e.gpu.ibo != item.mesh->ibo) {
-            // The element buffer is part of the vertex array's state.
-            e.gpu.ibo = item.mesh->ibo;
-            glBindVertexArray(e.gpu.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
-            const GLsizei bytes = GLsizei(STRIDE * sizeof(float));
-            for (GLuint loc = 0; loc < 3; ++loc) {
-                const size_t offset[] = {0, 3, 6};
-                glEnableVertexAttribArray(loc);
-                glVertexAttribPointer(loc, loc == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, bytes,
-                                      reinterpret_cast<const void*>(offset[loc] * sizeof(float)));
-            }
-            glBindVertexArray(0);
-        }
-        // Bones that stand as they stood (a crowd posed at a lower rate, a racer at rest)
-        // keep the buffer as it is.
         const Mat4* bones = list.bonesOf(item);
-        const size_t count = size_t(item.boneCount);
-        const bool same = e.bytes > 0 && e.posedWith.size() == count &&
-                          std::equal(e.posedWith.begin(), e.posedWith.end(), bones);
-        if (!same) {
-            write(m, e, bones, item.boneCount);
-            e.posedWith.assign(bones, bones + count);
-        }
-        e.gpu.indexCount = item.mesh->indexCount;
-        e.gpu.centre = item.mesh->centre;
-        e.gpu.radius = item.mesh->radius;
-        e.lastFrame = frame_;
-        item.mesh = &e.gpu;
+        item.mesh = posed(entries_[item.order], item.source, *item.mesh, bones, item.boneCount);
+        if (item.shadowSource)
+            item.shadowMesh = posed(entries_[item.order | SHADOW_FORM], item.shadowSource, *item.shadowMesh, bones,
+                                    item.boneCount);
         item.model = Mat4(1.0f);
         item.normalMatrix = glm::mat3(1.0f);
         item.skin = nullptr;
         item.boneOffset = -1;
         item.boneCount = 0;
     }
+}
+
+const GlMesh* GlSkinCache::posed(Entry& e, const std::shared_ptr<const Mesh>& source, const GlMesh& upload,
+                                 const Mat4* bones, int boneCount) {
+    const Mesh& m = *source;
+    if (e.source.lock() != source || e.normals.size() != m.positions.size()) {
+        e.source = source;
+        e.posedWith.clear();
+        e.normals = m.normalsOrComputed();
+    }
+    if (!e.gpu.vao) {
+        glGenVertexArrays(1, &e.gpu.vao);
+        glGenBuffers(1, &e.gpu.vbo);
+    }
+    if (e.gpu.ibo != upload.ibo) {
+        // The element buffer is part of the vertex array's state.
+        e.gpu.ibo = upload.ibo;
+        glBindVertexArray(e.gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
+        const GLsizei bytes = GLsizei(STRIDE * sizeof(float));
+        for (GLuint loc = 0; loc < 3; ++loc) {
+            const size_t offset[] = {0, 3, 6};
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, loc == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, bytes,
+                                  reinterpret_cast<const void*>(offset[loc] * sizeof(float)));
+        }
+        glBindVertexArray(0);
+    }
+    // Bones that stand as they stood (a crowd posed at a lower rate, a racer at rest)
+    // keep the buffer as it is.
+    const size_t count = size_t(boneCount);
+    const bool same = e.bytes > 0 && e.posedWith.size() == count &&
+                      std::equal(e.posedWith.begin(), e.posedWith.end(), bones);
+    if (!same) {
+        write(m, e, bones, boneCount);
+        e.posedWith.assign(bones, bones + count);
+    }
+    e.gpu.indexCount = upload.indexCount;
+    e.gpu.centre = upload.centre;
+    e.gpu.radius = upload.radius;
+    e.lastFrame = frame_;
+    return &e.gpu;
 }
 
 void GlSkinCache::write(const Mesh& m, Entry& e, const Mat4* bones, int boneCount) {
