@@ -103,21 +103,26 @@ void GlSkinCache::write(const Mesh& m, Entry& e, const Mat4* bones, int boneCoun
     const bool weighted = m.boneWeights.size() == n && boneCount > 0;
     scratch_.resize(n * STRIDE);
     for (size_t v = 0; v < n; ++v) {
-        const Vec4 p(m.positions[v], 1.0f);
-        const Vec4 nn(e.normals[v], 0.0f);
-        Vec4 pos(0.0f), nor(0.0f);
+        // Bone matrices are affine: their weighted sum, applied once, gives the weighted sum
+        // of what each makes of the vertex, at a fraction of the multiplications.
+        Vec3 c0(0.0f), c1(0.0f), c2(0.0f), c3(0.0f);
+        auto add = [&](const Mat4& b, float weight) {
+            c0 += weight * Vec3(b[0]);
+            c1 += weight * Vec3(b[1]);
+            c2 += weight * Vec3(b[2]);
+            c3 += weight * Vec3(b[3]);
+        };
         if (weighted) {
             const BoneWeight& w = m.boneWeights[v];
-            for (int k = 0; k < 4; ++k) {
-                if (w.weight[k] == 0.0f) continue;
-                const Mat4& b = bones[std::clamp(w.index[k], 0, boneCount - 1)];
-                pos += w.weight[k] * (b * p);
-                nor += w.weight[k] * (b * nn);
-            }
+            for (int k = 0; k < 4; ++k)
+                if (w.weight[k] != 0.0f) add(bones[std::clamp(w.index[k], 0, boneCount - 1)], w.weight[k]);
         } else {
-            pos = bones[0] * p;
-            nor = bones[0] * nn;
+            add(bones[0], 1.0f);
         }
+        const Vec3& p = m.positions[v];
+        const Vec3& nn = e.normals[v];
+        const Vec3 pos = c0 * p.x + c1 * p.y + c2 * p.z + c3;
+        const Vec3 nor = c0 * nn.x + c1 * nn.y + c2 * nn.z;
         float* out = &scratch_[v * STRIDE];
         out[0] = pos.x;
         out[1] = pos.y;
