@@ -37,6 +37,10 @@ public:
     /// or farDistance 0 (the default), or no bounds: sharedMesh at every distance.
     std::shared_ptr<Mesh> farMesh;
     float farDistance = 0.0f;
+    /// A lighter mesh drawn in place of the one shown into shadow maps (with castShadows), at
+    /// every distance; the same bones and bind poses. It may outline more than this layer
+    /// (other layers of the figure then cast nothing). Null (the default): the shown mesh.
+    std::shared_ptr<Mesh> shadowMesh;
 };
 
 }  // namespace engine

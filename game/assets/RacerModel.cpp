@@ -23,6 +23,8 @@ namespace {
 constexpr int RING_SIDES = 10;
 constexpr int JOINT_SIDES = 8;
 constexpr int DETAIL_SIDES = 6;
+// Around each ring of the shadow's outline: a shadow-map texel is a few centimetres wide.
+constexpr int SHADOW_SIDES = 5;
 
 // Clothing stands off the skin by these amounts (world units) so each layer covers the one below.
 constexpr float SKIN = 0.0f;
@@ -103,7 +105,10 @@ std::vector<Ring> slice(const std::vector<Ring>& profile, float t0, float t1, fl
 /// Builds the parts of one layer on the skeleton.
 class Parts {
 public:
-    explicit Parts(const RacerModel::Skeleton& s) : s_(s), b_(s.boneToMesh, RING_SIDES) {
+    /// Parts with `sides` vertices round each ring; fewer than RING_SIDES also leave out
+    /// the face's small details.
+    explicit Parts(const RacerModel::Skeleton& s, int sides = RING_SIDES)
+        : s_(s), b_(s.boneToMesh, sides), jointSides_(std::min(JOINT_SIDES, sides)), detail_(sides >= RING_SIDES) {
         sy_ = s.neckInTorso.y / 0.95f;
         sx_ = std::fabs(s.shoulderInTorso.x) / 0.42f;
     }
@@ -136,7 +141,7 @@ public:
     void head(float grow) {
         if (s_.head < 0) return;
         b_.ellipsoid(s_.head, HEAD_CENTRE, HEAD_RADII + Vec3(grow));
-        if (grow == SKIN) {
+        if (grow == SKIN && detail_) {
             b_.ellipsoid(s_.head, Vec3(0.0f, 0.16f, 0.235f), Vec3(0.035f, 0.05f, 0.045f), 0.0f, 1.0f, DETAIL_SIDES);
             for (float side : {1.0f, -1.0f})
                 b_.ellipsoid(s_.head, Vec3(0.185f * side, 0.19f, 0.0f), Vec3(0.022f, 0.05f, 0.035f), 0.0f, 1.0f,
@@ -167,14 +172,14 @@ public:
         const int lower = right ? s_.lowerArmRight : s_.lowerArmLeft;
         const Vec3 elbow = s_.elbowInUpperArm;
         const Vec3 dir = engine::vecNormalized(elbow);
-        if (upper >= 0 && shoulder) b_.ellipsoid(upper, Vec3(0.0f, -0.02f, 0.0f), Vec3(0.1f + grow), 0.0f, 1.0f, JOINT_SIDES);
+        if (upper >= 0 && shoulder) b_.ellipsoid(upper, Vec3(0.0f, -0.02f, 0.0f), Vec3(0.1f + grow), 0.0f, 1.0f, jointSides_);
         if (upper >= 0 && from < 1.0f)
             limb(upper, -dir * 0.06f, elbow, UPPER_ARM, from, std::min(to, 1.0f), grow, lower, from > 0.0f, to < 1.0f);
         const Vec3 wrist = dir * (engine::vecLength(elbow) * 0.83f);
         if (lower >= 0 && to > 1.0f)
             limb(lower, Vec3(0.0f), wrist, LOWER_ARM, std::max(from - 1.0f, 0.0f), std::min(to - 1.0f, 1.0f), grow, upper,
                  from > 1.0f, true);
-        if (lower >= 0 && hand) b_.ellipsoid(lower, wrist + dir * 0.09f, Vec3(0.045f, 0.1f, 0.075f) + Vec3(grow), 0.0f, 1.0f, JOINT_SIDES);
+        if (lower >= 0 && hand) b_.ellipsoid(lower, wrist + dir * 0.09f, Vec3(0.045f, 0.1f, 0.075f) + Vec3(grow), 0.0f, 1.0f, jointSides_);
     }
 
     /// One leg between fractions of its thigh (0 to 1) and shin (1 to 2).
@@ -192,7 +197,7 @@ public:
 
     void ankle(bool right, float grow) {
         const int foot = right ? s_.footRight : s_.footLeft;
-        if (foot >= 0) b_.ellipsoid(foot, Vec3(0.0f, 0.01f, 0.0f), Vec3(0.062f, 0.075f, 0.07f) + Vec3(grow), 0.0f, 1.0f, JOINT_SIDES);
+        if (foot >= 0) b_.ellipsoid(foot, Vec3(0.0f, 0.01f, 0.0f), Vec3(0.062f, 0.075f, 0.07f) + Vec3(grow), 0.0f, 1.0f, jointSides_);
     }
 
     /// The foot from heel to toe; `sole` adds a flat sole of that thickness under it.
@@ -236,6 +241,8 @@ private:
 
     const RacerModel::Skeleton& s_;
     SkinnedMeshBuilder b_;
+    int jointSides_;  ///< vertices round the joints and hands, <= JOINT_SIDES
+    bool detail_;     ///< nose and ears on the bare head
     float sy_ = 1.0f, sx_ = 1.0f;
 };
 
@@ -303,6 +310,21 @@ MeshList RacerModel::dummyMeshes(const Skeleton& s) {
         p.foot(right, SKIN, 0.0f);
     }
     return {p.build("Body")};
+}
+
+std::shared_ptr<engine::Mesh> RacerModel::shadowMesh(const Skeleton& s) {
+    Parts p(s, SHADOW_SIDES);
+    // The torso whole, as the tops and bottoms cover it; the clothes' few centimetres
+    // over the skin are under a shadow-map texel.
+    p.torso(TORSO[0].y, TORSO[std::size(TORSO) - 1].y, TIGHT, true, true);
+    p.neck(SKIN);
+    p.head(SKIN);
+    for (bool right : {true, false}) {
+        p.arm(right, 0.0f, 2.0f, SKIN, false, true);
+        p.leg(right, 0.0f, 2.0f, TIGHT, true);
+        p.foot(right, SHOE, 0.0f);
+    }
+    return p.build("Body Shadow");
 }
 
 MeshList RacerModel::topMeshes(const Skeleton& s) {

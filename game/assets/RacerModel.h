@@ -47,6 +47,10 @@ public:
     /// The body with its skin: the torso from just under the collar (every outfit covers the
     /// rest), neck, head with nose and ears, arms and hands, legs, feet.
     static std::vector<std::shared_ptr<engine::Mesh>> dummyMeshes(const Skeleton& s);
+    /// The whole racer's outline in few triangles, for its shadow: the torso closed from
+    /// the crotch to the collar, the limbs, the bare head without its small details, feet
+    /// the size of shoes. On the same bones and bind poses as the layers.
+    static std::shared_ptr<engine::Mesh> shadowMesh(const Skeleton& s);
     /// Singlet (short), long-sleeved shirt (long), tee (short sleeves).
     static std::vector<std::shared_ptr<engine::Mesh>> topMeshes(const Skeleton& s);
     /// Shorts (short), tights (long), briefs.

@@ -36,15 +36,23 @@ void DelayedCamera::renderFrame() {
     if (frames.empty() || !renderTexture) return;
     const int n = int(frames.size());
     const float now = float(world().time().time());
-    capturedFrameIndex = frameIndex % n;
-    frames[size_t(capturedFrameIndex)].capture(*renderTexture, now);
+    const uint64_t revision = renderTexture->revision();
+    if (frameIndex > 0 && renderTexture->hasPicture() && revision == capturedRevision_) {
+        // Not drawn again since the last capture: that slot holds this very picture, and
+        // taking it as captured now shows the same as a copy in the next slot would.
+        frames[size_t(capturedFrameIndex)].recordedTime = now;
+    } else {
+        capturedFrameIndex = frameIndex % n;
+        frames[size_t(capturedFrameIndex)].capture(*renderTexture, now);
+        capturedRevision_ = revision;
+        ++frameIndex;
+    }
 
     const float due = now - delay;
     while (renderedFrameIndex != capturedFrameIndex && frames[size_t(renderedFrameIndex)].capturedBefore(due))
         renderedFrameIndex = (renderedFrameIndex + 1) % n;
 
     if (screenMaterial) screenMaterial->setMainTexture(shownImage());
-    ++frameIndex;
 }
 
 void DelayedCamera::start() {
@@ -58,6 +66,7 @@ void DelayedCamera::start() {
     capturedFrameIndex = 0;
     renderedFrameIndex = 0;
     frameIndex = 0;
+    capturedRevision_ = 0;
     setUp_ = true;
     if (!isSequenceRunning(RENDER_SEQUENCE)) startSequence(RENDER_SEQUENCE, renderLoop());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,14 +53,16 @@ public:
     /// The ring of bufferSize frames, made at start.
     std::vector<Frame> frames;
     /// The slot written last, the slot shown (both in [0, frames.size())) and the number of
-    /// frames captured so far.
+    /// pictures captured so far (a frame whose target was not drawn again since the last
+    /// capture only restamps that slot).
     int capturedFrameIndex = 0;
     int renderedFrameIndex = 0;
     int frameIndex = 0;
 
     /// The picture on screen now: the shown slot's image, or null before there is one.
     std::shared_ptr<engine::Texture> shownImage() const;
-    /// The end-of-frame work: capture into the next slot, step the shown slot forward past
+    /// The end-of-frame work: capture into the next slot (or, when the target holds the
+    /// picture captured last, restamp that slot), step the shown slot forward past
     /// every frame older than `delay` (never past the one just captured), show it.
     void renderFrame();
 
@@ -73,6 +76,7 @@ public:
 private:
     engine::Sequence renderLoop();
     bool setUp_ = false;  ///< start has made the target and the ring
+    uint64_t capturedRevision_ = 0;  ///< the target's revision at the last capture
 };
 
 }  // namespace game

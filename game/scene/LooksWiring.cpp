@@ -8,8 +8,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/assets/RacerModel.h"
 #include "game/assets/RacerSounds.h"
 #include "game/assets/SoundEffects.h"
 #include "game/camera/BigScreenCameraController.h"
@@ -17,6 +19,7 @@
 #include "game/camera/DisplaySettings.h"
 #include "game/camera/EnvironmentController.h"
 #include "game/camera/EnvironmentThemes.h"
+#include "game/attributes/PlayerAttributes.h"
 #include "game/racer/RacerAudio.h"
 #include "game/model/TrackGeometry.h"
 #include "game/shell/GlobalController.h"
@@ -68,6 +71,7 @@ LooksWiring::Looks LooksWiring::wireScene(engine::World& world, TrackScene::Hand
     l.catalogue = RaceWorld::wireCatalogue(world, managers, {h.racerTemplate, botTemplate});
     for (GameObject* t : {h.racerTemplate, botTemplate})
         if (t) addRacerAudio(world, *t);
+    if (world.isDrawn()) castLightShadows({h.racerTemplate, botTemplate});
     l.environment = wireEnvironment(world, managers, prefs, l.stadium);
     if (h.rm) l.bigScreen = wireBigScreen(world, l.stadium, *h.rm);
     if (h.racerTemplate) l.creator = CreatorStageBuilder::build(world, *h.racerTemplate);
@@ -91,6 +95,20 @@ RacerAudio* LooksWiring::addRacerAudio(engine::World& world, GameObject& racer) 
     audio->as_footfall = source(world, sounds, RacerAudio::FOOTFALL, c.footfall, 0.45f);
     audio->as_wind = source(world, sounds, RacerAudio::WIND, c.wind, 0.3f, true);
     return audio;
+}
+
+void LooksWiring::castLightShadows(std::initializer_list<GameObject*> racerTemplates) {
+    std::shared_ptr<engine::Mesh> outline;
+    for (GameObject* t : racerTemplates) {
+        PlayerAttributes* att = t ? t->getComponent<PlayerAttributes>() : nullptr;
+        if (!att || !att->smr_dummy) continue;
+        // The templates share a skeleton, as they share the catalogue's meshes.
+        if (!outline) outline = RacerModel::shadowMesh(RacerModel::skeletonOf(*att->smr_dummy));
+        att->smr_dummy->shadowMesh = outline;
+        att->smr_dummy->castShadows = true;
+        for (engine::SkinnedMeshRenderer* layer : {att->smr_top, att->smr_bottoms, att->smr_shoes})
+            if (layer) layer->castShadows = false;
+    }
 }
 
 LooksWiring::Environment LooksWiring::wireEnvironment(engine::World& world, GameObject* parent, engine::PrefStore* prefs,

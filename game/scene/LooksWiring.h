@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 
 #include "game/scene/CreatorStageBuilder.h"
 #include "game/scene/StadiumBuilder.h"
@@ -77,6 +78,11 @@ public:
     /// A RacerAudio on `racer` with its five sources (children of a new "Sounds" object) playing
     /// the generated racer sounds; the wind loops. Returns the existing one if there is one.
     static RacerAudio* addRacerAudio(engine::World& world, engine::GameObject& racer);
+    /// Racers made from these templates throw their shadow from one light outline of the
+    /// whole figure (RacerModel::shadowMesh, carried by the body layer) in place of the
+    /// body, top, bottoms and shoes: a quarter of the draws and of the triangles. Null
+    /// templates and ones without a body layer are passed over.
+    static void castLightShadows(std::initializer_list<engine::GameObject*> racerTemplates);
     /// An "Environment" object under `parent` with the EnvironmentController, its five themes,
     /// the main light ("Sun") and the rain (an effect named "Rain", which the renderer showers
     /// round the viewer); the track material is the stadium's. Shows the theme stored under

@@ -96,9 +96,11 @@ namespace {
 class FakePicture : public engine::ComponentOf<FakePicture> {
 public:
     DelayedCamera* dc = nullptr;
+    int every = 1;  ///< draws on the frames whose number is a multiple of this
     void lateUpdate() override {
         if (!dc || !dc->renderTexture) return;
         const auto f = uint32_t(world().time().frameCount());
+        if (f % uint32_t(every) != 0) return;
         std::vector<uint8_t> px(size_t(dc->renderTexture->width() * dc->renderTexture->height() * 4), 0);
         px[0] = uint8_t(f & 0xff);
         px[1] = uint8_t(f >> 8);
@@ -193,4 +195,44 @@ TEST_F(Delayed, HidingPausesTheRingAndShowingResumesIt) {
     camObject->setActive(true);
     driver.runFrames(5);
     EXPECT_EQ(dc->frameIndex, 15) << "one capture per frame, not two";
+}
+
+TEST_F(Delayed, APictureNotDrawnAgainIsNotCopiedAgainAndShowsAsIfItWere) {
+    // The big screen's camera draws every few frames; a copy per frame would only repeat
+    // the picture. The shown picture must be the one a copy per frame would show.
+    struct Case {
+        int every;
+        int bufferSize;
+    };
+    for (const Case c : {Case{1, 256}, Case{3, 256}, Case{12, 64}, Case{7, 16}}) {
+        SCOPED_TRACE(testing::Message() << "drawn every " << c.every << " frames, ring of " << c.bufferSize);
+        engine::World w;
+        engine::FrameDriver d{w};
+        engine::GameObject* o = w.createObject("Leader Camera");
+        auto* camera = o->addComponent<engine::Camera>();
+        auto* delayed = o->addComponent<DelayedCamera>();
+        auto* fake = w.createObject("Renderer")->addComponent<FakePicture>();
+        delayed->display = &display;
+        delayed->renderCamera = camera;
+        delayed->bufferSize = c.bufferSize;
+        fake->dc = delayed;
+        fake->every = c.every;
+        // Every frame's picture and game time, as a copy per frame would have kept them.
+        std::vector<std::pair<int, float>> perFrame;
+        size_t due = 0;
+        int drawn = 0;
+        for (int i = 0; i < 300; ++i) {
+            const int f = int(w.time().frameCount());
+            if (f % c.every == 0) ++drawn;
+            d.runFrame();
+            const float now = float(w.time().time());
+            perFrame.emplace_back(f - f % c.every, now);
+            while (due + 1 < perFrame.size() && perFrame[due].second < now - delayed->delay) ++due;
+            const auto img = delayed->shownImage();
+            ASSERT_TRUE(img && img->pixels().size() >= 2) << "frame " << f;
+            const int shown = int(img->pixels()[0]) | int(img->pixels()[1]) << 8;
+            ASSERT_EQ(shown, perFrame[due].first) << "frame " << f;
+        }
+        EXPECT_EQ(delayed->frameIndex, drawn) << "one copy per picture drawn";
+    }
 }

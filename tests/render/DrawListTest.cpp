@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
 
 #include "RenderTestSupport.h"
 #include "engine/render/Material.h"
@@ -10,6 +13,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/gl/DrawList.h"
 #include "engine/render/gl/GlMeshCache.h"
+#include "engine/render/gl/GlSkinCache.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -76,3 +80,75 @@ TEST(DrawList, BoneMatricesAreEachRenderersOwnWhenLayersShareBones) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The posed positions in `mesh`'s vertex buffer (x, y, z of every eight floats).
+std::vector<Vec3> posedPositions(const engine::GlMesh& mesh, size_t vertices) {
+    std::vector<float> data(vertices * 8);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(data.size() * sizeof(float)), data.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    std::vector<Vec3> out;
+    for (size_t v = 0; v < vertices; ++v) out.emplace_back(data[v * 8], data[v * 8 + 1], data[v * 8 + 2]);
+    return out;
+}
+
+}  // namespace
+
+// The pose every pass draws is the renderer's own (SkinnedMeshRenderer::skinnedPositions),
+// for vertices on one bone, shared between two or four, and for the shadow form as well.
+TEST(DrawList, PosedBuffersHoldTheRenderersSkinnedPositionsAndTheShadowFormsToo) {
+    if (!rendertest::renderer()) GTEST_SKIP() << "no OpenGL context on this machine";
+    engine::World world;
+    GameObject* rig = world.createObject("Rig");
+    std::vector<GameObject*> bones;
+    for (int b = 0; b < 4; ++b) {
+        bones.push_back(world.createObject("Bone", rig));
+        bones.back()->transform().setLocalPosition(Vec3(float(b), 0.5f * float(b * b), -float(b)));
+        bones.back()->transform().setLocalRotation(engine::quatFromEuler(Vec3(20.0f * float(b), 35.0f, -10.0f * float(b))));
+        bones.back()->transform().setLocalScale(Vec3(1.0f + 0.25f * float(b)));
+    }
+    auto mesh = twoBoneQuad();
+    mesh->bindPoses.push_back(glm::translate(engine::Mat4(1.0f), Vec3(0, 0, 3)));
+    mesh->bindPoses.push_back(glm::rotate(engine::Mat4(1.0f), 0.7f, Vec3(0, 1, 0)));
+    const float weights[4][4] = {{1, 0, 0, 0}, {0.25f, 0.75f, 0, 0}, {0.1f, 0.2f, 0.3f, 0.4f}, {0, 0, 0.5f, 0.5f}};
+    for (size_t v = 0; v < 4; ++v)
+        for (int k = 0; k < 4; ++k) {
+            mesh->boneWeights[v].index[k] = (int(v) + k) % 4;
+            mesh->boneWeights[v].weight[k] = weights[v][k];
+        }
+    auto form = std::make_shared<engine::Mesh>(*mesh);
+    for (Vec3& p : form->positions) p *= 0.5f;
+    GameObject* o = world.createObject("Layer", rig);
+    o->transform().setLocalPosition(Vec3(3, 0, 1));
+    auto* smr = o->addComponent<engine::SkinnedMeshRenderer>();
+    smr->sharedMesh = mesh;
+    smr->shadowMesh = form;
+    smr->bones = bones;
+    smr->setMaterial(rendertest::flatMaterial(engine::Color(1, 1, 1)));
+    // The shadow form's own positions on the same bones.
+    smr->sharedMesh = form;
+    const std::vector<Vec3> formPositions = smr->skinnedPositions();
+    smr->sharedMesh = mesh;
+
+    engine::GlMeshCache meshes;
+    engine::GlSkinCache skins;
+    engine::DrawList list;
+    list.gather(world, meshes);
+    skins.pose(list);
+    ASSERT_EQ(list.items.size(), 1u);
+    const engine::DrawList::Item& item = list.items[0];
+    ASSERT_TRUE(item.mesh && item.shadowMesh);
+    EXPECT_EQ(item.skin, nullptr) << "posed";
+    EXPECT_NE(item.shadowMesh->vbo, item.mesh->vbo) << "each form in its own buffer";
+    const struct {
+        const engine::GlMesh* posed;
+        std::vector<Vec3> expected;
+    } forms[] = {{item.mesh, smr->skinnedPositions()}, {item.shadowMesh, formPositions}};
+    for (const auto& f : forms) {
+        const std::vector<Vec3> got = posedPositions(*f.posed, 4);
+        for (size_t v = 0; v < 4; ++v)
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[v][c], f.expected[v][c], 1e-4f) << "vertex " << v;
+    }
+}

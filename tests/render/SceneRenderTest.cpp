@@ -422,6 +422,51 @@ TEST_F(SceneRender, CulledFacesCastNoShadow) {
     EXPECT_GT(rendertest::atWorld(culled, *camera, under).r, open * 0.9f) << "its culled side lets the light through";
 }
 
+// A skinned mesh with a lighter shadow form: the camera shows the mesh, the shadow falls
+// from the form, and the form follows the bones as the mesh does.
+TEST_F(SceneRender, SkinnedShadowMeshCastsInPlaceOfTheShownMeshAndFollowsTheBones) {
+    engine::RenderSettings::of(*world).ambientColor = Color(0.2f, 0.2f, 0.2f);
+    engine::RenderSettings::of(*world).ambientIntensity = 1.0f;
+    camera->transform().setPosition(Vec3(0, 12, -6));
+    camera->transform().lookAt(Vec3(0, 0, 0));
+    rendertest::groundPlane(*world, Vec3(0), 20.0f, rendertest::flatMaterial(Color(1, 1, 1)))
+        ->getComponent<engine::MeshRenderer>()
+        ->castShadows = false;
+    rendertest::sun(*world, Vec3(1, -1, 0), 1.0f);  // travels +x: a plate 2 up shades the ground 2 further on
+    // Level squares two units up on one bone: the shown one over z = -3, the shadow form over z = +3.
+    auto plate = [](float z) {
+        auto m = std::make_shared<engine::Mesh>();
+        m->positions = {Vec3(-4, 2, z - 1), Vec3(-2, 2, z - 1), Vec3(-2, 2, z + 1), Vec3(-4, 2, z + 1)};
+        m->normals.assign(4, Vec3(0, 1, 0));
+        m->boneWeights.assign(4, engine::BoneWeight{});
+        m->indices = {0, 1, 2, 0, 2, 3};
+        m->bindPoses = {engine::Mat4(1.0f)};
+        return m;
+    };
+    engine::GameObject* holder = world->createObject("Skinned");
+    engine::GameObject* bone = world->createObject("Bone", holder);
+    auto* smr = holder->addComponent<engine::SkinnedMeshRenderer>();
+    smr->sharedMesh = plate(-3.0f);
+    smr->shadowMesh = plate(3.0f);
+    smr->bones = {bone};
+    smr->setMaterial(unlit(RED));
+    auto shaded = [&](const rendertest::Picture& p, const Vec3& w) {
+        return rendertest::atWorld(p, *camera, w).r < rendertest::atWorld(p, *camera, Vec3(4, 0, 0)).r * 0.6f;
+    };
+    const auto p = rendertest::draw(*world, 320, 180, "shadowform1");
+    EXPECT_TRUE(near(rendertest::atWorld(p, *camera, Vec3(-3, 2, -3)), RED, 0.05f)) << "the shown mesh is drawn";
+    EXPECT_FALSE(near(rendertest::atWorld(p, *camera, Vec3(-3, 2, 3)), RED, 0.3f)) << "the shadow form is not";
+    EXPECT_TRUE(shaded(p, Vec3(-1, 0, 3))) << "the shadow form's shadow";
+    EXPECT_FALSE(shaded(p, Vec3(-1, 0, -3))) << "the shown mesh throws none";
+    EXPECT_EQ(rendertest::renderer()->stats().shadowTriangles, 2u);
+    bone->transform().setLocalPosition(Vec3(2, 0, 0));
+    const auto moved = rendertest::draw(*world, 320, 180, "shadowform2");
+    EXPECT_TRUE(shaded(moved, Vec3(1, 0, 3))) << "the form's shadow moved with the bone";
+    EXPECT_FALSE(shaded(moved, Vec3(-1, 0, 3)));
+    smr->castShadows = false;
+    EXPECT_FALSE(shaded(rendertest::draw(*world, 320, 180, "shadowform3"), Vec3(1, 0, 3))) << "nothing casts";
+}
+
 // The renderer keeps which components it draws between frames: every change a game makes
 // between two pictures must still show in the second.
 TEST_F(SceneRender, ChangesBetweenFramesShowInTheNextPicture) {

@@ -9,7 +9,9 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -123,6 +125,63 @@ TEST_F(TrackSceneShot, BigScreenDrawsAFreshPictureOfTheRaceAtItsRate) {
         }
     EXPECT_GT(track, t.width() * t.height() / 4 / 20) << "the red running track fills part of the picture";
     EXPECT_GT(hi - lo, 0.2f) << "the picture is not flat";
+}
+
+// Every racer throws its shadow from one light outline carried by its body layer, and the
+// shadow on the ground is nearly the one its body, top, bottoms and shoes threw.
+TEST_F(TrackSceneShot, RacersCastFromALightOutlineTheShadowTheirLayersWouldCast) {
+    ASSERT_TRUE(raceUnderWay());
+    std::vector<game::PlayerAttributes*> racers;
+    for (engine::GameObject* r : h.rm->racers) racers.push_back(r->getComponent<game::PlayerAttributes>());
+    ASSERT_EQ(racers.size(), 8u);
+    for (game::PlayerAttributes* a : racers) {
+        ASSERT_TRUE(a->smr_dummy && a->smr_dummy->shadowMesh) << a->gameObject().name();
+        EXPECT_TRUE(a->smr_dummy->castShadows);
+        EXPECT_EQ(a->smr_dummy->shadowMesh->bindPoses, a->smr_dummy->sharedMesh->bindPoses) << "posed by the same bones";
+        size_t replaced = 0;  // the indices of the layers that cast before
+        for (engine::SkinnedMeshRenderer* layer : {a->smr_dummy, a->smr_top, a->smr_bottoms, a->smr_shoes})
+            replaced += layer->sharedMesh ? layer->sharedMesh->indices.size() : 0;
+        EXPECT_LT(a->smr_dummy->shadowMesh->indices.size(), replaced / 2) << "a light outline";
+        for (engine::SkinnedMeshRenderer* layer : {a->smr_top, a->smr_bottoms, a->smr_shoes, a->smr_socks,
+                                                   a->smr_headband, a->smr_sleeve})
+            EXPECT_FALSE(layer->castShadows) << layer->gameObject().name();
+    }
+    // Look down on the player from above its shadow (the sun travels towards -x, +z).
+    const Vec3 feet = h.rm->player->transform().position() * Vec3(1, 0, 1);
+    engine::Camera* cam = engine::Camera::main(*world);
+    ASSERT_NE(cam, nullptr);
+    cam->transform().setPosition(feet + Vec3(-0.5f, 6.0f, -1.5f));
+    cam->transform().lookAt(feet + Vec3(-0.8f, 0.0f, 0.6f));
+    auto setUp = [&](bool outline, bool layers) {
+        for (game::PlayerAttributes* a : racers) {
+            a->smr_dummy->castShadows = outline || layers;
+            a->smr_dummy->shadowMesh = outline ? racers.front()->smr_dummy->shadowMesh : nullptr;
+            for (engine::SkinnedMeshRenderer* layer : {a->smr_top, a->smr_bottoms, a->smr_shoes})
+                layer->castShadows = layers;
+        }
+    };
+    const std::shared_ptr<engine::Mesh> outlineMesh = racers.front()->smr_dummy->shadowMesh;
+    const rendertest::Picture light = rendertest::draw(*world, 320, 180, "racer_shadow_outline");
+    setUp(false, true);
+    const rendertest::Picture full = rendertest::draw(*world, 320, 180, "racer_shadow_layers");
+    setUp(false, false);
+    const rendertest::Picture none = rendertest::draw(*world, 320, 180, "racer_shadow_none");
+    for (game::PlayerAttributes* a : racers) a->smr_dummy->shadowMesh = outlineMesh;
+    setUp(true, false);
+    // Shadowed: darker than the same pixel with no racer casting.
+    auto inShadow = [&](const rendertest::Picture& p, int x, int y) {
+        const Color a = p.at(x, y), b = none.at(x, y);
+        return a.r + a.g + a.b < (b.r + b.g + b.b) * 0.85f;
+    };
+    int shadowed = 0, differ = 0;
+    for (int y = 0; y < full.height; ++y)
+        for (int x = 0; x < full.width; ++x) {
+            const bool was = inShadow(full, x, y), is = inShadow(light, x, y);
+            shadowed += was;
+            differ += was != is;
+        }
+    ASSERT_GT(shadowed, 400) << "the player's shadow is in the view";
+    EXPECT_LT(differ, shadowed / 6) << "of " << shadowed << " shadowed pixels";
 }
 
 }  // namespace

@@ -133,6 +133,10 @@ void DrawList::gather(World& world, GlMeshCache& meshes) {
                                 item.farDistance = smr.farDistance;
                             }
                         }
+                        if (smr.shadowMesh && smr.castShadows) {
+                            item.shadowMesh = meshes.get(smr.shadowMesh);
+                            if (item.shadowMesh) item.shadowSource = smr.shadowMesh;
+                        }
                         item.skin = &smr;
                         item.boneCount = int(n);
                     }

@@ -43,6 +43,10 @@ public:
         std::shared_ptr<const Mesh> farSource;
         const GlMesh* farMesh = nullptr;
         float farDistance = 0.0f;
+        /// Skinned items with a lighter mesh for shadow maps: that mesh and its upload, until
+        /// posed; then the posed buffer the shadow pass draws instead of `mesh`. Else null.
+        std::shared_ptr<const Mesh> shadowSource;
+        const GlMesh* shadowMesh = nullptr;
         Vec3 centre{0.0f};   ///< world bounding sphere, valid when `cullable`
         float radius = 0.0f;
         bool cullable = false;

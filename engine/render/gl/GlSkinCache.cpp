@@ -42,47 +42,11 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
             item.source = item.farSource;
             item.mesh = item.farMesh;
         }
-        const Mesh& m = *item.source;
-        Entry& e = entries_[item.order];
-        if (e.source.lock() != item.source || e.normals.size() != m.positions.size()) {
-            e.source = item.source;
-            e.posedWith.clear();
-            e.normals = m.normalsOrComputed();
-        }
-        if (!e.gpu.vao) {
-            glGenVertexArrays(1, &e.gpu.vao);
-            glGenBuffers(1, &e.gpu.vbo);
-        }
-        if (e.gpu.ibo != item.mesh->ibo) {
-            // The element buffer is part of the vertex array's state.
-            e.gpu.ibo = item.mesh->ibo;
-            glBindVertexArray(e.gpu.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
-            const GLsizei bytes = GLsizei(STRIDE * sizeof(float));
-            for (GLuint loc = 0; loc < 3; ++loc) {
-                const size_t offset[] = {0, 3, 6};
-                glEnableVertexAttribArray(loc);
-                glVertexAttribPointer(loc, loc == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, bytes,
-                                      reinterpret_cast<const void*>(offset[loc] * sizeof(float)));
-            }
-            glBindVertexArray(0);
-        }
-        // Bones that stand as they stood (a crowd posed at a lower rate, a racer at rest)
-        // keep the buffer as it is.
         const Mat4* bones = list.bonesOf(item);
-        const size_t count = size_t(item.boneCount);
-        const bool same = e.bytes > 0 && e.posedWith.size() == count &&
-                          std::equal(e.posedWith.begin(), e.posedWith.end(), bones);
-        if (!same) {
-            write(m, e, bones, item.boneCount);
-            e.posedWith.assign(bones, bones + count);
-        }
-        e.gpu.indexCount = item.mesh->indexCount;
-        e.gpu.centre = item.mesh->centre;
-        e.gpu.radius = item.mesh->radius;
-        e.lastFrame = frame_;
-        item.mesh = &e.gpu;
+        item.mesh = posed(entries_[item.order], item.source, *item.mesh, bones, item.boneCount);
+        if (item.shadowSource)
+            item.shadowMesh = posed(entries_[item.order | SHADOW_FORM], item.shadowSource, *item.shadowMesh, bones,
+                                    item.boneCount);
         item.model = Mat4(1.0f);
         item.normalMatrix = glm::mat3(1.0f);
         item.skin = nullptr;
@@ -91,26 +55,74 @@ void GlSkinCache::pose(DrawList& list, const std::vector<Frustum>& views, const 
     }
 }
 
+const GlMesh* GlSkinCache::posed(Entry& e, const std::shared_ptr<const Mesh>& source, const GlMesh& upload,
+                                 const Mat4* bones, int boneCount) {
+    const Mesh& m = *source;
+    if (e.source.lock() != source || e.normals.size() != m.positions.size()) {
+        e.source = source;
+        e.posedWith.clear();
+        e.normals = m.normalsOrComputed();
+    }
+    if (!e.gpu.vao) {
+        glGenVertexArrays(1, &e.gpu.vao);
+        glGenBuffers(1, &e.gpu.vbo);
+    }
+    if (e.gpu.ibo != upload.ibo) {
+        // The element buffer is part of the vertex array's state.
+        e.gpu.ibo = upload.ibo;
+        glBindVertexArray(e.gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
+        const GLsizei bytes = GLsizei(STRIDE * sizeof(float));
+        for (GLuint loc = 0; loc < 3; ++loc) {
+            const size_t offset[] = {0, 3, 6};
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, loc == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, bytes,
+                                  reinterpret_cast<const void*>(offset[loc] * sizeof(float)));
+        }
+        glBindVertexArray(0);
+    }
+    // Bones that stand as they stood (a crowd posed at a lower rate, a racer at rest)
+    // keep the buffer as it is.
+    const size_t count = size_t(boneCount);
+    const bool same = e.bytes > 0 && e.posedWith.size() == count &&
+                      std::equal(e.posedWith.begin(), e.posedWith.end(), bones);
+    if (!same) {
+        write(m, e, bones, boneCount);
+        e.posedWith.assign(bones, bones + count);
+    }
+    e.gpu.indexCount = upload.indexCount;
+    e.gpu.centre = upload.centre;
+    e.gpu.radius = upload.radius;
+    e.lastFrame = frame_;
+    return &e.gpu;
+}
+
 void GlSkinCache::write(const Mesh& m, Entry& e, const Mat4* bones, int boneCount) {
     const size_t n = m.positions.size();
     const bool weighted = m.boneWeights.size() == n && boneCount > 0;
     scratch_.resize(n * STRIDE);
     for (size_t v = 0; v < n; ++v) {
-        const Vec4 p(m.positions[v], 1.0f);
-        const Vec4 nn(e.normals[v], 0.0f);
-        Vec4 pos(0.0f), nor(0.0f);
+        // Bone matrices are affine: their weighted sum, applied once, gives the weighted sum
+        // of what each makes of the vertex, at a fraction of the multiplications.
+        Vec3 c0(0.0f), c1(0.0f), c2(0.0f), c3(0.0f);
+        auto add = [&](const Mat4& b, float weight) {
+            c0 += weight * Vec3(b[0]);
+            c1 += weight * Vec3(b[1]);
+            c2 += weight * Vec3(b[2]);
+            c3 += weight * Vec3(b[3]);
+        };
         if (weighted) {
             const BoneWeight& w = m.boneWeights[v];
-            for (int k = 0; k < 4; ++k) {
-                if (w.weight[k] == 0.0f) continue;
-                const Mat4& b = bones[std::clamp(w.index[k], 0, boneCount - 1)];
-                pos += w.weight[k] * (b * p);
-                nor += w.weight[k] * (b * nn);
-            }
+            for (int k = 0; k < 4; ++k)
+                if (w.weight[k] != 0.0f) add(bones[std::clamp(w.index[k], 0, boneCount - 1)], w.weight[k]);
         } else {
-            pos = bones[0] * p;
-            nor = bones[0] * nn;
+            add(bones[0], 1.0f);
         }
+        const Vec3& p = m.positions[v];
+        const Vec3& nn = e.normals[v];
+        const Vec3 pos = c0 * p.x + c1 * p.y + c2 * p.z + c3;
+        const Vec3 nor = c0 * nn.x + c1 * nn.y + c2 * nn.z;
         float* out = &scratch_[v * STRIDE];
         out[0] = pos.x;
         out[1] = pos.y;

@@ -37,7 +37,8 @@ public:
     /// and passes skip them; with no views every item is posed.
     /// `masks[i]` is the culling mask of view i (every layer when missing). Items whose
     /// bounds' centre lies further than their far distance from `viewer` (when given) are
-    /// posed from their lighter mesh.
+    /// posed from their lighter mesh. Items with a shadow mesh also have it posed, into a
+    /// buffer of its own that takes the place of their `shadowMesh`.
     void pose(DrawList& list, const std::vector<Frustum>& views = {}, const std::vector<uint32_t>& masks = {},
               const Vec3* viewer = nullptr);
     /// Frees the buffers of renderers not posed in the last few frames.
@@ -54,7 +55,13 @@ private:
         std::vector<Mat4> posedWith;  ///< the bone matrices of the buffer's pose
         uint64_t lastFrame = 0;
     };
+    /// Key bit of an item's shadow form in entries_, beside its shown form under its id alone.
+    static constexpr uint64_t SHADOW_FORM = uint64_t(1) << 63;
     static void release(Entry& e);
+    /// `e`'s buffer posed from `source` (uploaded as `upload`, whose element buffer it
+    /// borrows) by `boneCount` matrices `bones`; rewritten only when they moved.
+    const GlMesh* posed(Entry& e, const std::shared_ptr<const Mesh>& source, const GlMesh& upload, const Mat4* bones,
+                        int boneCount);
     void write(const Mesh& m, Entry& e, const Mat4* bones, int boneCount);
 
     std::unordered_map<uint64_t, Entry> entries_;  ///< by renderer id

@@ -82,12 +82,11 @@ bool beyondDrawDistance(const DrawList::Item& i, const Vec3& eye) {
     return glm::dot(outside, outside) > i.drawDistance * i.drawDistance;
 }
 
-/// Draws `i`'s mesh from its bound vertex array; of a mesh in parts only the runs whose
+/// Draws `g` (`i`'s mesh or its shadow form) from its bound vertex array; of a mesh in parts only the runs whose
 /// world sphere `visible(centre, radius)` accepts, neighbouring runs in one draw. Adds the
 /// draws and triangles issued to the counters.
 template <class Visible>
-void drawMesh(const DrawList::Item& i, Visible&& visible, int& draws, size_t& triangles) {
-    const GlMesh& g = *i.mesh;
+void drawMesh(const DrawList::Item& i, const GlMesh& g, Visible&& visible, int& draws, size_t& triangles) {
     if (g.parts.empty() || !i.cullable) {
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++draws;
@@ -365,9 +364,10 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
         }
         if (i.material->cull() != cull) applyCull(cull = i.material->cull());
         glUniformMatrix4fv(depth_.model, 1, GL_FALSE, glm::value_ptr(i.model));
-        glBindVertexArray(i.mesh->vao);
+        const GlMesh& caster = i.shadowMesh ? *i.shadowMesh : *i.mesh;
+        glBindVertexArray(caster.vao);
         drawMesh(
-            i,
+            i, caster,
             [&](const Vec3& c, float r) {
                 return light.sphereVisible(c, r) &&
                        f.viewFrustum.sweptSphereVisible(c, r, lightDir, std::max(shadowMap_.reachFrom(c), 0.0f) + r);
@@ -440,7 +440,7 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
         glUniformMatrix3fv(u->normalMatrix, 1, GL_FALSE, glm::value_ptr(i->normalMatrix));
         glBindVertexArray(i->mesh->vao);
         drawMesh(
-            *i, [&](const Vec3& c, float r) { return f.viewFrustum.sphereVisible(c, r); }, stats_.drawCalls,
+            *i, *i->mesh, [&](const Vec3& c, float r) { return f.viewFrustum.sphereVisible(c, r); }, stats_.drawCalls,
             stats_.triangles);
     }
     glEnable(GL_DEPTH_TEST);

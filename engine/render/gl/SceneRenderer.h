@@ -25,7 +25,7 @@ class ShaderLibrary;
 /// or "_ALPHATEST_ON" with "_Cutoff", default 0.5), premultiplied alpha and, through the
 /// shader, the depth test (draws-on-top) and lighting (shader names containing "Unlit").
 /// Surfaces are two-sided unless their material's "_Cull" leaves a side out (in the
-/// shadow pass too). The shadow pass leaves out casters whose shadow, followed along the
+/// shadow pass too). Posed items with a shadow form cast their shadow from it. The shadow pass leaves out casters whose shadow, followed along the
 /// light down to where receivers may lie (ShadowMap::reachFrom), stays outside the view.
 /// Items whose bounds lie wholly beyond their draw distance from the camera are left out
 /// of both passes. With a light's shadow interval above 1 the map is drawn only every that
