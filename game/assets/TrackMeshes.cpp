@@ -181,18 +181,31 @@ void TrackMeshes::digit(MeshBuilder& b, int d, const Vec3& at, const Vec3& forwa
     if (d < 0 || d > 9) return;
     const float px = height / 7.0f;
     const Vec3 f = engine::vecNormalized(Vec3(forward.x, 0.0f, forward.z)), r = rightOf(f);
-    // One bar for each run of paint along a row: the same paint in fewer triangles.
+    const auto& glyph = GLYPHS[size_t(d)];
+    const auto paint = [&](int row, int col) { return col >= 0 && col < 5 && glyph[size_t(row)][col] == '#'; };
+    // One bar for each run of paint along a row, carried down the rows below that hold the
+    // very same run: the same paint in fewer triangles.
+    std::array<std::array<bool, 5>, 7> done{};
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 5;) {
-            if (GLYPHS[size_t(d)][size_t(row)][col] != '#') {
+            if (!paint(row, col) || done[size_t(row)][size_t(col)]) {
                 ++col;
                 continue;
             }
             int end = col;
-            while (end < 5 && GLYPHS[size_t(d)][size_t(row)][end] == '#') ++end;
-            const float middle = (float(col) + float(end - 1)) * 0.5f;
-            const Vec3 c = at + r * (middle - 2.0f) * px + f * (3.0f - float(row)) * px;
-            bar(b, c, f, float(end - col) * px, px);
+            while (paint(row, end)) ++end;
+            auto sameRun = [&](int below) {
+                for (int k = col; k < end; ++k)
+                    if (!paint(below, k)) return false;
+                return !paint(below, col - 1) && !paint(below, end);
+            };
+            int last = row;
+            while (last + 1 < 7 && sameRun(last + 1)) ++last;
+            for (int y = row; y <= last; ++y)
+                for (int k = col; k < end; ++k) done[size_t(y)][size_t(k)] = true;
+            const float across = (float(col) + float(end - 1)) * 0.5f, down = (float(row) + float(last)) * 0.5f;
+            const Vec3 c = at + r * (across - 2.0f) * px + f * (3.0f - down) * px;
+            bar(b, c, f, float(end - col) * px, float(last - row + 1) * px);
             col = end;
         }
 }
