@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -21,6 +22,7 @@
 #include "game/race/TipsManager.h"
 #include "game/model/TrackGeometry.h"
 #include "game/scene/LooksWiring.h"
+#include "game/scene/StadiumBuilder.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -182,6 +184,45 @@ TEST_F(TrackSceneShot, RacersCastFromALightOutlineTheShadowTheirLayersWouldCast)
         }
     ASSERT_GT(shadowed, 400) << "the player's shadow is in the view";
     EXPECT_LT(differ, shadowed / 6) << "of " << shadowed << " shadowed pixels";
+}
+
+// The lane lines and the kerb leave out their runs beyond their draw distance: of the race
+// picture only a few far pixels at the horizon change against drawing every run, and
+// nothing in the near track.
+TEST_F(TrackSceneShot, FinePaintLeavesOutOnlyFarRunsThatBarelyShow) {
+    ASSERT_TRUE(raceUnderWay());
+    std::vector<engine::MeshRenderer*> paint;
+    for (const char* name : {"Stadium/Track Surface/Lane Lines", "Stadium/Track Surface/Kerb"}) {
+        engine::GameObject* o = world->find(name);
+        ASSERT_NE(o, nullptr) << name;
+        for (engine::MeshRenderer* r : o->getComponentsInChildren<engine::MeshRenderer>()) paint.push_back(r);
+    }
+    // The fewest triangles of three pictures: the big screen draws its own at its own rate.
+    auto draw = [&](const char* name, size_t& triangles) {
+        rendertest::Picture p;
+        triangles = SIZE_MAX;
+        for (int k = 0; k < 3; ++k) {
+            p = rendertest::draw(*world, 640, 360, name);
+            triangles = std::min(triangles, rendertest::renderer()->stats().triangles);
+        }
+        return p;
+    };
+    size_t nearTriangles = 0, allTriangles = 0;
+    const rendertest::Picture near = draw("paint_near", nearTriangles);
+    for (engine::MeshRenderer* r : paint) r->drawDistance = 0.0f;
+    const rendertest::Picture all = draw("paint_all", allTriangles);
+    for (engine::MeshRenderer* r : paint) r->drawDistance = game::StadiumBuilder::FINE_PAINT_DISTANCE;
+    EXPECT_LT(nearTriangles + 200, allTriangles) << "fewer triangles than drawing every run";
+    int changed = 0, changedLow = 0;
+    for (int y = 0; y < near.height; ++y)
+        for (int x = 0; x < near.width; ++x) {
+            const Color a = near.at(x, y), b = all.at(x, y);
+            const bool differs = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 0.05f;
+            changed += differs;
+            changedLow += differs && y > near.height * 6 / 10;
+        }
+    EXPECT_LT(changed, near.width * near.height / 2000) << "a few far pixels at most";
+    EXPECT_EQ(changedLow, 0) << "the near track is drawn as before";
 }
 
 }  // namespace
