@@ -64,6 +64,11 @@ constexpr std::array<std::array<const char*, 7>, 10> GLYPHS = {{
     {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
 }};
 
+// A glyph's tile in numberGlyphs: the 5 × 7 cells and a bare margin round them, wide
+// enough that the smaller mipmap levels keep neighbouring digits apart.
+constexpr int TILE_W = 64, TILE_H = 64;
+constexpr int GLYPH_X = (TILE_W - 5 * TrackMeshes::GLYPH_TEXELS) / 2, GLYPH_Y = (TILE_H - 7 * TrackMeshes::GLYPH_TEXELS) / 2;
+
 }  // namespace
 
 std::vector<Vec3> TrackMeshes::loop(float r, int segments, std::vector<float>* distances) {
@@ -124,10 +129,10 @@ std::shared_ptr<engine::Mesh> TrackMeshes::laneNumbers() {
         for (int e = 0; e < 4; ++e) {
             if (e == 3 && lane == 1) continue;  // lane 1's 400 m start is the finish line
             const LanePoint p = TrackGeometry::eventStart(e, lane);
-            digit(b, lane, p.position - p.forward * behind, p.forward, NUMBER_HEIGHT);
+            digitQuad(b, lane, p.position - p.forward * behind, p.forward, NUMBER_HEIGHT);
         }
         const LanePoint f = TrackGeometry::beforeFinish(lane, -(NUMBER_HEIGHT * 0.5f + 0.6f) / U);
-        digit(b, lane, f.position, f.forward, NUMBER_HEIGHT);
+        digitQuad(b, lane, f.position, f.forward, NUMBER_HEIGHT);
     }
     return b.build("Lane Numbers");
 }
@@ -177,22 +182,61 @@ std::shared_ptr<engine::Mesh> TrackMeshes::infield() {
     return m;
 }
 
+std::shared_ptr<engine::Texture> TrackMeshes::numberGlyphs() {
+    // White throughout, so the smaller levels fade the paint's edge in alpha only.
+    auto t = std::make_shared<engine::Texture>("Lane Number Glyphs", TILE_W * 10, TILE_H, engine::Color(1, 1, 1, 0));
+    for (int d = 0; d < 10; ++d)
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                if (GLYPHS[size_t(d)][size_t(row)][col] != '#') continue;
+                // Rows run up the picture with v, so the glyph's top row is its highest.
+                const int x0 = d * TILE_W + GLYPH_X + col * GLYPH_TEXELS, y0 = GLYPH_Y + (6 - row) * GLYPH_TEXELS;
+                for (int y = y0; y < y0 + GLYPH_TEXELS; ++y)
+                    for (int x = x0; x < x0 + GLYPH_TEXELS; ++x) t->setPixel(x, y, engine::COLOR_WHITE);
+            }
+    return t;
+}
+
+void TrackMeshes::digitQuad(MeshBuilder& b, int d, const Vec3& at, const Vec3& forward, float height) {
+    if (d < 0 || d > 9) return;
+    const float px = height / 7.0f;
+    const Vec3 f = engine::vecNormalized(Vec3(forward.x, 0.0f, forward.z)), r = rightOf(f) * (2.5f * px),
+               a = f * (3.5f * px);
+    const Vec3 c(at.x, PAINT_HEIGHT, at.z);
+    const float w = float(TILE_W * 10), u0 = float(d * TILE_W + GLYPH_X) / w, u1 = u0 + float(5 * GLYPH_TEXELS) / w;
+    const float v0 = float(GLYPH_Y) / float(TILE_H), v1 = v0 + float(7 * GLYPH_TEXELS) / float(TILE_H);
+    b.quad(c - r - a, c + r - a, c + r + a, c - r + a, UP, {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1});
+}
+
 void TrackMeshes::digit(MeshBuilder& b, int d, const Vec3& at, const Vec3& forward, float height) {
     if (d < 0 || d > 9) return;
     const float px = height / 7.0f;
     const Vec3 f = engine::vecNormalized(Vec3(forward.x, 0.0f, forward.z)), r = rightOf(f);
-    // One bar for each run of paint along a row: the same paint in fewer triangles.
+    const auto& glyph = GLYPHS[size_t(d)];
+    const auto paint = [&](int row, int col) { return col >= 0 && col < 5 && glyph[size_t(row)][col] == '#'; };
+    // One bar for each run of paint along a row, carried down the rows below that hold the
+    // very same run: the same paint in fewer triangles.
+    std::array<std::array<bool, 5>, 7> done{};
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 5;) {
-            if (GLYPHS[size_t(d)][size_t(row)][col] != '#') {
+            if (!paint(row, col) || done[size_t(row)][size_t(col)]) {
                 ++col;
                 continue;
             }
             int end = col;
-            while (end < 5 && GLYPHS[size_t(d)][size_t(row)][end] == '#') ++end;
-            const float middle = (float(col) + float(end - 1)) * 0.5f;
-            const Vec3 c = at + r * (middle - 2.0f) * px + f * (3.0f - float(row)) * px;
-            bar(b, c, f, float(end - col) * px, px);
+            while (paint(row, end)) ++end;
+            auto sameRun = [&](int below) {
+                for (int k = col; k < end; ++k)
+                    if (!paint(below, k)) return false;
+                return !paint(below, col - 1) && !paint(below, end);
+            };
+            int last = row;
+            while (last + 1 < 7 && sameRun(last + 1)) ++last;
+            for (int y = row; y <= last; ++y)
+                for (int k = col; k < end; ++k) done[size_t(y)][size_t(k)] = true;
+            const float across = (float(col) + float(end - 1)) * 0.5f, down = (float(row) + float(last)) * 0.5f;
+            const Vec3 c = at + r * (across - 2.0f) * px + f * (3.0f - down) * px;
+            bar(b, c, f, float(end - col) * px, float(last - row + 1) * px);
             col = end;
         }
 }

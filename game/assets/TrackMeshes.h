@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
 
 namespace game {
 
@@ -34,8 +35,17 @@ public:
     /// The finish line and every event's start line in every lane.
     static std::shared_ptr<engine::Mesh> markings();
     /// Lane numbers behind the 60 m and 100 m starts, past the finish line and behind each
-    /// lane's 200 m and 400 m start, readable by a runner arriving at them.
+    /// lane's 200 m and 400 m start, readable by a runner arriving at them: one quad each,
+    /// its uv on that digit of numberGlyphs (drawn cut out).
     static std::shared_ptr<engine::Mesh> laneNumbers();
+    /// The ten digits' 5 × 7 glyphs side by side, white with the paint in alpha (1 painted,
+    /// 0 bare), each cell GLYPH_TEXELS square with a bare margin round every glyph.
+    static std::shared_ptr<engine::Texture> numberGlyphs();
+    /// Texels along a glyph cell's side in numberGlyphs.
+    static constexpr int GLYPH_TEXELS = 8;
+    /// Adds digit `d` (0 to 9) as one quad at `at`, its top along `forward`, `height` tall,
+    /// mapped onto that digit's glyph in numberGlyphs.
+    static void digitQuad(MeshBuilder& b, int d, const engine::Vec3& at, const engine::Vec3& forward, float height);
     /// The raised kerb along the inner edge.
     static std::shared_ptr<engine::Mesh> kerb();
     /// The infield inside the kerb; uv = ground position / 20.

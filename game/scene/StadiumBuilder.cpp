@@ -118,7 +118,10 @@ void StadiumBuilder::buildTrack(engine::World& world, Stadium& s) {
     auto paint = material("Track Paint", Color(0.96f, 0.96f, 0.96f));
     finePaint(world, "Lane Lines", track, *TrackMeshes::laneLines(), paint);
     groundObject(world, "Markings", track, TrackMeshes::markings(), paint);
-    groundObject(world, "Lane Numbers", track, TrackMeshes::laneNumbers(), paint);
+    // One cut-out quad a number: the glyphs' cells as painted bars cost several times the triangles.
+    auto numberPaint = material("Lane Number Paint", paint->color(), seen(world, TrackMeshes::numberGlyphs));
+    numberPaint->setFloat(Material::PROP_MODE, 1.0f);
+    groundObject(world, "Lane Numbers", track, TrackMeshes::laneNumbers(), numberPaint);
     // A tenth of a unit high, the kerb would throw a shadow about one shadow-map texel wide.
     finePaint(world, "Kerb", track, *TrackMeshes::kerb(), material("Kerb", Color(0.82f, 0.82f, 0.8f)));
     groundObject(world, "Infield", track, TrackMeshes::infield(),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -55,6 +56,22 @@ using game::PlayerAttributes;
 using game::TrackGeometry;
 
 namespace {
+
+/// The texture coordinate of `m`'s paint over the ground point (x, z), seen from above, or
+/// nothing where none of its triangles covers the point.
+std::optional<engine::Vec2> uvAt(const engine::Mesh& m, float x, float z) {
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        const uint32_t i[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+        const Vec3 a = m.positions[i[0]], b = m.positions[i[1]], c = m.positions[i[2]];
+        const float area = (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x);
+        if (std::abs(area) < 1e-9f) continue;
+        const float wb = ((x - a.x) * (c.z - a.z) - (z - a.z) * (c.x - a.x)) / area;
+        const float wc = ((b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x)) / area;
+        if (wb < 0.0f || wc < 0.0f || wb + wc > 1.0f) continue;
+        return m.uvs[i[0]] * (1.0f - wb - wc) + m.uvs[i[1]] * wb + m.uvs[i[2]] * wc;
+    }
+    return std::nullopt;
+}
 
 /// The looks of a built Track scene, found where the wiring put them; a scene built without
 /// them gets them wired here.
@@ -191,7 +208,11 @@ TEST_F(WiredScene, TheTrackIsLaidOutAsTheRaceRunsIt) {
             const game::LanePoint s = TrackGeometry::eventStart(e, lane);
             EXPECT_TRUE(paintedNear(*markings->mesh, s.position, 1.5f)) << e << " " << lane;  // half a lane and a little
             if (e < 2) {
-                EXPECT_TRUE(paintedNear(*numbers->mesh, s.position - s.forward * 2.0f, 1.0f)) << lane;
+                // The lane's own digit lies behind its start line.
+                const Vec3 behind = s.position - s.forward * 2.0f;
+                const std::optional<engine::Vec2> uv = uvAt(*numbers->mesh, behind.x, behind.z);
+                ASSERT_TRUE(uv) << e << " " << lane;
+                EXPECT_EQ(int(uv->x * 10.0f), lane) << e;
             }
         }
     auto* surface = world.find("Stadium/Track Surface/Running Surface")->getComponent<engine::MeshRenderer>();
@@ -640,5 +661,22 @@ TEST(HeadlessStadium, LaneNumbersPaintExactlyTheirGlyphsCells) {
                 EXPECT_EQ(covered(float(col) - 2.0f, 3.0f - float(row)), paint) << "digit " << d << " row " << row << " col " << col;
             }
         EXPECT_NEAR(area, double(painted), 1e-3) << "digit " << d;
+    }
+    // As the track draws them, one quad a number cut out of the glyph picture: near every
+    // cell's corners as at its centre, the picture is painted exactly on the glyph's cells.
+    const std::shared_ptr<engine::Texture> picture = game::TrackMeshes::numberGlyphs();
+    for (int d = 0; d < 10; ++d) {
+        game::MeshBuilder b;
+        game::TrackMeshes::digitQuad(b, d, Vec3(0.0f), Vec3(0, 0, 1), 7.0f);
+        const auto m = b.build("Digit");
+        EXPECT_EQ(m->triangleCount(), 2u);
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col)
+                for (const auto& [dx, dz] : {std::pair{0.0f, 0.0f}, {-0.4f, -0.4f}, {0.4f, -0.4f}, {0.4f, 0.4f}, {-0.4f, 0.4f}}) {
+                    const std::optional<engine::Vec2> uv = uvAt(*m, float(col) - 2.0f + dx, 3.0f - float(row) + dz);
+                    ASSERT_TRUE(uv) << "digit " << d << " row " << row << " col " << col;
+                    const bool paint = picture->getPixelBilinear(uv->x, uv->y).a >= 0.5f;
+                    EXPECT_EQ(paint, glyphs[d][row][col] == '#') << "digit " << d << " row " << row << " col " << col;
+                }
     }
 }

@@ -578,3 +578,36 @@ TEST_F(SceneRender, ALargeMeshLeavesOutTheRunsOutsideTheViewAndLooksAsIfDrawnWho
     EXPECT_LT(drawn, size_t(600 + 2)) << "runs of the wall outside the view are left out";
     EXPECT_GT(drawn, size_t(2)) << "the runs in view are drawn";
 }
+
+TEST_F(SceneRender, AMeshInRunsWithADrawDistanceLeavesOutOnlyTheRunsBeyondIt) {
+    // 300 squares facing the camera one unit apart, from 10 to 309 units off: with a draw
+    // distance of 40 the runs holding the squares within 40 are drawn, the runs wholly
+    // beyond it (a run spans 16 squares) are not, and the nearest square still shows.
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "Receding squares";
+    constexpr int SQUARES = 300;
+    for (int k = 0; k < SQUARES; ++k) {
+        const float z = float(k);
+        const auto base = uint32_t(mesh->positions.size());
+        mesh->positions.insert(mesh->positions.end(),
+                               {Vec3(-0.5f, -0.5f, z), Vec3(0.5f, -0.5f, z), Vec3(0.5f, 0.5f, z), Vec3(-0.5f, 0.5f, z)});
+        mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    auto* r = world->createObject("Squares")->addComponent<engine::MeshRenderer>();
+    r->mesh = mesh;
+    r->setMaterial(unlit(RED));
+    struct Case {
+        float drawDistance;
+        size_t atLeast, atMost;
+    };
+    // Squares within the distance d lie at k <= d - 10; a run reaching into it may carry up
+    // to one run (32 triangles) past it, and a further run where the two straddle.
+    for (const Case& c : {Case{0.0f, 2 * SQUARES, 2 * SQUARES}, Case{40.0f, 62, 62 + 64}, Case{100.0f, 182, 182 + 64}}) {
+        r->drawDistance = c.drawDistance;
+        const rendertest::Picture p = shot("run_distance");
+        const size_t drawn = rendertest::renderer()->stats().triangles;
+        EXPECT_GE(drawn, c.atLeast) << c.drawDistance;
+        EXPECT_LE(drawn, c.atMost) << c.drawDistance;
+        EXPECT_TRUE(near(p.at(80, 45), RED, 0.02f)) << c.drawDistance;
+    }
+}

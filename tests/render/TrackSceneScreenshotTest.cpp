@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -20,7 +21,10 @@
 #include "game/race/RaceManager.h"
 #include "game/race/TipsManager.h"
 #include "game/model/TrackGeometry.h"
+#include "game/assets/MeshBuilder.h"
+#include "game/assets/TrackMeshes.h"
 #include "game/scene/LooksWiring.h"
+#include "game/scene/StadiumBuilder.h"
 #include "game/scene/TrackScene.h"
 #include "game/shell/GlobalController.h"
 
@@ -182,6 +186,82 @@ TEST_F(TrackSceneShot, RacersCastFromALightOutlineTheShadowTheirLayersWouldCast)
         }
     ASSERT_GT(shadowed, 400) << "the player's shadow is in the view";
     EXPECT_LT(differ, shadowed / 6) << "of " << shadowed << " shadowed pixels";
+}
+
+// The lane lines and the kerb leave out their runs beyond their draw distance: of the race
+// picture only a few far pixels at the horizon change against drawing every run, and
+// nothing in the near track.
+TEST_F(TrackSceneShot, FinePaintLeavesOutOnlyFarRunsThatBarelyShow) {
+    ASSERT_TRUE(raceUnderWay());
+    std::vector<engine::MeshRenderer*> paint;
+    for (const char* name : {"Stadium/Track Surface/Lane Lines", "Stadium/Track Surface/Kerb"}) {
+        engine::GameObject* o = world->find(name);
+        ASSERT_NE(o, nullptr) << name;
+        for (engine::MeshRenderer* r : o->getComponentsInChildren<engine::MeshRenderer>()) paint.push_back(r);
+    }
+    // The fewest triangles of three pictures: the big screen draws its own at its own rate.
+    auto draw = [&](const char* name, size_t& triangles) {
+        rendertest::Picture p;
+        triangles = SIZE_MAX;
+        for (int k = 0; k < 3; ++k) {
+            p = rendertest::draw(*world, 640, 360, name);
+            triangles = std::min(triangles, rendertest::renderer()->stats().triangles);
+        }
+        return p;
+    };
+    size_t nearTriangles = 0, allTriangles = 0;
+    const rendertest::Picture near = draw("paint_near", nearTriangles);
+    for (engine::MeshRenderer* r : paint) r->drawDistance = 0.0f;
+    const rendertest::Picture all = draw("paint_all", allTriangles);
+    for (engine::MeshRenderer* r : paint) r->drawDistance = game::StadiumBuilder::FINE_PAINT_DISTANCE;
+    EXPECT_LT(nearTriangles + 200, allTriangles) << "fewer triangles than drawing every run";
+    int changed = 0, changedLow = 0;
+    for (int y = 0; y < near.height; ++y)
+        for (int x = 0; x < near.width; ++x) {
+            const Color a = near.at(x, y), b = all.at(x, y);
+            const bool differs = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 0.05f;
+            changed += differs;
+            changedLow += differs && y > near.height * 6 / 10;
+        }
+    EXPECT_LT(changed, near.width * near.height / 2000) << "a few far pixels at most";
+    EXPECT_EQ(changedLow, 0) << "the near track is drawn as before";
+}
+
+// Each lane number is one quad cut out of the glyph picture: the race picture is nearly the
+// one the numbers painted as bars of geometry, cell by cell, would give.
+TEST_F(TrackSceneShot, LaneNumbersCutOutOfTheirGlyphsLookAsIfPaintedCellByCell) {
+    ASSERT_TRUE(raceUnderWay());
+    auto* numbers = world->find("Stadium/Track Surface/Lane Numbers")->getComponent<engine::MeshRenderer>();
+    ASSERT_NE(numbers, nullptr);
+    const std::shared_ptr<engine::Mesh> quads = numbers->mesh;
+    const std::shared_ptr<engine::Material> cutOut = numbers->material();
+    // The same numbers as bars: each quad's centre, top and digit (from its glyph's place).
+    game::MeshBuilder bars;
+    for (size_t q = 0; q + 3 < quads->positions.size(); q += 4) {
+        const Vec3 a = quads->positions[q], b = quads->positions[q + 1], c = quads->positions[q + 2],
+                   d = quads->positions[q + 3];
+        game::TrackMeshes::digit(bars, int(quads->uvs[q].x * 10.0f), (a + b + c + d) * 0.25f, d - a,
+                                 engine::vecDistance(a, d));
+    }
+    const std::shared_ptr<engine::Mesh> barMesh = bars.build("Lane Number Bars");
+    EXPECT_LT(quads->triangleCount() * 4, barMesh->triangleCount()) << "far fewer triangles";
+    auto barPaint = std::make_shared<engine::Material>("Bar Paint");
+    barPaint->setColor(cutOut->color());
+    const rendertest::Picture cut = rendertest::draw(*world, 640, 360, "numbers_cut_out");
+    numbers->mesh = barMesh;
+    numbers->setMaterial(barPaint);
+    const rendertest::Picture painted = rendertest::draw(*world, 640, 360, "numbers_bars");
+    numbers->mesh = quads;
+    numbers->setMaterial(cutOut);
+    int white = 0, changed = 0;
+    for (int y = 0; y < cut.height; ++y)
+        for (int x = 0; x < cut.width; ++x) {
+            const Color a = cut.at(x, y), b = painted.at(x, y);
+            white += rendertest::near(b, cutOut->color(), 0.15f);
+            changed += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 0.05f;
+        }
+    EXPECT_GT(white, 200) << "paint in view";
+    EXPECT_LT(changed, cut.width * cut.height / 2000) << "a few edge pixels at most";
 }
 
 }  // namespace

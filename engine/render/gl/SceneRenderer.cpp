@@ -82,6 +82,16 @@ bool beyondDrawDistance(const DrawList::Item& i, const Vec3& eye) {
     return glm::dot(outside, outside) > i.drawDistance * i.drawDistance;
 }
 
+/// The item has a draw distance and the world sphere (`c`, `r`) of one of its runs lies
+/// wholly beyond it from `eye`: a big piece of fine detail drawn near the camera keeps
+/// its far runs, too fine to show, out of the draw.
+bool runBeyondDrawDistance(const DrawList::Item& i, const Vec3& c, float r, const Vec3& eye) {
+    if (i.drawDistance <= 0.0f) return false;
+    const float reach = i.drawDistance + r;
+    const Vec3 d = c - eye;
+    return glm::dot(d, d) > reach * reach;
+}
+
 /// Draws `g` (`i`'s mesh or its shadow form) from its bound vertex array; of a mesh in parts only the runs whose
 /// world sphere `visible(centre, radius)` accepts, neighbouring runs in one draw. Adds the
 /// draws and triangles issued to the counters.
@@ -369,7 +379,7 @@ void SceneRenderer::shadowPass(const DrawList& list, Frame& f) {
         drawMesh(
             i, caster,
             [&](const Vec3& c, float r) {
-                return light.sphereVisible(c, r) &&
+                return light.sphereVisible(c, r) && !runBeyondDrawDistance(i, c, r, f.camPos) &&
                        f.viewFrustum.sweptSphereVisible(c, r, lightDir, std::max(shadowMap_.reachFrom(c), 0.0f) + r);
             },
             stats_.drawCalls, stats_.shadowTriangles);
@@ -440,7 +450,9 @@ void SceneRenderer::drawItems(const std::vector<const DrawList::Item*>& items, c
         glUniformMatrix3fv(u->normalMatrix, 1, GL_FALSE, glm::value_ptr(i->normalMatrix));
         glBindVertexArray(i->mesh->vao);
         drawMesh(
-            *i, *i->mesh, [&](const Vec3& c, float r) { return f.viewFrustum.sphereVisible(c, r); }, stats_.drawCalls,
+            *i, *i->mesh, [&](const Vec3& c, float r) {
+                return f.viewFrustum.sphereVisible(c, r) && !runBeyondDrawDistance(*i, c, r, f.camPos);
+            }, stats_.drawCalls,
             stats_.triangles);
     }
     glEnable(GL_DEPTH_TEST);
