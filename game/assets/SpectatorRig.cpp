@@ -14,6 +14,7 @@ const engine::AnimatorParam PENDING = engine::Animator::param("pending");
 const engine::AnimatorParam TIME = engine::Animator::param("time");
 const engine::AnimatorParam BLEND = engine::Animator::param("blend");
 const engine::AnimatorParam CHEER = engine::Animator::param("cheer");
+const engine::AnimatorParam UNSEEN = engine::Animator::param(SpectatorRig::UNSEEN);
 
 // The posed children, found once per figure and hierarchy (every figure poses 30 times a
 // second while drawn; a search by name each time costs more than the pose).
@@ -36,6 +37,9 @@ void SpectatorRig::evaluate(engine::Animator& a, float dt) {
     t += dt;
     const float target = a.getBool(CHEER) ? 1.0f : 0.0f;
     blend = engine::moveTowards(blend, target, BLEND_RATE * dt);
+    // A figure no camera sees keeps its clock and blend, so it moves on as it would have
+    // when it comes into view; its bones wait until then.
+    if (a.getBool(UNSEEN)) return;
 
     engine::GameObject* body = a.bone(BODY_BONE);
     if (!body) return;
