@@ -1,6 +1,7 @@
 #include "game/scene/CrowdSight.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
@@ -63,28 +64,29 @@ void CrowdSight::lateUpdate() {
     std::vector<View> views;
     for (const engine::Camera* c : cameras_)
         if (c->isActiveAndEnabled()) views.emplace_back(c->projectionMatrix() * c->viewMatrix(), c->cullingMask);
-    std::vector<char> seen(figures_.size(), 0);
+    seen_.assign(figures_.size(), 0);
     for (const Batch& b : batches_) {
         const engine::SkinnedMeshRenderer& r = *b.renderer;
-        bool inView = false;
-        if (r.isActiveAndEnabled() && r.boundsRadius <= 0.0f) {
-            inView = true;  // without bounds the renderer is never culled
-        } else if (r.isActiveAndEnabled()) {
+        if (!r.isActiveAndEnabled()) continue;
+        // Without bounds the renderer is never culled.
+        bool inView = r.boundsRadius <= 0.0f;
+        if (!inView) {
             const engine::Mat4 m = r.transform().localToWorld();
             const engine::Vec3 centre(m * engine::Vec4(r.boundsCentre, 1.0f));
-            const float scale = std::max({glm::length(engine::Vec3(m[0])), glm::length(engine::Vec3(m[1])),
-                                          glm::length(engine::Vec3(m[2]))});
+            const float scale = std::sqrt(std::max({glm::dot(engine::Vec3(m[0]), engine::Vec3(m[0])),
+                                                    glm::dot(engine::Vec3(m[1]), engine::Vec3(m[1])),
+                                                    glm::dot(engine::Vec3(m[2]), engine::Vec3(m[2]))}));
             const float radius = r.boundsRadius * scale + SIGHT_MARGIN;
             for (size_t v = 0; v < views.size() && !inView; ++v)
                 inView = (views[v].mask & r.layerMask()) && views[v].sees(centre, radius);
         }
         if (inView)
-            for (size_t f : b.figures) seen[f] = 1;
+            for (size_t f : b.figures) seen_[f] = 1;
     }
     for (size_t i = 0; i < figures_.size(); ++i) {
         Figure& f = figures_[i];
-        if (f.seen == bool(seen[i])) continue;
-        f.seen = seen[i];
+        if (f.seen == bool(seen_[i])) continue;
+        f.seen = seen_[i];
         f.animator->setBool(UNSEEN_PARAM, !f.seen);
     }
 }

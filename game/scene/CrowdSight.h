@@ -52,6 +52,7 @@ private:
     std::vector<Batch> batches_;
     std::vector<engine::Camera*> cameras_;  ///< every camera of the world, found again when its objects change
     uint64_t camerasFoundAt_ = UINT64_MAX;  ///< World::hierarchyVersion when cameras_ was found
+    std::vector<char> seen_;                ///< per figure this frame: some camera sees it (kept to spare allocations)
 };
 
 }  // namespace game

@@ -202,8 +202,9 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
     auto atlas = material("Spectators", engine::COLOR_WHITE, StadiumMeshes::spectatorAtlas());
     // The figures are closed boxes and spheres: their back faces never show.
     atlas->setInt(Material::PROP_CULL, int(engine::CullFace::Back));
-    // Figures no camera sees are not posed.
-    auto* sight = stand->addComponent<CrowdSight>();
+    // Figures no camera sees are not posed; one sight for both stands.
+    auto* sight = s.root->getComponent<CrowdSight>();
+    if (!sight) sight = s.root->addComponent<CrowdSight>();
     for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f,
                                          CROWD_BATCH_BONES, CROWD_FAR_DISTANCE)) {
         auto* r = batch->getComponent<engine::SkinnedMeshRenderer>();
