@@ -27,6 +27,7 @@
 #include "game/assets/MeshBuilder.h"
 #include "game/assets/SpectatorRig.h"
 #include "game/assets/StadiumMeshes.h"
+#include "game/scene/CrowdSight.h"
 #include "game/scene/StadiumBuilder.h"
 #include "game/assets/TrackMeshes.h"
 #include "game/attributes/ClothingManager.h"
@@ -356,6 +357,42 @@ TEST_F(WiredScene, TheCrowdCheers) {
     int armsUp = 0;
     for (auto* f : fans) armsUp += raised(f);
     EXPECT_GT(armsUp, int(fans.size()) * 3 / 4);
+}
+
+// A crowd batch whose middle shows on the race camera's picture has all its figures posed;
+// one wholly behind that camera (the only camera that draws the crowd) has none posed, as
+// the camera turns round the stadium.
+TEST_F(WiredScene, FiguresArePosedExactlyWhereTheRaceCameraLooks) {
+    engine::FrameDriver driver(world);
+    engine::Camera* race = world.find("Main Camera")->getComponent<engine::Camera>();
+    ASSERT_TRUE(race);
+    const engine::Vec2 viewport(1280.0f, 720.0f);
+    race->setAspect(viewport.x / viewport.y);
+    int onScreen = 0, behind = 0;
+    for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        race->transform().setPosition(looks.stadium.centre + Vec3(0.0f, 3.0f, 0.0f));
+        race->transform().setRotation(engine::quatFromEuler(Vec3(0.0f, heading, 0.0f)));
+        driver.runFrames(1);
+        for (auto* r : world.find("Stadium")->getComponentsInChildren<engine::SkinnedMeshRenderer>()) {
+            if (r->gameObject().name() != "Spectator Figures") continue;
+            const Vec3 centre = Vec3(r->transform().localToWorld() * engine::Vec4(r->boundsCentre, 1.0f));
+            const Vec3 p = race->worldToScreenPoint(centre, viewport);
+            const bool shown = p.z > 0.0f && p.x >= 0.0f && p.x <= viewport.x && p.y >= 0.0f && p.y <= viewport.y;
+            const float ahead = glm::dot(centre - race->transform().position(), race->transform().forward());
+            const bool wellBehind = ahead < -(r->boundsRadius + game::CrowdSight::SIGHT_MARGIN);
+            onScreen += shown;
+            behind += wellBehind;
+            for (GameObject* bone : r->bones) {
+                const auto* a = bone->getComponentInParent<engine::Animator>();
+                ASSERT_TRUE(a);
+                if (shown || wellBehind) {
+                    EXPECT_EQ(a->getBool(game::SpectatorRig::UNSEEN), wellBehind) << "heading " << heading;
+                }
+            }
+        }
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_GT(behind, 0);
 }
 
 TEST_F(WiredScene, TheCreatorStageShowsAStillPreviewOnItsPlatform) {
