@@ -29,8 +29,6 @@ public:
     /// Watches `batch`: its figures are the animators on its bones or their ancestors.
     /// Null is ignored.
     void watch(engine::SkinnedMeshRenderer* batch);
-    /// Number of figures watched.
-    size_t figureCount() const { return figures_.size(); }
 
     /// Works out which figures are seen from the cameras as they stand now.
     void lateUpdate() override;
@@ -39,7 +37,7 @@ public:
 
 private:
     struct Figure {
-        engine::Animator* animator;
+        engine::Animator* animator;  ///< never null
         bool seen = true;  ///< as last told to the animator
     };
     struct Batch {

@@ -200,7 +200,7 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
     for (const auto& column : columns)
         for (const Piece& p : column) crowd.add(p.bone, p.mesh, p.far);
     auto atlas = material("Spectators", engine::COLOR_WHITE, StadiumMeshes::spectatorAtlas());
-    // The figures are closed boxes and spheres: their back faces never show.
+    // The figures are closed shapes: their back faces never show.
     atlas->setInt(Material::PROP_CULL, int(engine::CullFace::Back));
     // Figures no camera sees are not posed; one sight for both stands.
     auto* sight = s.root->getComponent<CrowdSight>();
