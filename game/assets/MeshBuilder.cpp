@@ -28,6 +28,13 @@ void MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& 
     mesh_.indices.insert(mesh_.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
 }
 
+void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& normal) {
+    const uint32_t i = vertex(a, normal, Vec2(0.0f));
+    vertex(b, normal, Vec2(0.0f));
+    vertex(c, normal, Vec2(0.0f));
+    mesh_.indices.insert(mesh_.indices.end(), {i, i + 1, i + 2});
+}
+
 void MeshBuilder::box(const Vec3& centre, const Vec3& size) {
     const Vec3 h = size * 0.5f;
     const Vec3 c = centre;

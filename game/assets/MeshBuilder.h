@@ -28,6 +28,8 @@ public:
     void quad(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c, const engine::Vec3& d,
               const engine::Vec3& normal, const engine::Vec2& uvA = {0, 0}, const engine::Vec2& uvB = {1, 0},
               const engine::Vec2& uvC = {1, 1}, const engine::Vec2& uvD = {0, 1});
+    /// A triangle a, b, c (in the winding quad() uses) facing `normal`, at the solid uv or (0, 0).
+    void triangle(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c, const engine::Vec3& normal);
     /// An axis-aligned box of full extents `size` around `centre`; each face maps the whole texture.
     void box(const engine::Vec3& centre, const engine::Vec3& size);
     /// An upright cylinder from `base` up `height`, capped at both ends.

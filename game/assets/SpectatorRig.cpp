@@ -14,6 +14,8 @@ const engine::AnimatorParam PENDING = engine::Animator::param("pending");
 const engine::AnimatorParam TIME = engine::Animator::param("time");
 const engine::AnimatorParam BLEND = engine::Animator::param("blend");
 const engine::AnimatorParam CHEER = engine::Animator::param("cheer");
+// Not UNSEEN: inside the rig that name is the class's own string, looked up by name.
+const engine::AnimatorParam UNSEEN_PARAM = engine::Animator::param(SpectatorRig::UNSEEN);
 
 // The posed children, found once per figure and hierarchy (every figure poses 30 times a
 // second while drawn; a search by name each time costs more than the pose).
@@ -36,6 +38,9 @@ void SpectatorRig::evaluate(engine::Animator& a, float dt) {
     t += dt;
     const float target = a.getBool(CHEER) ? 1.0f : 0.0f;
     blend = engine::moveTowards(blend, target, BLEND_RATE * dt);
+    // A figure no camera sees keeps its clock and blend, so it moves on as it would have
+    // when it comes into view; its bones wait until then.
+    if (a.getBool(UNSEEN_PARAM)) return;
 
     engine::GameObject* body = a.bone(BODY_BONE);
     if (!body) return;

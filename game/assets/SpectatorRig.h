@@ -16,6 +16,9 @@ public:
     static constexpr const char* BODY = "Body";
     static constexpr const char* ARM_RIGHT = "Arm Right";
     static constexpr const char* ARM_LEFT = "Arm Left";
+    /// The bool parameter that, while set, leaves the bones as they are (no camera sees the
+    /// figure); the clock and blend go on.
+    static constexpr const char* UNSEEN = "unseen";
     /// Jumps per second while cheering, and the jump's height in world units.
     static constexpr float JUMP_RATE = 1.7f;
     static constexpr float JUMP_HEIGHT = 0.35f;

@@ -62,6 +62,25 @@ void openBox(MeshBuilder& b, const Vec3& c, const Vec3& size, bool top, bool bot
            Vec3(0, 0, -1));
 }
 
+/// An upright triangular prism round `c`: a front face across x at +z as wide as `size.x`,
+/// its back an edge at -z, `size.y` tall; capped on top and/or bottom. From the track it
+/// shows a block's front and sides in two thirds of a block's faces, and stays closed, so
+/// its shadow is whole.
+void wedge(MeshBuilder& b, const Vec3& c, const Vec3& size, bool top, bool bottom) {
+    const Vec3 h = size * 0.5f;
+    const Vec3 right = engine::vecNormalized(Vec3(2.0f * h.z, 0.0f, -h.x));
+    const Vec3 left(-right.x, 0.0f, right.z);
+    b.quad(c + Vec3(h.x, -h.y, h.z), c + Vec3(-h.x, -h.y, h.z), c + Vec3(-h.x, h.y, h.z), c + Vec3(h.x, h.y, h.z),
+           Vec3(0, 0, 1));
+    b.quad(c + Vec3(0.0f, -h.y, -h.z), c + Vec3(h.x, -h.y, h.z), c + Vec3(h.x, h.y, h.z), c + Vec3(0.0f, h.y, -h.z),
+           right);
+    b.quad(c + Vec3(-h.x, -h.y, h.z), c + Vec3(0.0f, -h.y, -h.z), c + Vec3(0.0f, h.y, -h.z), c + Vec3(-h.x, h.y, h.z),
+           left);
+    if (top) b.triangle(c + Vec3(0.0f, h.y, -h.z), c + Vec3(h.x, h.y, h.z), c + Vec3(-h.x, h.y, h.z), Vec3(0, 1, 0));
+    if (bottom)
+        b.triangle(c + Vec3(0.0f, -h.y, -h.z), c + Vec3(-h.x, -h.y, h.z), c + Vec3(h.x, -h.y, h.z), Vec3(0, -1, 0));
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Mesh> StadiumMeshes::standTiers(float length) {
@@ -138,22 +157,24 @@ std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorArm(int shirt, int skin) {
 }
 
 std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorBodyFar(int shirt, int skin) {
-    // A figure far across the stadium is a dozen pixels tall: one block for the legs, and
-    // a block for the head and neck resting on the torso (whose underside never shows).
+    // A figure far across the stadium is a dozen pixels tall: one wedge for the legs, and
+    // a wedge for the head and neck resting on the torso (whose underside never shows).
+    // Wedges, not blocks: their back edge is never seen from the track, and every face
+    // costs the rasteriser.
     MeshBuilder b;
     b.setSolidUv(texel((shirt + skin) % TROUSERS, ROW_TROUSERS));
-    openBox(b, Vec3(0.0f, 0.75f, 0.0f), Vec3(0.56f, 1.5f, 0.28f), false, false);
+    wedge(b, Vec3(0.0f, 0.75f, 0.0f), Vec3(0.56f, 1.5f, 0.28f), false, false);
     b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
-    openBox(b, Vec3(0.0f, 2.05f, 0.0f), Vec3(0.76f, 1.1f, 0.42f), true, false);
+    wedge(b, Vec3(0.0f, 2.05f, 0.0f), Vec3(0.76f, 1.1f, 0.42f), true, false);
     b.setSolidUv(texel(skin % SKINS, ROW_SKIN));
-    openBox(b, Vec3(0.0f, 2.9f, 0.0f), Vec3(0.48f, 0.6f, 0.48f), true, false);
+    wedge(b, Vec3(0.0f, 2.9f, 0.0f), Vec3(0.48f, 0.6f, 0.48f), true, false);
     return b.build("Spectator Body (far)");
 }
 
 std::shared_ptr<engine::Mesh> StadiumMeshes::spectatorArmFar(int shirt) {
     MeshBuilder b;
     b.setSolidUv(texel(shirt % SHIRTS, ROW_SHIRT));
-    b.box(Vec3(0.0f, -0.45f, 0.0f), Vec3(0.19f, 1.0f, 0.21f));
+    wedge(b, Vec3(0.0f, -0.45f, 0.0f), Vec3(0.19f, 1.0f, 0.21f), true, true);
     return b.build("Spectator Arm (far)");
 }
 

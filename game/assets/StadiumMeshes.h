@@ -46,7 +46,7 @@ public:
     static std::shared_ptr<engine::Mesh> spectatorBody(int shirt, int skin);
     /// One arm hanging down from its shoulder pivot at the origin: sleeve and hand.
     static std::shared_ptr<engine::Mesh> spectatorArm(int shirt, int skin);
-    /// The same figure as seen from far away (fewer faces, a block for a head), for the
+    /// The same figure as seen from far away (wedges for blocks, one for a head), for the
     /// same bones: body and one arm, which is all sleeve.
     static std::shared_ptr<engine::Mesh> spectatorBodyFar(int shirt, int skin);
     static std::shared_ptr<engine::Mesh> spectatorArmFar(int shirt);

@@ -21,6 +21,7 @@
 #include "game/race/RaceManager.h"
 #include "game/racer/HurdleController.h"
 #include "game/racer/SpectatorController.h"
+#include "game/scene/CrowdSight.h"
 #include "game/scene/SkinnedBatch.h"
 #include "game/model/TrackGeometry.h"
 
@@ -202,11 +203,17 @@ void StadiumBuilder::buildStand(engine::World& world, Stadium& s, bool east) {
     for (const auto& column : columns)
         for (const Piece& p : column) crowd.add(p.bone, p.mesh, p.far);
     auto atlas = material("Spectators", engine::COLOR_WHITE, StadiumMeshes::spectatorAtlas());
-    // The figures are closed boxes and spheres: their back faces never show.
+    // The figures are closed shapes: their back faces never show.
     atlas->setInt(Material::PROP_CULL, int(engine::CullFace::Back));
+    // Figures no camera sees are not posed; one sight for both stands.
+    auto* sight = s.root->getComponent<CrowdSight>();
+    if (!sight) sight = s.root->addComponent<CrowdSight>();
     for (GameObject* batch : crowd.build(world, stand, "Spectator Figures", atlas, SpectatorRig::JUMP_HEIGHT + 1.0f,
-                                         CROWD_BATCH_BONES, CROWD_FAR_DISTANCE))
-        batch->getComponent<engine::SkinnedMeshRenderer>()->layer = CROWD_LAYER;
+                                         CROWD_BATCH_BONES, CROWD_FAR_DISTANCE)) {
+        auto* r = batch->getComponent<engine::SkinnedMeshRenderer>();
+        r->layer = CROWD_LAYER;
+        sight->watch(r);
+    }
 }
 
 void StadiumBuilder::buildBigScreen(engine::World& world, Stadium& s) {

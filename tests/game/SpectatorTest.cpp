@@ -133,3 +133,29 @@ TEST(Spectator, EachFigurePosesItsOwnBodyAndArmsAcrossARebuiltBody) {
     driver.runFrames(30);
     for (int side = 0; side < 2; ++side) EXPECT_GT(cheering.armAngle(side), 90.0f) << side;
 }
+
+// A figure no camera sees leaves its bones where they were, yet keeps its clock and its
+// blend into the cheer: once seen again it stands exactly as a twin that was always seen.
+TEST(Spectator, AnUnseenFigureHoldsItsBonesAndCatchesUpWhenSeen) {
+    engine::World world(3);
+    engine::FrameDriver driver(world);
+    Figure seen(world, false), unseen(world, false);
+    driver.runFrames(20);
+    unseen.animator->setBool(game::SpectatorRig::UNSEEN, true);
+    const engine::Quat armBefore = unseen.arms[0]->transform().localRotation();
+    const Vec3 bodyBefore = unseen.body->transform().localPosition();
+    for (Figure* f : {&seen, &unseen}) f->animator->setBool(SpectatorController::CHEER, true);
+    for (int frame = 0; frame < 45; ++frame) {
+        driver.runFrame();
+        EXPECT_EQ(unseen.arms[0]->transform().localRotation(), armBefore) << frame;
+        EXPECT_EQ(unseen.body->transform().localPosition(), bodyBefore) << frame;
+    }
+    EXPECT_GT(seen.armAngle(0), 90.0f) << "the seen twin raised its arms meanwhile";
+    unseen.animator->setBool(game::SpectatorRig::UNSEEN, false);
+    driver.runFrames(3);  // a pose falls within any three frames (steps of a 1 / POSE_RATE s wait)
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(unseen.arms[side]->transform().localRotation(), seen.arms[side]->transform().localRotation()) << side;
+    }
+    EXPECT_EQ(unseen.body->transform().localPosition(), seen.body->transform().localPosition());
+    EXPECT_EQ(unseen.body->transform().localRotation(), seen.body->transform().localRotation());
+}

@@ -26,7 +26,9 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/assets/MeshBuilder.h"
+#include "game/assets/SpectatorRig.h"
 #include "game/assets/StadiumMeshes.h"
+#include "game/scene/CrowdSight.h"
 #include "game/scene/StadiumBuilder.h"
 #include "game/assets/TrackMeshes.h"
 #include "game/attributes/ClothingManager.h"
@@ -351,13 +353,67 @@ TEST_F(WiredScene, TheCrowdCheers) {
     };
     ASSERT_TRUE(driver.runUntil([&] { return cheering() == fans.size(); }, 60 * 20));
     driver.runFrames(20);
-    // Cheering shows: arms are up and bodies jump.
-    int armsUp = 0;
-    for (auto* f : fans) {
+    // Cheering shows: arms are up and bodies jump, on the figures a camera sees; the ones
+    // none sees are left standing as they were.
+    const auto raised = [](const game::SpectatorController* f) {
         GameObject* arm = f->gameObject().findChild("Body/Arm Right");
-        armsUp += arm->transform().up().y < 0.0f;  // the arm hangs along -up: up points down when raised
+        return arm->transform().up().y < 0.0f;  // the arm hangs along -up: up points down when raised
+    };
+    int seen = 0, seenUp = 0, unseenUp = 0;
+    for (auto* f : fans) {
+        const bool unseen = f->animator->getBool(game::SpectatorRig::UNSEEN);
+        seen += !unseen;
+        (unseen ? unseenUp : seenUp) += raised(f);
     }
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, int(fans.size())) << "the race camera sees only part of the crowd";
+    EXPECT_GT(seenUp, seen * 3 / 4);
+    EXPECT_EQ(unseenUp, 0);
+    // A camera high over the infield sees both stands: every figure is posed again.
+    GameObject* overview = world.createObject("Overview");
+    overview->transform().setPosition(looks.stadium.centre + Vec3(0.0f, 400.0f, 0.0f));
+    overview->transform().lookAt(looks.stadium.centre);
+    overview->addComponent<engine::Camera>();
+    driver.runFrames(3);
+    int armsUp = 0;
+    for (auto* f : fans) armsUp += raised(f);
     EXPECT_GT(armsUp, int(fans.size()) * 3 / 4);
+}
+
+// A crowd batch whose middle shows on the race camera's picture has all its figures posed;
+// one wholly behind that camera (the only camera that draws the crowd) has none posed, as
+// the camera turns round the stadium.
+TEST_F(WiredScene, FiguresArePosedExactlyWhereTheRaceCameraLooks) {
+    engine::FrameDriver driver(world);
+    engine::Camera* race = world.find("Main Camera")->getComponent<engine::Camera>();
+    ASSERT_TRUE(race);
+    const engine::Vec2 viewport(1280.0f, 720.0f);
+    race->setAspect(viewport.x / viewport.y);
+    int onScreen = 0, behind = 0;
+    for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        race->transform().setPosition(looks.stadium.centre + Vec3(0.0f, 3.0f, 0.0f));
+        race->transform().setRotation(engine::quatFromEuler(Vec3(0.0f, heading, 0.0f)));
+        driver.runFrames(1);
+        for (auto* r : world.find("Stadium")->getComponentsInChildren<engine::SkinnedMeshRenderer>()) {
+            if (r->gameObject().name() != "Spectator Figures") continue;
+            const Vec3 centre = Vec3(r->transform().localToWorld() * engine::Vec4(r->boundsCentre, 1.0f));
+            const Vec3 p = race->worldToScreenPoint(centre, viewport);
+            const bool shown = p.z > 0.0f && p.x >= 0.0f && p.x <= viewport.x && p.y >= 0.0f && p.y <= viewport.y;
+            const float ahead = glm::dot(centre - race->transform().position(), race->transform().forward());
+            const bool wellBehind = ahead < -(r->boundsRadius + game::CrowdSight::SIGHT_MARGIN);
+            onScreen += shown;
+            behind += wellBehind;
+            for (GameObject* bone : r->bones) {
+                const auto* a = bone->getComponentInParent<engine::Animator>();
+                ASSERT_TRUE(a);
+                if (shown || wellBehind) {
+                    EXPECT_EQ(a->getBool(game::SpectatorRig::UNSEEN), wellBehind) << "heading " << heading;
+                }
+            }
+        }
+    }
+    EXPECT_GT(onScreen, 0);
+    EXPECT_GT(behind, 0);
 }
 
 TEST_F(WiredScene, TheCreatorStageShowsAStillPreviewOnItsPlatform) {
@@ -583,6 +639,69 @@ TEST(HeadlessStadium, CrowdBatchesHaveALighterFarFormOnTheSameBones) {
         EXPECT_LT(farMesh.positions.size(), nearMesh.positions.size());
     }
     EXPECT_GE(batches, size_t(2 * 6));
+}
+
+// Far figures face the track (+z) and are seen only from in front of the stands: from
+// there a ray meets the outside of a face first, never the inside of one through a gap
+// (back faces are culled, so a gap would show what lies behind the figure); and the
+// arm, capped at both ends, is closed, every edge shared by two faces wound opposite ways,
+// so a light from anywhere casts its whole shadow.
+TEST(HeadlessStadium, FarCrowdFiguresShowNoGapsFromTheTrack) {
+    using game::StadiumMeshes;
+    // The nearest face a ray from `from` along unit `dir` meets, as whether it faces the ray.
+    const auto nearestFacesRay = [](const engine::Mesh& m, const Vec3& from, const Vec3& dir, bool& facing) {
+        float best = 1e9f;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], c = m.positions[m.indices[t + 2]];
+            const Vec3 e1 = b - a, e2 = c - a, p = glm::cross(dir, e2);
+            const float det = glm::dot(e1, p);
+            if (std::abs(det) < 1e-9f) continue;
+            const Vec3 s = from - a;
+            const float u = glm::dot(s, p) / det;
+            const Vec3 q = glm::cross(s, e1);
+            const float v = glm::dot(dir, q) / det, d = glm::dot(e2, q) / det;
+            if (u < 0.0f || v < 0.0f || u + v > 1.0f || d <= 0.0f || d >= best) continue;
+            best = d;
+            facing = glm::dot(m.normals[m.indices[t]], dir) < 0.0f;
+        }
+        return best < 1e9f;
+    };
+    const Vec3 views[] = {Vec3(0, 0, -1), glm::normalize(Vec3(1, 0, -1)), glm::normalize(Vec3(-1, 0, -1)),
+                          glm::normalize(Vec3(0, -1, -1)), glm::normalize(Vec3(0.6f, -0.4f, -1))};
+    const std::shared_ptr<engine::Mesh> meshes[] = {StadiumMeshes::spectatorBodyFar(2, 1),
+                                                    StadiumMeshes::spectatorArmFar(4)};
+    for (const auto& m : meshes) {
+        Vec3 lo, hi;
+        m->bounds(lo, hi);
+        for (const Vec3& dir : views) {
+            // Rays on a grid across the plane facing the view, well outside the figure.
+            const Vec3 side = glm::normalize(glm::cross(dir, Vec3(0, 1, 0))), up = glm::cross(side, dir);
+            const Vec3 mid = (lo + hi) * 0.5f;
+            const float reach = glm::length(hi - lo);
+            int hits = 0, gaps = 0;
+            for (float i = -reach; i <= reach; i += reach / 60.0f)
+                for (float j = -reach; j <= reach; j += reach / 60.0f) {
+                    bool facing = false;
+                    if (!nearestFacesRay(*m, mid - dir * (4.0f * reach) + side * i + up * j, dir, facing)) continue;
+                    ++hits;
+                    gaps += !facing;
+                }
+            EXPECT_GT(hits, 100) << m->name;
+            EXPECT_EQ(gaps, 0) << m->name << " seen along " << dir.x << ", " << dir.y << ", " << dir.z;
+        }
+    }
+    // The arm: each edge, by its corners' places, in exactly two faces and once each way.
+    const auto arm = StadiumMeshes::spectatorArmFar(4);
+    const auto key = [](const Vec3& p) { return std::tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)); };
+    std::vector<std::pair<decltype(key(Vec3())), decltype(key(Vec3()))>> edges;
+    for (size_t t = 0; t + 2 < arm->indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k)
+            edges.emplace_back(key(arm->positions[arm->indices[t + size_t(k)]]),
+                               key(arm->positions[arm->indices[t + size_t((k + 1) % 3)]]));
+    for (const auto& [from, to] : edges) {
+        EXPECT_EQ(std::count(edges.begin(), edges.end(), std::pair(from, to)), 1);
+        EXPECT_EQ(std::count(edges.begin(), edges.end(), std::pair(to, from)), 1) << "an edge of one face only";
+    }
 }
 
 // The infield is the inside of its rim, laid once: its triangles, all wound one way, add
