@@ -100,12 +100,17 @@ void MeshBuilder::sphere(const Vec3& centre, float radius, int sides) {
 
 void MeshBuilder::strip(const std::vector<Vec3>& left, const std::vector<Vec3>& right, const std::vector<float>& v,
                         float uLeft, float uRight, const Vec3& normal) {
-    const size_t n = std::min({left.size(), right.size(), v.size()});
+    strip(left, right, v, uLeft, uRight, std::vector<Vec3>(left.size(), normal));
+}
+
+void MeshBuilder::strip(const std::vector<Vec3>& left, const std::vector<Vec3>& right, const std::vector<float>& v,
+                        float uLeft, float uRight, const std::vector<Vec3>& normals) {
+    const size_t n = std::min({left.size(), right.size(), v.size(), normals.size()});
     if (n < 2) return;
     const uint32_t first = uint32_t(mesh_.positions.size());
     for (size_t i = 0; i < n; ++i) {
-        vertex(left[i], normal, Vec2(uLeft, v[i]));
-        vertex(right[i], normal, Vec2(uRight, v[i]));
+        vertex(left[i], normals[i], Vec2(uLeft, v[i]));
+        vertex(right[i], normals[i], Vec2(uRight, v[i]));
     }
     for (size_t i = 0; i + 1 < n; ++i) {
         const uint32_t a = first + uint32_t(i) * 2;

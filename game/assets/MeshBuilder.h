@@ -40,6 +40,10 @@ public:
     /// `normal`; u runs from uLeft to uRight across it, v along it from `v`.
     void strip(const std::vector<engine::Vec3>& left, const std::vector<engine::Vec3>& right,
                const std::vector<float>& v, float uLeft, float uRight, const engine::Vec3& normal);
+    /// The same band with a normal for each pair of points (`normals` as long as the lines):
+    /// a band that bends, such as a wall round a curve.
+    void strip(const std::vector<engine::Vec3>& left, const std::vector<engine::Vec3>& right,
+               const std::vector<float>& v, float uLeft, float uRight, const std::vector<engine::Vec3>& normals);
     /// A convex fan round `centre` through the closed outline `rim`, facing `normal`; uv is
     /// the point's x and z divided by `uvScale`.
     void fan(const engine::Vec3& centre, const std::vector<engine::Vec3>& rim, const engine::Vec3& normal,

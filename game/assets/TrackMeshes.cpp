@@ -145,8 +145,11 @@ std::shared_ptr<engine::Mesh> TrackMeshes::kerb() {
     for (Vec3& p : in) p.y = h;
     for (Vec3& p : out) p.y = h;
     b.strip(in, out, d, 0.0f, 1.0f, UP);
-    std::vector<Vec3> base = loop(r0, CURVE_SEGMENTS);
-    b.strip(base, out, d, 0.0f, 1.0f, Vec3(1.0f, 0.0f, 0.0f));
+    // The side faces the lanes all round: away from the infield, which is where a loop one
+    // unit wider lies from each point.
+    std::vector<Vec3> base = loop(r0, CURVE_SEGMENTS), wider = loop(r0 + 1.0f, CURVE_SEGMENTS), facing;
+    for (size_t i = 0; i < base.size(); ++i) facing.push_back(engine::vecNormalized(wider[i] - base[i]));
+    b.strip(base, out, d, 0.0f, 1.0f, facing);
     return b.build("Kerb");
 }
 

@@ -736,6 +736,30 @@ TEST(HeadlessStadium, InfieldCoversTheInsideOfItsRimOnce) {
     EXPECT_GT(area, 1000.0) << "the whole infield, world units squared";
 }
 
+// The kerb's top faces up and its side faces the lanes all the way round, so the sun lights
+// it alike on both straights and round the curves: each normal is unit length, and a side's
+// points away from the infield's spine (the line between the curve centres).
+TEST(HeadlessStadium, TheKerbsSideFacesTheLanesAllRound) {
+    const auto m = game::TrackMeshes::kerb();
+    ASSERT_EQ(m->normals.size(), m->positions.size());
+    const Vec3 c1 = TrackGeometry::curve1Centre(), c2 = TrackGeometry::curve2Centre();
+    int sides = 0, west = 0;
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+        const Vec3& p = m->positions[i];
+        const Vec3& n = m->normals[i];
+        ASSERT_NEAR(glm::length(n), 1.0f, 1e-4f) << i;
+        if (n.y > 0.999f) continue;  // the top
+        ++sides;
+        ASSERT_NEAR(n.y, 0.0f, 1e-5f) << i;
+        const Vec3 spine(c1.x, p.y, std::clamp(p.z, std::min(c1.z, c2.z), std::max(c1.z, c2.z)));
+        const Vec3 away = glm::normalize(p - spine);
+        ASSERT_GT(glm::dot(n, away), 0.999f) << "at " << p.x << " " << p.z;
+        west += p.x < c1.x;
+    }
+    EXPECT_GT(sides, 0);
+    EXPECT_GT(west, sides / 4) << "the side goes round both straights";
+}
+
 // A painted lane number covers exactly its glyph's cells: the centre of every painted cell
 // is covered, of every blank one not, and the paint's area is one cell for each painted one.
 TEST(HeadlessStadium, LaneNumbersPaintExactlyTheirGlyphsCells) {
